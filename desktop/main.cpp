@@ -1,0 +1,105 @@
+// The hauler executable: the desktop window where a display exists, else (or with --headless)
+// the headless runner that tests, benchmarks and the scripted demo use.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/script/script_runner.h"
+#include "engine/vehicle/autopilot.h"
+#include "game/game_types.h"
+
+#ifdef HAULER_HAS_DESKTOP
+#include "desktop/window/window_app.h"
+#endif
+
+namespace {
+
+// The scene the app opens with; the menu seeds the store, so it must come first.
+constexpr const char* kFirstScene = "Splash";
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    long frames = -1;
+    double seconds = -1.0;
+    std::string script;
+    uint64_t seed = 1;
+    std::string data_dir;
+    std::string assets = HAULER_SOURCE_DIR "/assets";
+    double fps = 60.0;
+    bool print_log = false;
+    bool offline = false;
+    bool memory_store = false;
+};
+
+int run_headless(const Options& o) {
+    engine::EngineConfig cfg;
+    cfg.assets_dir = o.assets;
+    cfg.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
+    cfg.seed = o.seed;
+    cfg.headless = true;
+    cfg.offline = o.offline;
+
+    auto log = std::make_shared<engine::MemorySink>();
+    engine::Log::global().add_sink(log);
+    if (o.print_log) engine::Log::global().add_sink(std::make_shared<engine::ConsoleSink>());
+
+    game::register_game_types();
+    engine::Engine eng(cfg);
+    const float dt = static_cast<float>(1.0 / o.fps);
+    engine::ScriptRunner runner(eng, *log, dt);
+    runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
+
+    const std::string first = o.scene.empty() ? (o.script.empty() ? kFirstScene : "") : o.scene;
+    if (!first.empty() && !eng.load_scene_now(first)) return 2;
+
+    int status = 0;
+    if (!o.script.empty()) status = runner.run_file(o.script);
+    long frames = o.frames;
+    if (frames < 0 && o.seconds >= 0.0) frames = static_cast<long>(o.seconds * o.fps + 0.5);
+    if (frames < 0 && o.script.empty()) frames = static_cast<long>(10 * o.fps);
+    for (long i = 0; i < frames && !eng.app().quit_requested(); ++i) runner.step();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Hauler: a truck-driving game"};
+    Options o;
+    app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
+    app.add_option("--scene", o.scene, "Scene to start with (default: the menu)");
+    app.add_option("--frames", o.frames, "Headless: frames to run after the script");
+    app.add_option("--seconds", o.seconds, "Headless: seconds of game time to run after the script");
+    app.add_option("--script", o.script, "Headless: scenario script to play");
+    app.add_option("--seed", o.seed, "Seed of the engine's random source");
+    app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
+    app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
+    app.add_option("--fps", o.fps, "Headless frame rate (fixed frame time 1/fps)")->check(CLI::Range(1.0, 1000.0));
+    app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
+    app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
+    app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
+    CLI11_PARSE(app, argc, argv);
+
+#ifdef HAULER_HAS_DESKTOP
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!o.headless && ((display && *display) || (wayland && *wayland))) {
+        desktop::WindowOptions w;
+        w.assets = o.assets;
+        w.data_dir = o.data_dir.empty() ? engine::default_data_dir() : o.data_dir;
+        w.seed = o.seed;
+        w.scene = o.scene;
+        w.offline = o.offline;
+        w.print_log = o.print_log;
+        return desktop::run_window(w);
+    }
+#endif
+    return run_headless(o);
+}

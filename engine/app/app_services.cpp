@@ -1,0 +1,7 @@
+#include "engine/app/app_services.h"
+
+namespace engine {
+
+AppServices::AppServices(Engine& engine) : engine_(engine) {}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+// The base of every behaviour. Lifecycle guarantees, in the words the game uses:
+//  - created (on_create): once, when the object is first active in the hierarchy. The object's
+//    other components exist but may not have been created yet.
+//  - enabled / disabled (on_enable / on_disable): each time the component starts or stops
+//    taking part (its own flag and its object's activity). Called at once, also mid-frame.
+//  - first run (start): once, before the component's first frame step, at the start of a
+//    frame. Every component of the scene has been created by then.
+//  - every frame (update): while enabled and active; order is creation order (scene-file
+//    order, depth first, components in listed order; spawned objects after).
+//  - trigger entry / collision: from the physics step, for both objects of the pair.
+//  - focus / pause: when the application loses or regains focus, or is paused or resumed.
+//  - destroyed (on_destroy): once; nothing is called on the component afterwards.
+// Disabling a component stops its frame step only; its Routines go on. Deactivating its
+// object ends them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfoBase;
+
+// A value as the scenario runner compares it: numbers as numbers, texts as texts.
+using ScriptValue = std::variant<double, std::string>;
+
+using RoutineId = uint64_t;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    SlotId id() const { return id_; }
+    template <class T = Component>
+    ComponentHandle<T> handle() const { return ComponentHandle<T>(engine_, id_); }
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    bool is_active_and_enabled() const;
+    bool is_destroyed() const { return destroyed_; }
+    bool has_started() const { return started_; }
+
+    // The registry's description of this component's type (null for unregistered types).
+    const TypeInfoBase* type_info() const { return type_info_; }
+
+    template <class T>
+    T* get_component() const;
+
+    // Routines: owned by this component, resumed by the engine once per frame.
+    // Starting runs the Routine at once up to its first wait.
+    RoutineId start_routine(Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
+
+    // Calls a named operation of this component (from the registry) after `seconds` of scaled
+    // game time. Cancelled only when the component is destroyed.
+    void invoke(std::string_view operation, float seconds);
+
+    // What a script's `expect` compares when a field refers to this component.
+    // Empty: the referring field compares its object's active flag.
+    virtual std::optional<ScriptValue> script_value() const { return std::nullopt; }
+
+protected:
+    virtual void on_create() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void on_trigger_enter(Collider& /*other*/) {}
+    virtual void on_collision_enter(const Collision& /*collision*/) {}
+    virtual void on_focus(bool /*has_focus*/) {}
+    virtual void on_pause(bool /*paused*/) {}
+    virtual void on_destroy() {}
+    // Pointer pressed on this object's collider (screen pixels).
+    virtual void on_pointer_down(float /*x*/, float /*y*/) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend struct ComponentAccess;
+    Engine* engine_ = nullptr;
+    GameObject* object_ = nullptr;
+    const TypeInfoBase* type_info_ = nullptr;
+    SlotId id_;
+    bool enabled_ = true;
+    bool enabled_called_ = false;  // on_enable delivered and not yet matched by on_disable
+    bool created_ = false;
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool destroyed_ = false;
+};
+
+// Lets engine subsystems (physics, UI) deliver callbacks without making them public to the game.
+struct ComponentAccess {
+    static void trigger_enter(Component& c, Collider& other) { c.on_trigger_enter(other); }
+    static void collision_enter(Component& c, const Collision& col) { c.on_collision_enter(col); }
+    static void pointer_down(Component& c, float x, float y) { c.on_pointer_down(x, y); }
+    static void set_type_info(Component& c, const TypeInfoBase* t) { c.type_info_ = t; }
+};
+
+}  // namespace engine

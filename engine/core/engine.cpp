@@ -1,0 +1,632 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <utility>
+
+#include "engine/app/app_services.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/engine_types.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_stage.h"
+#include "engine/scene/template.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+Component* detail::resolve_component(Engine* engine, SlotId id) {
+    return engine ? engine->get_component(id) : nullptr;
+}
+
+GameObject* ObjectHandle::get() const { return engine_ ? engine_->get(id_) : nullptr; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    register_engine_types();
+    time_.fixed_delta = config_.fixed_delta;
+    prefs_ = config_.data_dir.empty() ? Pref_Store::in_memory() : Pref_Store::open(config_.data_dir);
+    audio_ = std::make_unique<AudioSystem>(*this);
+    app_ = std::make_unique<AppServices>(*this);
+    render_ = std::make_unique<RenderSettings>(*this);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    ui_ = std::make_unique<UiSystem>(*this);
+    add_subsystem(physics_.get());
+    add_subsystem(ui_.get());
+    add_subsystem(audio_.get());
+    add_subsystem(render_.get());
+}
+
+Engine::~Engine() {
+    // Tear down every object while the subsystems still exist, so components can unhook.
+    async_stage_.reset();
+    for (auto* o : std::vector<GameObject*>(object_order_))
+        if (!o->transform().parent()) destroy_now(*o);
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    for (auto& r : new_routines_)
+        if (r.handle) r.handle.destroy();
+    subsystems_.clear();
+}
+
+void Engine::replace_prefs(std::unique_ptr<Pref_Store> store) { prefs_ = std::move(store); }
+
+void Engine::remove_subsystem(Subsystem* s) { std::erase(subsystems_, s); }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::frame(float unscaled_dt) {
+    time_.advance(unscaled_dt);
+
+    run_pending_starts();                                             // 1
+
+    physics_->advance(time_.delta);                                   // 2
+
+    {                                                                 // 3
+        std::lock_guard lock(post_mutex_);
+        posted_swap_.swap(posted_);
+    }
+    for (auto& fn : posted_swap_) fn();
+    posted_swap_.clear();
+
+    run_updates();                                                    // 4
+    run_routines(RoutineWait::Seconds);                               // 5
+    run_delayed_calls();                                              // 6
+    for (auto* s : subsystems_) s->after_update();                    // 7
+    for (auto* s : subsystems_) s->render();
+    run_routines(RoutineWait::EndOfFrame);                            // 8
+    run_destroys();                                                   // 9
+    apply_scene_change();                                             // 10
+    run_destroys();
+    advance_async_load();
+    prefs_->flush();                                                  // 11
+    input_.end_frame();
+}
+
+void Engine::run_pending_starts() {
+    // Index loop: a first run may spawn objects whose own first run joins this pass.
+    for (size_t i = 0; i < pending_starts_.size(); ++i) {
+        Component* c = pending_starts_[i];
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->is_active_and_enabled() || c->object_->destroy_pending_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    pending_starts_.clear();
+}
+
+void Engine::run_updates() {
+    in_update_loop_ = true;
+    for (size_t i = 0; i < update_order_.size(); ++i) {
+        Component* c = update_order_[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->active_in_hierarchy_) c->update();
+    }
+    in_update_loop_ = false;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+SlotId Engine::allocate_component_slot(Component& c) {
+    uint32_t index;
+    if (!free_components_.empty()) {
+        index = free_components_.back();
+        free_components_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(component_slots_.size());
+        component_slots_.push_back({});
+    }
+    component_slots_[index].component = &c;
+    return SlotId{index, component_slots_[index].generation};
+}
+
+void Engine::on_component_attached(GameObject& obj, Component& c) {
+    c.engine_ = this;
+    c.object_ = &obj;
+    c.id_ = allocate_component_slot(c);
+    if (!c.type_info_) c.type_info_ = Registry::global().find(typeid(c));
+    update_order_.push_back(&c);
+    if (obj.active_in_hierarchy_) {
+        c.created_ = true;
+        c.on_create();
+        if (c.enabled_ && !c.destroyed_ && obj.active_in_hierarchy_) activate_component(c);
+    }
+}
+
+void Engine::activate_component(Component& c) {
+    if (c.enabled_called_ || c.destroyed_) return;
+    c.enabled_called_ = true;
+    for (auto* s : subsystems_) s->component_activated(c);
+    c.on_enable();
+    if (!c.started_ && !c.start_queued_ && c.is_active_and_enabled()) {
+        c.start_queued_ = true;
+        pending_starts_.push_back(&c);
+    }
+}
+
+void Engine::deactivate_component(Component& c) {
+    if (!c.enabled_called_) return;
+    c.enabled_called_ = false;
+    for (auto* s : subsystems_) s->component_deactivated(c);
+    c.on_disable();
+}
+
+void Engine::refresh_activity(GameObject& obj) {
+    auto* parent = obj.transform_.parent();
+    const bool now = obj.active_self_ && !obj.staged_ && (!parent || parent->active_in_hierarchy_);
+    if (now == obj.active_in_hierarchy_) return;
+    obj.active_in_hierarchy_ = now;
+    if (now) {
+        const bool first = !obj.created_;
+        obj.created_ = true;
+        // Index loop: on_create may add components to this object.
+        for (size_t i = 0; i < obj.components_.size(); ++i) {
+            Component& c = *obj.components_[i];
+            if (c.destroyed_) continue;
+            if (!c.created_) {
+                c.created_ = true;
+                c.on_create();
+            }
+            if (!obj.active_in_hierarchy_) return;  // on_create deactivated its own object
+            if (c.enabled_) activate_component(c);
+        }
+        (void)first;
+    } else {
+        for (auto& c : obj.components_) {
+            stop_routines_of(*c);
+            deactivate_component(*c);
+        }
+    }
+    for (auto& h : std::vector<ObjectHandle>(obj.transform_.children_))
+        if (auto* child = h.get()) refresh_activity(*child);
+}
+
+GameObject& Engine::create_object(std::string name, GameObject* parent) {
+    GameObject& o = create_staged_object(std::move(name), parent);
+    o.staged_ = false;
+    refresh_activity(o);
+    return o;
+}
+
+GameObject& Engine::create_staged_object(std::string name, GameObject* parent) {
+    uint32_t index;
+    if (!free_objects_.empty()) {
+        index = free_objects_.back();
+        free_objects_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(objects_.size());
+        objects_.push_back({});
+    }
+    auto& slot = objects_[index];
+    slot.object = std::make_unique<GameObject>(*this, SlotId{index, slot.generation}, std::move(name));
+    GameObject& o = *slot.object;
+    o.staged_ = true;
+    if (parent) {
+        o.transform_.parent_ = parent->handle();
+        parent->transform_.children_.push_back(o.handle());
+    }
+    object_order_.push_back(&o);
+    return o;
+}
+
+void Engine::unstage(GameObject& root) {
+    // Clear the whole subtree first so that activation sees a complete, unstaged hierarchy.
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->staged_ = false;
+        for (auto& h : o->transform_.children_)
+            if (auto* c = h.get()) stack.push_back(c);
+    }
+    refresh_activity(root);
+}
+
+void Engine::discard_staged(GameObject& obj) {
+    if (obj.staged_) destroy_now(obj);
+}
+
+GameObject* Engine::get(SlotId id) const {
+    if (id.index >= objects_.size()) return nullptr;
+    auto& slot = objects_[id.index];
+    if (slot.generation != id.generation || !slot.object) return nullptr;
+    return slot.object.get();
+}
+
+Component* Engine::get_component(SlotId id) const {
+    if (id.index >= component_slots_.size()) return nullptr;
+    auto& slot = component_slots_[id.index];
+    if (slot.generation != id.generation) return nullptr;
+    return slot.component;
+}
+
+void Engine::destroy(GameObject& obj, float delay) {
+    if (obj.destroy_pending_) return;
+    if (delay > 0.0f) {
+        delayed_destroys_.push_back({obj.id(), time_.game_time + delay});
+        return;
+    }
+    std::vector<GameObject*> stack{&obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroy_pending_ = true;
+        for (auto& h : o->transform_.children_)
+            if (auto* c = h.get()) stack.push_back(c);
+    }
+    destroy_queue_.push_back(obj.id());
+}
+
+void Engine::destroy(Component& c) {
+    if (c.destroyed_) return;
+    component_destroy_queue_.push_back(c.id());
+}
+
+void Engine::destroy_component_now(Component& c) {
+    GameObject& obj = *c.object_;
+    stop_routines_of(c);
+    deactivate_component(c);
+    for (auto* s : subsystems_) s->component_removed(c);
+    if (c.created_) c.on_destroy();
+    c.destroyed_ = true;
+    auto& slot = component_slots_[c.id_.index];
+    slot.component = nullptr;
+    ++slot.generation;
+    free_components_.push_back(c.id_.index);
+    std::erase(update_order_, &c);
+    for (auto& p : pending_starts_)
+        if (p == &c) p = nullptr;
+    std::erase_if(obj.components_, [&c](const std::unique_ptr<Component>& u) { return u.get() == &c; });
+}
+
+void Engine::destroy_now(GameObject& obj) {
+    for (auto& h : std::vector<ObjectHandle>(obj.transform_.children_))
+        if (auto* child = h.get()) destroy_now(*child);
+    for (auto& c : obj.components_) {
+        if (c->destroyed_) continue;
+        stop_routines_of(*c);
+        deactivate_component(*c);
+        for (auto* s : subsystems_) s->component_removed(*c);
+        if (c->created_) c->on_destroy();
+        c->destroyed_ = true;
+        auto& slot = component_slots_[c->id_.index];
+        slot.component = nullptr;
+        ++slot.generation;
+        free_components_.push_back(c->id_.index);
+    }
+    if (auto* parent = obj.transform_.parent()) std::erase(parent->transform_.children_, obj.handle());
+    std::erase(object_order_, &obj);
+    auto& slot = objects_[obj.id_.index];
+    ++slot.generation;
+    free_objects_.push_back(obj.id_.index);
+    // The components are freed with the object; remove them from the frame lists first.
+    std::erase_if(update_order_, [&](Component* c) { return c->object_ == &obj; });
+    for (auto& p : pending_starts_)
+        if (p && p->object_ == &obj) p = nullptr;
+    slot.object.reset();
+}
+
+void Engine::run_destroys() {
+    for (auto& d : delayed_destroys_) {
+        if (d.due <= time_.game_time)
+            if (auto* o = get(d.object)) {
+                destroy(*o);
+                d.object = SlotId{};
+            }
+    }
+    std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) { return d.object.generation == 0 || !get(d.object); });
+    for (auto id : std::exchange(component_destroy_queue_, {}))
+        if (auto* c = get_component(id)) destroy_component_now(*c);
+    // A destroy may queue more (on_destroy of one object destroying another); drain fully.
+    while (!destroy_queue_.empty()) {
+        auto queue = std::move(destroy_queue_);
+        destroy_queue_.clear();
+        for (auto id : queue)
+            if (auto* o = get(id)) destroy_now(*o);
+    }
+}
+
+void Engine::run_delayed_calls() {
+    const double now = time_.game_time;
+    for (size_t i = 0; i < delayed_calls_.size(); ++i) {
+        DelayedCall call = delayed_calls_[i];
+        if (call.due > now) continue;
+        delayed_calls_[i].due = -1.0;  // consumed
+        Component* c = get_component(call.component);
+        if (!c || c->destroyed_) continue;
+        call.method->call(*c, call.arg);
+    }
+    std::erase_if(delayed_calls_, [](const DelayedCall& d) { return d.due < 0.0; });
+}
+
+void Engine::invoke(Component& c, const MethodInfo& method, int arg, float seconds) {
+    delayed_calls_.push_back({c.id(), &method, arg, time_.game_time + seconds});
+}
+
+// ---------------------------------------------------------------- lookups
+
+GameObject* Engine::find(std::string_view name) const {
+    for (auto* o : object_order_)
+        if (!o->destroy_pending_ && !o->staged_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+GameObject* Engine::find_with_tag(std::string_view tag) const {
+    for (auto* o : object_order_)
+        if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+GameObject* Engine::find_path(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto* o : object_order_) {
+        if (o->destroy_pending_ || o->staged_ || o->transform_.parent() || o->name_ != first) continue;
+        if (slash == std::string_view::npos) return o;
+        if (auto* found = o->find_child(path.substr(slash + 1))) return found;
+    }
+    if (slash != std::string_view::npos) return nullptr;
+    GameObject* unique = nullptr;
+    for (auto* o : object_order_) {
+        if (o->destroy_pending_ || o->staged_ || o->name_ != path) continue;
+        if (unique) return nullptr;  // ambiguous
+        unique = o;
+    }
+    return unique;
+}
+
+void Engine::keep_across_loads(GameObject& obj) {
+    GameObject* root = &obj;
+    while (auto* p = root->transform_.parent()) root = p;
+    root->survive_loads_ = true;
+}
+
+void Engine::for_each_object(const std::function<void(GameObject&)>& fn) const {
+    for (size_t i = 0; i < object_order_.size(); ++i) {
+        auto* o = object_order_[i];
+        if (!o->destroy_pending_ && !o->staged_) fn(*o);
+    }
+}
+
+size_t Engine::object_count() const {
+    size_t n = 0;
+    for (auto* o : object_order_)
+        if (!o->destroy_pending_ && !o->staged_) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- Routines
+
+RoutineId Engine::start_routine(Component& owner, Routine routine) {
+    auto h = routine.release();
+    if (!h) return 0;
+    if (owner.destroyed_ || !owner.object_->active_in_hierarchy_) {
+        // A routine cannot run on an inactive object (it would end at once anyway).
+        h.destroy();
+        return 0;
+    }
+    auto& p = h.promise();
+    p.game_time = &time_.game_time;
+    p.frame_count = &time_.frame_count;
+    RoutineEntry e{h, owner.id(), next_routine_id_++, false};
+    const RoutineId id = e.id;
+    h.resume();
+    if (h.done()) {
+        h.destroy();
+        return id;
+    }
+    if (in_routine_step_)
+        new_routines_.push_back(e);
+    else
+        routines_.push_back(e);
+    return id;
+}
+
+void Engine::stop_routine(RoutineId id) {
+    for (auto* list : {&routines_, &new_routines_})
+        for (auto& e : *list)
+            if (e.id == id) e.dead = true;
+}
+
+void Engine::stop_routines_of(const Component& owner) {
+    for (auto* list : {&routines_, &new_routines_})
+        for (auto& e : *list)
+            if (e.owner == owner.id_) e.dead = true;
+}
+
+size_t Engine::routine_count() const {
+    size_t n = 0;
+    for (auto* list : {&routines_, &new_routines_})
+        for (auto& e : *list)
+            if (!e.dead) ++n;
+    return n;
+}
+
+void Engine::resume(RoutineEntry& e) {
+    e.handle.promise().wait = RoutineWait::None;
+    e.handle.resume();
+    if (e.handle.done()) e.dead = true;
+}
+
+void Engine::run_routines(RoutineWait kind) {
+    in_routine_step_ = true;
+    const double now = time_.game_time;
+    const uint64_t frame = time_.frame_count;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].dead) continue;
+        auto& p = routines_[i].handle.promise();
+        bool due = false;
+        if (kind == RoutineWait::EndOfFrame) {
+            due = p.wait == RoutineWait::EndOfFrame;
+        } else if (p.wait == RoutineWait::NextFrame) {
+            due = frame > p.suspend_frame;
+        } else if (p.wait == RoutineWait::Seconds) {
+            due = frame > p.suspend_frame && now >= p.wake_time;
+        }
+        if (!due) continue;
+        RoutineEntry e = routines_[i];  // resume may append to new_routines_, never to routines_
+        resume(e);
+        routines_[i].dead = routines_[i].dead || e.dead;
+    }
+    in_routine_step_ = false;
+    compact_routines();
+}
+
+void Engine::compact_routines() {
+    for (auto& e : routines_)
+        if (e.dead && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    for (auto& e : new_routines_) {
+        if (e.dead) {
+            e.handle.destroy();
+            continue;
+        }
+        routines_.push_back(e);
+    }
+    new_routines_.clear();
+}
+
+// ---------------------------------------------------------------- threads, focus
+
+void Engine::post(std::function<void()> fn) {
+    std::lock_guard lock(post_mutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Engine::set_focus(bool has_focus) {
+    for (size_t i = 0; i < update_order_.size(); ++i)
+        if (update_order_[i]->is_active_and_enabled()) update_order_[i]->on_focus(has_focus);
+}
+
+void Engine::set_paused(bool paused) {
+    for (size_t i = 0; i < update_order_.size(); ++i)
+        if (update_order_[i]->is_active_and_enabled()) update_order_[i]->on_pause(paused);
+}
+
+// ---------------------------------------------------------------- templates and scenes
+
+std::shared_ptr<const Template> Engine::load_template(std::string_view name) {
+    std::string key(name);
+    if (auto it = template_cache_.find(key); it != template_cache_.end()) return it->second;
+    std::string error;
+    auto t = Template::load(config_.assets_dir, key, error);
+    if (!t) {
+        log_line(error);
+        return nullptr;
+    }
+    template_cache_.emplace(key, t);
+    return t;
+}
+
+GameObject* Engine::spawn(const Template& tmpl, Vec3 position, Quat rotation) {
+    std::string error;
+    GameObject* root = tmpl.instantiate(*this, nullptr, error);
+    if (!root) {
+        log_line(error);
+        return nullptr;
+    }
+    root->transform().set_position_and_rotation(position, rotation);
+    unstage(*root);
+    return root;
+}
+
+void Engine::load_scene(std::string name) { requested_scene_ = std::move(name); }
+
+std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string name) {
+    if (async_stage_) {
+        async_stage_->discard();
+        async_stage_.reset();
+    }
+    async_load_ = std::make_shared<AsyncSceneLoad>();
+    async_load_->name_ = name;
+    std::string error;
+    async_stage_ = SceneStage::begin(*this, name, error);
+    if (!async_stage_) {
+        log_line(error);
+        async_load_->failed_ = true;
+        async_load_->done_ = true;
+    }
+    return async_load_;
+}
+
+void Engine::replace_scene_objects() {
+    for (auto* o : std::vector<GameObject*>(object_order_)) {
+        if (o->staged_ || o->transform_.parent() || o->survive_loads_) continue;
+        if (get(o->id_)) destroy_now(*o);
+    }
+    // Routines and delayed calls of destroyed components are gone with their handles.
+    std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) { return !get(d.object); });
+}
+
+void Engine::finish_scene_build(std::vector<GameObject*>& roots) {
+    ++scene_generation_;
+    for (auto* r : roots) unstage(*r);
+}
+
+bool Engine::load_scene_now(const std::string& name) {
+    std::string error;
+    auto stage = SceneStage::begin(*this, name, error);
+    if (stage) stage->step(std::numeric_limits<int>::max());
+    if (!stage || stage->failed()) {
+        log_line(stage ? stage->error() : error);
+        if (stage) stage->discard();
+        return false;
+    }
+    replace_scene_objects();
+    scene_name_ = name;
+    render_->apply_scene_settings(stage->settings());
+    auto roots = stage->roots();
+    finish_scene_build(roots);
+    return true;
+}
+
+void Engine::apply_scene_change() {
+    if (!requested_scene_.empty()) {
+        std::string name = std::move(requested_scene_);
+        requested_scene_.clear();
+        // A plain scene change drops a background load still in progress.
+        if (async_stage_) {
+            async_stage_->discard();
+            async_stage_.reset();
+            async_load_.reset();
+        }
+        load_scene_now(name);
+        return;
+    }
+    if (async_load_ && async_stage_ && async_load_->done_ && async_load_->allow_scene_activation &&
+        !async_load_->activated_) {
+        async_load_->activated_ = true;
+        replace_scene_objects();
+        scene_name_ = async_load_->name_;
+        render_->apply_scene_settings(async_stage_->settings());
+        auto roots = async_stage_->roots();
+        auto stage = std::move(async_stage_);
+        finish_scene_build(roots);
+        async_load_.reset();
+    }
+}
+
+void Engine::advance_async_load() {
+    if (!async_stage_ || !async_load_ || async_load_->done_) return;
+    const bool finished = async_stage_->step(config_.background_load_budget);
+    async_load_->progress_ = async_stage_->progress();
+    if (async_stage_->failed()) {
+        log_line(async_stage_->error());
+        async_stage_->discard();
+        async_stage_.reset();
+        async_load_->failed_ = true;
+        async_load_->done_ = true;
+    } else if (finished) {
+        async_load_->done_ = true;
+        async_load_->progress_ = 1.0f;
+    }
+}
+
+}  // namespace engine

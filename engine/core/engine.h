@@ -1,0 +1,270 @@
+#pragma once
+// The engine: owns every scene object and component, the frame loop, Routines, delayed calls,
+// scenes and the services the game uses (time, random, store, input, audio, physics, app).
+//
+// One frame, in this fixed order (frame() is the only place that decides it):
+//   1. pending first runs (start)
+//   2. fixed physics steps, each followed by its trigger and collision events
+//   3. the main-thread queue (events posted from other threads)
+//   4. every-frame steps (update)
+//   5. Routines whose wait is over
+//   6. delayed named calls that are due
+//   7. subsystems' after-update hooks, then render
+//   8. end-of-frame Routines
+//   9. deferred destroys
+//  10. a requested scene change (or a finished background load allowed to activate), then the
+//      destroys it caused; a background load advances by its budget
+//  11. the store writes of this frame are persisted; input edges are cleared
+// Spawns take effect at once but append to the end of the order; destroys and scene changes
+// never happen in the middle of a loop over objects.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/subsystem.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Pref_Store;
+class AudioSystem;
+class AppServices;
+class RenderSettings;
+class PhysicsWorld;
+class UiSystem;
+class Template;
+class SceneStage;
+struct MethodInfo;
+
+struct EngineConfig {
+    std::string assets_dir = HAULER_SOURCE_DIR "/assets";
+    std::string data_dir;          // empty: the store lives in memory only
+    uint64_t seed = 1;
+    float fixed_delta = 1.0f / 50.0f;
+    bool headless = true;
+    bool offline = false;
+    // Objects a background scene load builds per frame; a load always takes several frames.
+    int background_load_budget = 40;
+};
+
+// A background scene load. Holding activation lets the scene finish loading without replacing
+// the current one; it replaces it at the end of the first frame in which it is both done and
+// allowed.
+class AsyncSceneLoad {
+public:
+    bool is_done() const { return done_; }
+    bool failed() const { return failed_; }
+    float progress() const { return progress_; }
+    bool allow_scene_activation = true;
+    const std::string& scene_name() const { return name_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    bool done_ = false;
+    bool failed_ = false;
+    bool activated_ = false;
+    float progress_ = 0.0f;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+
+    // ---- the frame ----
+    void frame(float unscaled_dt);
+    const FrameTime& time() const { return time_; }
+    void set_time_scale(float s) { time_.time_scale = s < 0.0f ? 0.0f : s; }
+
+    // ---- services ----
+    Random& random() { return random_; }
+    UtcClock& clock() { return clock_; }
+    Input& input() { return input_; }
+    Pref_Store& prefs() { return *prefs_; }
+    void replace_prefs(std::unique_ptr<Pref_Store> store);
+    AudioSystem& audio() { return *audio_; }
+    AppServices& app() { return *app_; }
+    RenderSettings& render() { return *render_; }
+    PhysicsWorld& physics() { return *physics_; }
+    UiSystem& ui() { return *ui_; }
+
+    // ---- objects ----
+    // Creates an active object at once (its components are created as they are added).
+    GameObject& create_object(std::string name, GameObject* parent = nullptr);
+    // Deferred to the end of this frame (or after `delay` seconds of scaled game time).
+    void destroy(GameObject& obj, float delay = 0.0f);
+    void destroy(Component& c);
+    // First live object with this name, active or not.
+    GameObject* find(std::string_view name) const;
+    // First object with this tag that is active in the hierarchy.
+    GameObject* find_with_tag(std::string_view tag) const;
+    // A root-relative path ("Canvas/Home/Play"), or else a name unique among live objects.
+    GameObject* find_path(std::string_view path) const;
+    void keep_across_loads(GameObject& obj);
+    GameObject* get(SlotId id) const;
+    Component* get_component(SlotId id) const;
+    // Live, non-staged objects in creation order. Transient.
+    void for_each_object(const std::function<void(GameObject&)>& fn) const;
+    template <class T>
+    void find_all(std::vector<T*>& out) const;
+    template <class T>
+    T* find_one() const;
+    size_t object_count() const;
+
+    // ---- templates and scenes ----
+    std::shared_ptr<const Template> load_template(std::string_view name);
+    // A copy of the template at a world position and rotation (created at once).
+    GameObject* spawn(const Template& tmpl, Vec3 position, Quat rotation);
+    // Replaces every object that does not survive loads at the end of this frame.
+    void load_scene(std::string name);
+    std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string name);
+    const std::string& scene_name() const { return scene_name_; }
+    // Loads a scene at once, outside a frame (start-up and tests). False with a log line on error.
+    bool load_scene_now(const std::string& name);
+    uint64_t scene_generation() const { return scene_generation_; }
+
+    // ---- Routines and calls ----
+    RoutineId start_routine(Component& owner, Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_routines_of(const Component& owner);
+    size_t routine_count() const;
+    void invoke(Component& c, const MethodInfo& method, int arg, float seconds);
+
+    // ---- threads, focus, pause ----
+    void post(std::function<void()> fn);  // any thread; runs in step 3 of the next frame
+    void set_focus(bool has_focus);
+    void set_paused(bool paused);
+
+    void add_subsystem(Subsystem* s) { subsystems_.push_back(s); }
+    void remove_subsystem(Subsystem* s);
+
+    // Internal: called by GameObject/Component.
+    void on_component_attached(GameObject& obj, Component& c);
+    void activate_component(Component& c);
+    void deactivate_component(Component& c);
+    void refresh_activity(GameObject& obj);
+    SlotId allocate_component_slot(Component& c);
+    void stage_object(GameObject& obj, bool staged) { obj.staged_ = staged; }
+    GameObject& create_staged_object(std::string name, GameObject* parent);
+    void unstage(GameObject& root);
+    void discard_staged(GameObject& obj);  // destroys a staged object (and its subtree) at once
+
+private:
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        SlotId owner;
+        RoutineId id;
+        bool dead = false;
+    };
+    struct DelayedCall {
+        SlotId component;
+        const MethodInfo* method;
+        int arg;
+        double due;
+    };
+    struct DelayedDestroy {
+        SlotId object;
+        double due;
+    };
+
+    EngineConfig config_;
+    FrameTime time_;
+    Random random_;
+    UtcClock clock_;
+    Input input_;
+    std::unique_ptr<Pref_Store> prefs_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<RenderSettings> render_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<UiSystem> ui_;
+    std::vector<Subsystem*> subsystems_;
+
+    std::vector<ObjectSlot> objects_;
+    std::vector<uint32_t> free_objects_;
+    std::vector<ComponentSlot> component_slots_;
+    std::vector<uint32_t> free_components_;
+    std::vector<GameObject*> object_order_;     // creation order; destroyed entries removed in step 9
+    std::vector<Component*> update_order_;      // creation order; destroyed entries removed in step 9
+    std::vector<Component*> pending_starts_;
+    std::vector<SlotId> destroy_queue_;
+    std::vector<SlotId> component_destroy_queue_;
+    std::vector<DelayedDestroy> delayed_destroys_;
+
+    std::vector<RoutineEntry> routines_;
+    std::vector<RoutineEntry> new_routines_;    // started during the Routine step; merged after it
+    bool in_routine_step_ = false;
+    RoutineId next_routine_id_ = 1;
+    std::vector<DelayedCall> delayed_calls_;
+
+    std::mutex post_mutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> posted_swap_;
+
+    std::string scene_name_;
+    std::string requested_scene_;
+    uint64_t scene_generation_ = 0;
+    std::shared_ptr<AsyncSceneLoad> async_load_;
+    std::unique_ptr<SceneStage> async_stage_;
+    std::unordered_map<std::string, std::shared_ptr<const Template>> template_cache_;
+    bool in_update_loop_ = false;
+
+    void run_pending_starts();
+    void run_updates();
+    void run_routines(RoutineWait kind);
+    void resume(RoutineEntry& e);
+    void run_delayed_calls();
+    void run_destroys();
+    void destroy_now(GameObject& obj);
+    void destroy_component_now(Component& c);
+    void apply_scene_change();
+    void advance_async_load();
+    void replace_scene_objects();
+    void finish_scene_build(std::vector<GameObject*>& roots);
+    void compact_routines();
+};
+
+template <class T>
+void Engine::find_all(std::vector<T*>& out) const {
+    for (auto* o : object_order_) {
+        if (o->is_destroy_pending() || o->is_staged()) continue;
+        for (auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroyed()) out.push_back(t);
+    }
+}
+
+template <class T>
+T* Engine::find_one() const {
+    std::vector<T*> all;
+    find_all(all);
+    return all.empty() ? nullptr : all.front();
+}
+
+template <class T>
+T* Component::get_component() const {
+    return object_->get_component<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Generation-checked handles. Anything kept across frames holds one of these, never a raw
+// pointer: once the target is destroyed its slot's generation moves on and the handle reads
+// as empty ("if the object still exists").
+#include <cstdint>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Component;
+
+struct SlotId {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 never names a live slot
+    bool operator==(const SlotId&) const = default;
+};
+
+class ObjectHandle {
+public:
+    ObjectHandle() = default;
+    ObjectHandle(Engine* engine, SlotId id) : engine_(engine), id_(id) {}
+
+    // The object, or nullptr once it is destroyed. Transient: do not keep the pointer.
+    GameObject* get() const;
+    GameObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const ObjectHandle& o) const { return id_ == o.id_ && engine_ == o.engine_; }
+    SlotId id() const { return id_; }
+    void reset() { *this = ObjectHandle(); }
+
+private:
+    Engine* engine_ = nullptr;
+    SlotId id_;
+};
+
+namespace detail {
+Component* resolve_component(Engine* engine, SlotId id);
+}
+
+template <class T>
+class ComponentHandle {
+public:
+    ComponentHandle() = default;
+    ComponentHandle(Engine* engine, SlotId id) : engine_(engine), id_(id) {}
+
+    // The component, or nullptr once it (or its object) is destroyed. Transient.
+    T* get() const { return static_cast<T*>(detail::resolve_component(engine_, id_)); }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const ComponentHandle& o) const { return id_ == o.id_ && engine_ == o.engine_; }
+    SlotId id() const { return id_; }
+    Engine* engine() const { return engine_; }
+    void reset() { *this = ComponentHandle(); }
+
+    template <class U>
+    ComponentHandle<U> cast() const { return ComponentHandle<U>(engine_, id_); }
+
+private:
+    Engine* engine_ = nullptr;
+    SlotId id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/core/object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+// ---- Transform ----
+
+void Transform::touch() { ++revision_; }
+
+void Transform::set_local_position(Vec3 p) {
+    local_position_ = p;
+    touch();
+}
+void Transform::set_local_rotation(Quat q) {
+    local_rotation_ = glm::normalize(q);
+    touch();
+}
+void Transform::set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    touch();
+}
+
+GameObject* Transform::parent() const { return parent_.get(); }
+
+Mat4 Transform::local_to_world() const {
+    Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                 glm::scale(Mat4(1.0f), local_scale_);
+    if (auto* p = parent()) return p->transform().local_to_world() * local;
+    return local;
+}
+
+Vec3 Transform::position() const {
+    if (auto* p = parent()) return p->transform().transform_point(local_position_);
+    return local_position_;
+}
+
+Quat Transform::rotation() const {
+    if (auto* p = parent()) return glm::normalize(p->transform().rotation() * local_rotation_);
+    return local_rotation_;
+}
+
+void Transform::set_position(Vec3 world) {
+    if (auto* p = parent()) {
+        local_position_ = Vec3(glm::inverse(p->transform().local_to_world()) * Vec4(world, 1.0f));
+    } else {
+        local_position_ = world;
+    }
+    touch();
+}
+
+void Transform::set_rotation(Quat world) {
+    if (auto* p = parent()) {
+        local_rotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * world);
+    } else {
+        local_rotation_ = glm::normalize(world);
+    }
+    touch();
+}
+
+void Transform::set_position_and_rotation(Vec3 world_pos, Quat world_rot) {
+    set_position(world_pos);
+    set_rotation(world_rot);
+}
+
+void Transform::rotate_own(Vec3 axis_local, float degrees) {
+    local_rotation_ = glm::normalize(rotate_about_own_axis(local_rotation_, axis_local, degrees));
+    touch();
+}
+
+void Transform::look_at(Vec3 world_target, Vec3 up_hint) {
+    Vec3 dir = world_target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    set_rotation(look_rotation(dir, up_hint));
+}
+
+void Transform::set_parent(GameObject* new_parent, bool keep_world) {
+    Vec3 wp = position();
+    Quat wr = rotation();
+    if (auto* old = parent()) {
+        auto& siblings = old->transform_.children_;
+        std::erase(siblings, owner_.handle());
+    }
+    parent_ = new_parent ? new_parent->handle() : ObjectHandle();
+    if (new_parent) new_parent->transform_.children_.push_back(owner_.handle());
+    if (keep_world) {
+        set_position(wp);
+        set_rotation(wr);
+    }
+    touch();
+    owner_.engine().refresh_activity(owner_);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Engine& engine, SlotId id, std::string name)
+    : engine_(engine), id_(id), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    engine_.refresh_activity(*this);
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    engine_.on_component_attached(*this, ref);
+    return ref;
+}
+
+std::string GameObject::path() const {
+    if (auto* p = transform_.parent()) return p->path() + "/" + name_;
+    return name_;
+}
+
+GameObject* GameObject::find_child(std::string_view relative_path) const {
+    const GameObject* cur = this;
+    while (!relative_path.empty()) {
+        auto slash = relative_path.find('/');
+        std::string_view part = relative_path.substr(0, slash);
+        relative_path = slash == std::string_view::npos ? std::string_view() : relative_path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        const GameObject* next = nullptr;
+        for (auto& h : cur->transform_.children()) {
+            auto* child = h.get();
+            if (child && !child->destroy_pending_ && child->name_ == part) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+bool GameObject::survives_scene_loads() const {
+    const GameObject* root = this;
+    while (auto* p = root->transform_.parent()) root = p;
+    return root->survive_loads_;
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// An engine subsystem (physics, UI, audio) that the frame loop calls at fixed points.
+// Engine::frame() is the one place that decides when each hook runs.
+namespace engine {
+
+class GameObject;
+class Component;
+
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void fixed_step(float /*dt*/) {}   // once per physics step, before its events
+    virtual void after_update() {}             // after the every-frame steps and Routines
+    virtual void render() {}
+    // A component is about to be destroyed (or its object deactivated): drop what refers to it.
+    virtual void component_removed(Component& /*c*/) {}
+    virtual void component_deactivated(Component& /*c*/) {}
+    virtual void component_activated(Component& /*c*/) {}
+};
+
+}  // namespace engine

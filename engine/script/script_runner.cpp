@@ -1,0 +1,349 @@
+#include "engine/script/script_runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/app/app_services.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+
+// Longest a `load` may take before the script is stopped (headless frames).
+constexpr long kMaxLoadFrames = 60 * 60;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+// Splits off the first word; `rest` keeps everything after exactly one space.
+std::string_view first_word(std::string_view s, std::string_view& rest) {
+    auto sp = s.find(' ');
+    if (sp == std::string_view::npos) {
+        rest = {};
+        return s;
+    }
+    rest = s.substr(sp + 1);
+    return s.substr(0, sp);
+}
+
+std::string show(const std::optional<ScriptValue>& v) {
+    if (!v) return "(nothing)";
+    if (auto* d = std::get_if<double>(&*v)) return fmt::format("{}", *d);
+    return "\"" + std::get<std::string>(*v) + "\"";
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
+    : engine_(engine), log_(log), dt_(frame_dt) {
+    out = [](const std::string& s) {
+        std::fputs(s.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    log_cursor_ = log_.lines().size();
+}
+
+void ScriptRunner::step() { engine_.frame(dt_); }
+
+void ScriptRunner::run_frames(long n) {
+    for (long i = 0; i < n && !engine_.app().quit_requested(); ++i) step();
+}
+
+long ScriptRunner::frames_for(double seconds) const {
+    return static_cast<long>(std::ceil(seconds / static_cast<double>(dt_) - 1e-9));
+}
+
+int ScriptRunner::run_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        out(path + ": cannot open the script");
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return run_text(ss.str(), path);
+}
+
+int ScriptRunner::run_text(const std::string& text, const std::string& file_name) {
+    file_ = file_name;
+    line_ = 0;
+    std::istringstream in(text);
+    std::string raw;
+    while (std::getline(in, raw)) {
+        ++line_;
+        std::string_view line = raw;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view probe = trim(line);
+        if (probe.empty() || probe.front() == '#') continue;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        std::string_view rest;
+        std::string_view cmd = first_word(line, rest);
+        try {
+            run_command(cmd, rest);
+        } catch (const ScriptError& e) {
+            out(fmt::format("{}:{}: script error: {}", file_, line_, e.message));
+            out(fmt::format("{} passed, {} failed", passed_, failed_));
+            return 2;
+        }
+        if (engine_.app().quit_requested()) break;
+    }
+    out(fmt::format("{} passed, {} failed", passed_, failed_));
+    return failed_ ? 1 : 0;
+}
+
+void ScriptRunner::expect_result(bool ok, const std::string& expected, const std::string& got) {
+    if (ok) {
+        ++passed_;
+        return;
+    }
+    ++failed_;
+    out(fmt::format("{}:{}: expected {} got {}", file_, line_, expected, got));
+}
+
+Component& ScriptRunner::single_component(std::string_view type_name) {
+    const TypeInfoBase* type = Registry::global().find(type_name);
+    if (!type) throw ScriptError{"unknown component type \"" + std::string(type_name) + "\""};
+    Component* found = nullptr;
+    int count = 0;
+    engine_.for_each_object([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (!c->is_destroyed() && c->type_info() == type) {
+                if (!found) found = c.get();
+                ++count;
+            }
+    });
+    if (count == 0) throw ScriptError{"no live " + std::string(type_name)};
+    if (count > 1) throw ScriptError{"several live " + std::string(type_name) + "; name the object (OBJECT:TYPE.FIELD)"};
+    return *found;
+}
+
+ScriptRunner::Target ScriptRunner::resolve_target(std::string_view spec) {
+    Target t;
+    std::string_view object_path;
+    if (auto colon = spec.rfind(':'); colon != std::string_view::npos) {
+        object_path = spec.substr(0, colon);
+        spec = spec.substr(colon + 1);
+    }
+    auto dot = spec.find('.');
+    if (dot == std::string_view::npos) throw ScriptError{"expected TYPE.FIELD, got \"" + std::string(spec) + "\""};
+    std::string_view type_name = spec.substr(0, dot);
+    std::string_view field_name = spec.substr(dot + 1);
+    if (auto br = field_name.find('['); br != std::string_view::npos) {
+        auto close = field_name.find(']', br);
+        if (close == std::string_view::npos) throw ScriptError{"unclosed index in \"" + std::string(field_name) + "\""};
+        double idx;
+        if (!parse_number(field_name.substr(br + 1, close - br - 1), idx) || idx < 0)
+            throw ScriptError{"bad index in \"" + std::string(field_name) + "\""};
+        t.index = static_cast<int>(idx);
+        field_name = field_name.substr(0, br);
+    }
+    const TypeInfoBase* type = Registry::global().find(type_name);
+    if (!type) throw ScriptError{"unknown component type \"" + std::string(type_name) + "\""};
+    t.field = type->find_field(field_name);
+    if (!t.field) throw ScriptError{"unknown field \"" + std::string(type_name) + "." + std::string(field_name) + "\""};
+    if (t.field->is_static && object_path.empty()) return t;
+    if (!object_path.empty()) {
+        GameObject* o = engine_.find_path(object_path);
+        if (!o) throw ScriptError{"no object \"" + std::string(object_path) + "\" (or the name is not unique)"};
+        for (auto& c : o->components())
+            if (!c->is_destroyed() && c->type_info() == type) {
+                t.component = c.get();
+                break;
+            }
+        if (!t.component) throw ScriptError{"\"" + std::string(object_path) + "\" has no " + std::string(type_name)};
+        return t;
+    }
+    t.component = &single_component(type_name);
+    return t;
+}
+
+std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) { return t.field->value(t.component, t.index); }
+
+void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
+    auto need = [&](bool ok, const char* usage) {
+        if (!ok) throw ScriptError{std::string("usage: ") + usage};
+    };
+    auto number = [&](std::string_view s, const char* usage) {
+        double d;
+        if (!parse_number(trim(s), d)) throw ScriptError{std::string("usage: ") + usage};
+        return d;
+    };
+    auto& prefs = engine_.prefs();
+
+    if (cmd == "prefs-reset") {
+        prefs.reset();
+    } else if (cmd == "pref-int" || cmd == "pref-float") {
+        std::string_view value;
+        std::string_view key = first_word(rest, value);
+        need(!key.empty() && !value.empty(), "pref-int KEY VALUE");
+        double v = number(value, "pref-int KEY VALUE");
+        if (cmd == "pref-int")
+            prefs.set_int(key, static_cast<int32_t>(v));
+        else
+            prefs.set_float(key, static_cast<float>(v));
+    } else if (cmd == "load") {
+        need(!rest.empty(), "load SCENE");
+        const uint64_t gen = engine_.scene_generation();
+        engine_.load_scene(std::string(rest));
+        long n = 0;
+        while (engine_.scene_generation() == gen && n++ < kMaxLoadFrames) step();
+        if (engine_.scene_generation() == gen) throw ScriptError{"scene \"" + std::string(rest) + "\" did not load"};
+        step();  // the new scene's first runs
+    } else if (cmd == "frames") {
+        run_frames(static_cast<long>(number(rest, "frames N")));
+    } else if (cmd == "seconds") {
+        run_frames(frames_for(number(rest, "seconds S")));
+    } else if (cmd == "time-scale") {
+        engine_.set_time_scale(static_cast<float>(number(rest, "time-scale X")));
+    } else if (cmd == "press") {
+        std::string_view arg_text;
+        std::string_view handler = first_word(rest, arg_text);
+        need(!handler.empty(), "press HANDLER [INT]");
+        std::optional<int> arg;
+        if (!trim(arg_text).empty()) arg = static_cast<int>(number(arg_text, "press HANDLER [INT]"));
+        std::vector<Button*> buttons;
+        engine_.ui().find_clickable(handler, arg, buttons);
+        if (buttons.empty()) throw ScriptError{"no clickable button calls \"" + std::string(handler) + "\""};
+        if (buttons.size() > 1)
+            throw ScriptError{std::to_string(buttons.size()) + " clickable buttons call \"" + std::string(handler) + "\""};
+        buttons.front()->click();
+    } else if (cmd == "call") {
+        std::string_view arg_text;
+        std::string_view spec = first_word(rest, arg_text);
+        auto dot = spec.find('.');
+        need(dot != std::string_view::npos, "call TYPE.HANDLER [INT]");
+        Component& c = single_component(spec.substr(0, dot));
+        const MethodInfo* m = c.type_info()->find_method(spec.substr(dot + 1));
+        if (!m) throw ScriptError{"unknown handler \"" + std::string(spec) + "\""};
+        int arg = trim(arg_text).empty() ? 0 : static_cast<int>(number(arg_text, "call TYPE.HANDLER [INT]"));
+        m->call(c, arg);
+    } else if (cmd == "set") {
+        std::string_view value;
+        std::string_view spec = first_word(rest, value);
+        Target t = resolve_target(spec);
+        std::string err;
+        if (!t.field->set(t.component, value, t.index, engine_, err)) throw ScriptError{std::string(spec) + ": " + err};
+    } else if (cmd == "key") {
+        need(rest == "back", "key back");
+        engine_.input().press(Key::Back);
+        step();
+        engine_.input().release(Key::Back);
+    } else if (cmd == "autopilot") {
+        need(rest == "on" || rest == "off", "autopilot on|off");
+        if (!set_autopilot) throw ScriptError{"no autopilot in this build"};
+        set_autopilot(rest == "on");
+    } else if (cmd == "offline") {
+        need(rest == "on" || rest == "off", "offline on|off");
+        engine_.app().set_online(rest == "off");
+    } else if (cmd == "echo") {
+        out(std::string(rest));
+    } else if (cmd == "print") {
+        Target t = resolve_target(rest);
+        out(std::string(rest) + " = " + show(read_target(t)));
+    } else if (cmd == "print-int") {
+        out(std::string(rest) + " = " + std::to_string(prefs.get_int(rest)));
+    } else if (cmd == "run-until-scene") {
+        std::string_view secs;
+        std::string_view name = first_word(rest, secs);
+        long limit = frames_for(number(secs, "run-until-scene NAME SECONDS"));
+        long n = 0;
+        while (engine_.scene_name() != name && n++ < limit) step();
+        if (engine_.scene_name() == name) step();
+        expect_result(engine_.scene_name() == name, "scene \"" + std::string(name) + "\"",
+                      "\"" + engine_.scene_name() + "\" after the time limit");
+    } else if (cmd == "run-until") {
+        // run-until TARGET VALUE SECONDS: steps until the target reads VALUE (a number).
+        std::string_view tail;
+        std::string_view spec = first_word(rest, tail);
+        std::string_view secs;
+        std::string_view value = first_word(tail, secs);
+        const double want = number(value, "run-until TARGET VALUE SECONDS");
+        long limit = frames_for(number(secs, "run-until TARGET VALUE SECONDS"));
+        auto reached = [&] {
+            Target t = resolve_target(spec);
+            auto v = read_target(t);
+            return v && std::holds_alternative<double>(*v) && std::get<double>(*v) == want;
+        };
+        long n = 0;
+        while (!reached() && n++ < limit) step();
+        expect_result(reached(), std::string(spec) + " = " + std::string(value), "a different value after the time limit");
+    } else if (cmd == "expect-int") {
+        std::string_view value;
+        std::string_view key = first_word(rest, value);
+        const auto want = static_cast<int32_t>(number(value, "expect-int KEY VALUE"));
+        const int32_t got = prefs.get_int(key);
+        expect_result(got == want, std::string(key) + " = " + std::to_string(want), std::to_string(got));
+    } else if (cmd == "expect-float") {
+        std::string_view tail, tol;
+        std::string_view key = first_word(rest, tail);
+        std::string_view value = first_word(tail, tol);
+        const double want = number(value, "expect-float KEY VALUE TOLERANCE");
+        const double t = number(tol, "expect-float KEY VALUE TOLERANCE");
+        const double got = prefs.get_float(key);
+        expect_result(std::fabs(got - want) <= t, fmt::format("{} = {} (±{})", key, want, t), fmt::format("{}", got));
+    } else if (cmd == "expect-range") {
+        std::string_view tail, hi_text;
+        std::string_view key = first_word(rest, tail);
+        std::string_view lo_text = first_word(tail, hi_text);
+        const double lo = number(lo_text, "expect-range KEY LO HI");
+        const double hi = number(hi_text, "expect-range KEY LO HI");
+        const int32_t got = prefs.get_int(key);
+        expect_result(got >= lo && got <= hi, fmt::format("{} in [{}, {}]", key, lo, hi), std::to_string(got));
+    } else if (cmd == "expect") {
+        std::string_view value;
+        std::string_view spec = first_word(rest, value);
+        auto got = read_target(resolve_target(spec));
+        bool ok = false;
+        std::string expected = std::string(spec) + " = \"" + std::string(value) + "\"";
+        if (got && std::holds_alternative<double>(*got)) {
+            double want;
+            if (value == "true") want = 1;
+            else if (value == "false") want = 0;
+            else if (!parse_number(value, want)) throw ScriptError{std::string(spec) + " is a number; got \"" + std::string(value) + "\""};
+            ok = std::get<double>(*got) == want;
+            expected = std::string(spec) + " = " + std::string(value);
+        } else if (got) {
+            ok = std::get<std::string>(*got) == value;
+        }
+        expect_result(ok, expected, show(got));
+    } else if (cmd == "expect-near") {
+        std::string_view tail, tol;
+        std::string_view spec = first_word(rest, tail);
+        std::string_view value = first_word(tail, tol);
+        const double want = number(value, "expect-near TARGET VALUE TOLERANCE");
+        const double t = number(tol, "expect-near TARGET VALUE TOLERANCE");
+        auto got = read_target(resolve_target(spec));
+        const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
+        expect_result(ok, fmt::format("{} = {} (±{})", spec, want, t), show(got));
+    } else if (cmd == "expect-scene") {
+        expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
+    } else if (cmd == "expect-log") {
+        const auto& lines = log_.lines();
+        bool found = false;
+        for (size_t i = log_cursor_; i < lines.size(); ++i)
+            if (lines[i] == rest) {
+                found = true;
+                break;
+            }
+        log_cursor_ = lines.size();
+        expect_result(found, "log line \"" + std::string(rest) + "\"", "no such line");
+    } else {
+        throw ScriptError{"unknown command \"" + std::string(cmd) + "\""};
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// The scenario runner: plays a text script against a headless engine, one command a line.
+// `#` starts a comment. Names are the registry's, so a script reads in the game's own words:
+//
+//   prefs-reset                      pref-int KEY VALUE           pref-float KEY VALUE
+//   load SCENE                       frames N                     seconds S
+//   time-scale X                     press HANDLER [INT]          call TYPE.HANDLER [INT]
+//   set TARGET VALUE                 key back                     autopilot on|off
+//   offline on|off                   echo TEXT                    print TARGET | print-int KEY
+//   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
+//   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
+//   expect TARGET VALUE              expect-near TARGET VALUE TOL
+//   expect-scene NAME                expect-log TEXT
+//
+// TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
+// TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
+// after one space, taken literally. Exit status: 0 all expectations passed, 1 one failed,
+// 2 a script error (unknown command or name, ambiguous name).
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Engine;
+class MemorySink;
+struct FieldInfo;
+
+class ScriptRunner {
+public:
+    ScriptRunner(Engine& engine, MemorySink& log, float frame_dt);
+
+    // Switches the autopilot; installed by whoever owns the vehicle layer.
+    std::function<void(bool on)> set_autopilot;
+    // Where progress and failures go (stdout by default).
+    std::function<void(const std::string&)> out;
+
+    int run_file(const std::string& path);
+    int run_text(const std::string& text, const std::string& file_name);
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+
+    // Runs one frame of the engine at the runner's frame time.
+    void step();
+
+private:
+    struct Target {
+        Component* component = nullptr;  // null for a static field
+        const FieldInfo* field = nullptr;
+        int index = -1;
+    };
+    struct ScriptError {
+        std::string message;
+    };
+
+    Engine& engine_;
+    MemorySink& log_;
+    float dt_;
+    size_t log_cursor_ = 0;
+    int passed_ = 0;
+    int failed_ = 0;
+    std::string file_;
+    int line_ = 0;
+
+    void run_command(std::string_view cmd, std::string_view rest);
+    Target resolve_target(std::string_view spec);
+    std::optional<ScriptValue> read_target(const Target& t);
+    void expect_result(bool ok, const std::string& expected, const std::string& got);
+    void run_frames(long n);
+    long frames_for(double seconds) const;
+    Component& single_component(std::string_view type_name);
+};
+
+}  // namespace engine
