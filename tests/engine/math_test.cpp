@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct BasisCase {
     Vec3 in;
     Vec3 out;
 };
+void PrintTo(const BasisCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EulerBasis : public ::testing::TestWithParam<BasisCase> {};
 
@@ -134,6 +137,8 @@ struct ReadBackCase {
     Vec3 euler_in;
     Vec3 expected;
 };
+void PrintTo(const ReadBackCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EulerReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
@@ -163,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadBackCase{"general_negative", {-30, 200, -70}, {330, 200, 290}},
                       ReadBackCase{"pitch110_with_yaw_and_roll", {110, 30, 20}, {70, 210, 200}},
                       ReadBackCase{"near_pole_not_snapped", {89.9f, 30, 20}, {89.9f, 30, 20}},
+                      ReadBackCase{"near_pole_down_precise", {89.99f, 0, 0}, {89.99f, 0, 0}},
+                      ReadBackCase{"near_pole_up_precise", {-89.99f, 0, 0}, {270.01f, 0, 0}},
                       ReadBackCase{"gimbal_down_plain_yaw", {90, 30, 0}, {90, 30, 0}},
                       ReadBackCase{"gimbal_down_roll_goes_into_yaw", {90, 30, 20}, {90, 10, 0}},
                       ReadBackCase{"gimbal_up_roll_goes_into_yaw", {-90, 30, 20}, {270, 50, 0}},
@@ -239,6 +246,8 @@ struct LookCase {
     Vec3 expected_forward;
     Vec3 expected_up;
 };
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LookRotation : public ::testing::TestWithParam<LookCase> {};
 
@@ -297,6 +306,8 @@ struct FromToCase {
     Vec3 from;
     Vec3 to;
 };
+void PrintTo(const FromToCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FromToRotation : public ::testing::TestWithParam<FromToCase> {};
 
@@ -340,6 +351,8 @@ struct OwnAxisCase {
     Vec3 expected_forward;
     Vec3 expected_up;
 };
+void PrintTo(const OwnAxisCase& c, std::ostream* os) { *os << c.name; }
+
 
 class OwnAxisTurn : public ::testing::TestWithParam<OwnAxisCase> {};
 

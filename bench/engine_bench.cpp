@@ -1,0 +1,63 @@
+// Frame dispatch and Routine costs, with the heap allocations of a steady-state frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/alloc_counter.h"
+#include "engine/core/engine.h"
+
+using namespace engine;
+
+namespace {
+
+class Trivial : public Component {
+public:
+    int n = 0;
+
+protected:
+    void update() override { ++n; }
+};
+
+class Waiter : public Component {
+public:
+    Routine Wait() {
+        for (;;) co_await wait_seconds(1000.0f);
+    }
+};
+
+void BM_FrameDispatch(benchmark::State& state) {
+    Engine eng;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) eng.create_object("o").add_component<Trivial>();
+    eng.frame(1.0f / 60.0f);
+    eng.frame(1.0f / 60.0f);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        eng.frame(1.0f / 60.0f);
+        allocations += scope.count();
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameDispatch)->Arg(10000);
+
+void BM_Routines(benchmark::State& state) {
+    Engine eng;
+    const int count = static_cast<int>(state.range(0));
+    // One owner keeps the frame's other steps out of the figure: the frame is the Routine scan.
+    auto& w = eng.create_object("w").add_component<Waiter>();
+    for (int i = 0; i < count; ++i) w.start_routine(w.Wait());
+    eng.frame(1.0f / 60.0f);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        eng.frame(1.0f / 60.0f);
+        allocations += scope.count();
+    }
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Routines)->Arg(10000);
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The scenario runner: commands, expectations, exit statuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/registry.h"
+#include "engine/script/script_runner.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Component {
+public:
+    int ticks = 0;
+    std::string note;
+    std::vector<int> values{1, 2, 3};
+    void Bump(int by) { ticks += by; log_line("bumped " + std::to_string(by)); }
+    static void describe(TypeInfo<Counter>& t) {
+        t.field("ticks", &Counter::ticks).field("note", &Counter::note).field("values", &Counter::values).handler("Bump", &Counter::Bump);
+    }
+
+protected:
+    void update() override { ++ticks; }
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::global().add<Counter>("Counter");
+        Log::global().add_sink(log);
+        eng.create_object("Box").add_component<Counter>();
+        runner.out = [this](const std::string& s) { output.push_back(s); };
+    }
+    void TearDown() override { Log::global().remove_sink(log.get()); }
+    std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
+    Engine eng;
+    ScriptRunner runner{eng, *log, 1.0f / 60.0f};
+    std::vector<std::string> output;
+};
+
+TEST_F(RunnerTest, PassingScriptExitsZero) {
+    const char* script = R"(# a comment
+prefs-reset
+pref-int COINS 5
+expect-int COINS 5
+pref-float RATE 0.5
+expect-float RATE 0.5 0.001
+expect-range COINS 1 5
+frames 3
+expect Counter.ticks 3
+seconds 1
+expect-near Counter.ticks 63 0
+set Counter.note two words
+expect Box:Counter.note two words
+expect Counter.values[1] 2
+call Counter.Bump 4
+expect-log bumped 4
+)";
+    EXPECT_EQ(runner.run_text(script, "t.script"), 0);
+    EXPECT_EQ(runner.passed(), 10);
+    EXPECT_EQ(output.back(), "10 passed, 0 failed");
+}
+
+TEST_F(RunnerTest, FailedExpectationReportsLineAndExitsOne) {
+    EXPECT_EQ(runner.run_text("expect-int COINS 1\nexpect-int COINS 0\n", "f.script"), 1);
+    EXPECT_EQ(output.front(), "f.script:1: expected COINS = 1 got 0");
+    EXPECT_EQ(output.back(), "1 passed, 1 failed");
+}
+
+TEST_F(RunnerTest, ExpectLogOnlySeesLinesSinceThePreviousOne) {
+    EXPECT_EQ(runner.run_text("call Counter.Bump 1\nexpect-log bumped 1\nexpect-log bumped 1\n", "l.script"), 1);
+}
+
+struct BadLine {
+    const char* line;
+};
+class RunnerErrorTest : public RunnerTest, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(RunnerErrorTest, ScriptErrorsExitTwo) {
+    EXPECT_EQ(runner.run_text(GetParam().line, "e.script"), 2) << GetParam().line;
+    EXPECT_NE(output.front().find("e.script:1: script error"), std::string::npos) << output.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerErrorTest,
+                         ::testing::Values(BadLine{"jump 3"}, BadLine{"expect Nobody.field 1"},
+                                           BadLine{"expect Counter.nofield 1"}, BadLine{"press NoHandler"},
+                                           BadLine{"frames many"}, BadLine{"expect Ghost:Counter.ticks 1"}));
+
+TEST_F(RunnerTest, AmbiguousComponentNeedsAnObjectName) {
+    eng.create_object("Other").add_component<Counter>();
+    EXPECT_EQ(runner.run_text("expect Counter.ticks 0\n", "a.script"), 2);
+    output.clear();
+    EXPECT_EQ(runner.run_text("expect Other:Counter.ticks 0\n", "a.script"), 0);
+}
+
+}  // namespace
