@@ -43,8 +43,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 Engine::~Engine() {
     // Tear down every object while the subsystems still exist, so components can unhook.
     async_stage_.reset();
-    for (auto* o : std::vector<GameObject*>(object_order_))
-        if (!o->transform().parent()) destroy_now(*o);
+    std::vector<ObjectHandle> roots;
+    for (auto* o : object_order_)
+        if (!o->transform().parent()) roots.push_back(o->handle());
+    for (auto& h : roots)
+        if (auto* o = h.get()) destroy_now(*o);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     for (auto& r : new_routines_)
@@ -557,10 +560,11 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string name) {
 }
 
 void Engine::replace_scene_objects() {
-    for (auto* o : std::vector<GameObject*>(object_order_)) {
-        if (o->staged_ || o->transform_.parent() || o->survive_loads_) continue;
-        if (get(o->id_)) destroy_now(*o);
-    }
+    std::vector<ObjectHandle> doomed;
+    for (auto* o : object_order_)
+        if (!o->staged_ && !o->transform_.parent() && !o->survive_loads_) doomed.push_back(o->handle());
+    for (auto& h : doomed)
+        if (auto* o = h.get()) destroy_now(*o);
     // Routines and delayed calls of destroyed components are gone with their handles.
     std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) { return !get(d.object); });
 }
@@ -573,7 +577,9 @@ void Engine::finish_scene_build(std::vector<GameObject*>& roots) {
 bool Engine::load_scene_now(const std::string& name) {
     std::string error;
     auto stage = SceneStage::begin(*this, name, error);
-    if (stage) stage->step(std::numeric_limits<int>::max());
+    if (stage)
+        while (!stage->step(std::numeric_limits<int>::max())) {
+        }
     if (!stage || stage->failed()) {
         log_line(stage ? stage->error() : error);
         if (stage) stage->discard();

@@ -9,6 +9,7 @@
 // towards +X, positive pitch turns +Z towards -Y (nose down), positive roll turns +X towards +Y.
 //
 // Included by nearly every engine and game file: keep the includes here to GLM's core types.
+// gtc/quaternion also brings glm::translate and glm::scale, which the transform code relies on.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>

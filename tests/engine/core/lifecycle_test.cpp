@@ -108,7 +108,7 @@ TEST_F(LifecycleTest, FindByNameAndActiveTag) {
     auto& child = eng.create_object("Child", &b);
     EXPECT_EQ(eng.find_path("B/Child"), &child);
     EXPECT_EQ(eng.find_path("Child"), &child);  // unique name
-    eng.create_object("Child");
+    eng.create_object("Child", &a);
     EXPECT_EQ(eng.find_path("Child"), nullptr);  // ambiguous
 }
 

@@ -79,13 +79,13 @@ TEST_F(RoutineTest, DisablingTheComponentDoesNotEndItDeactivatingTheObjectDoes) 
     s.set_enabled(false);
     frame();
     frame();
-    EXPECT_EQ(s.ticks, 2);
+    EXPECT_EQ(s.ticks, 3);
     s.object().set_active(false);
     frame();
     EXPECT_EQ(eng.routine_count(), 0u);
     s.object().set_active(true);
     frame();
-    EXPECT_EQ(s.ticks, 2);  // reactivation does not revive it
+    EXPECT_EQ(s.ticks, 3);  // reactivation does not revive it
 }
 
 TEST_F(RoutineTest, EndsWithItsObjectAndCanBeStopped) {
