@@ -62,6 +62,8 @@ void Engine::remove_subsystem(Subsystem* s) { std::erase(subsystems_, s); }
 // ---------------------------------------------------------------- the frame
 
 void Engine::frame(float unscaled_dt) {
+    assert(!in_frame_ && "Engine::frame() called from inside a frame");
+    in_frame_ = true;
     time_.advance(unscaled_dt);
 
     run_pending_starts();                                             // 1
@@ -87,6 +89,7 @@ void Engine::frame(float unscaled_dt) {
     advance_async_load();
     prefs_->flush();                                                  // 11
     input_.end_frame();
+    in_frame_ = false;
 }
 
 void Engine::run_pending_starts() {
@@ -104,12 +107,10 @@ void Engine::run_pending_starts() {
 }
 
 void Engine::run_updates() {
-    in_update_loop_ = true;
     for (size_t i = 0; i < update_order_.size(); ++i) {
         Component* c = update_order_[i];
         if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->active_in_hierarchy_) c->update();
     }
-    in_update_loop_ = false;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -575,6 +576,8 @@ void Engine::finish_scene_build(std::vector<GameObject*>& roots) {
 }
 
 bool Engine::load_scene_now(const std::string& name) {
+    assert((!in_frame_ || applying_scene_change_) &&
+           "load_scene_now() inside a frame would replace objects mid-loop: use load_scene(), applied at frame end");
     std::string error;
     auto stage = SceneStage::begin(*this, name, error);
     if (stage)
@@ -603,7 +606,9 @@ void Engine::apply_scene_change() {
             async_stage_.reset();
             async_load_.reset();
         }
+        applying_scene_change_ = true;
         load_scene_now(name);
+        applying_scene_change_ = false;
         return;
     }
     if (async_load_ && async_stage_ && async_load_->done_ && async_load_->allow_scene_activation &&

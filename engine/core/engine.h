@@ -229,7 +229,8 @@ private:
     std::shared_ptr<AsyncSceneLoad> async_load_;
     std::unique_ptr<SceneStage> async_stage_;
     std::unordered_map<std::string, std::shared_ptr<const Template>> template_cache_;
-    bool in_update_loop_ = false;
+    bool in_frame_ = false;
+    bool applying_scene_change_ = false;
 
     void run_pending_starts();
     void run_updates();

@@ -1,5 +1,6 @@
 #include "engine/script/script_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -151,6 +152,17 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view spec) {
         t.index = static_cast<int>(idx);
         field_name = field_name.substr(0, br);
     }
+    if (type_name == "Transform") {
+        static constexpr std::string_view fields[] = {"position", "local_position", "euler_angles", "local_scale",
+                                                      "active", "active_in_hierarchy"};
+        if (std::find(std::begin(fields), std::end(fields), field_name) == std::end(fields))
+            throw ScriptError{"unknown field \"Transform." + std::string(field_name) + "\""};
+        if (object_path.empty()) throw ScriptError{"Transform needs an object: OBJECT:Transform.FIELD"};
+        t.object = engine_.find_path(object_path);
+        if (!t.object) throw ScriptError{"no object \"" + std::string(object_path) + "\" (or the name is not unique)"};
+        t.transform_field = std::string(field_name);
+        return t;
+    }
     const TypeInfoBase* type = Registry::global().find(type_name);
     if (!type) throw ScriptError{"unknown component type \"" + std::string(type_name) + "\""};
     t.field = type->find_field(field_name);
@@ -171,7 +183,25 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view spec) {
     return t;
 }
 
-std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) { return t.field->value(t.component, t.index); }
+std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
+    if (t.object) return transform_value(*t.object, t.transform_field);
+    return t.field->value(t.component, t.index);
+}
+
+// Objects carry their transform directly (it is not a component), so `Transform` is answered
+// here: OBJECT:Transform.position | local_position | euler_angles | local_scale | active |
+// active_in_hierarchy.
+std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::string_view field) {
+    auto vec = [](Vec3 v) { return ScriptValue(fmt::format("{} {} {}", v.x, v.y, v.z)); };
+    auto& t = o.transform();
+    if (field == "position") return vec(t.position());
+    if (field == "local_position") return vec(t.local_position());
+    if (field == "euler_angles") return vec(t.euler_angles());
+    if (field == "local_scale") return vec(t.local_scale());
+    if (field == "active") return ScriptValue(o.active_self() ? 1.0 : 0.0);
+    if (field == "active_in_hierarchy") return ScriptValue(o.active_in_hierarchy() ? 1.0 : 0.0);
+    return std::nullopt;
+}
 
 void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     auto need = [&](bool ok, const char* usage) {
@@ -236,6 +266,16 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         std::string_view spec = first_word(rest, value);
         Target t = resolve_target(spec);
         std::string err;
+        if (t.object) {
+            Vec3 v;
+            if (!FieldTraits<Vec3>::parse(v, value, -1, engine_, err)) throw ScriptError{std::string(spec) + ": " + err};
+            if (t.transform_field == "position") t.object->transform().set_position(v);
+            else if (t.transform_field == "local_position") t.object->transform().set_local_position(v);
+            else if (t.transform_field == "euler_angles") t.object->transform().set_euler_angles(v);
+            else if (t.transform_field == "local_scale") t.object->transform().set_local_scale(v);
+            else throw ScriptError{std::string(spec) + " cannot be set"};
+            return;
+        }
         if (!t.field->set(t.component, value, t.index, engine_, err)) throw ScriptError{std::string(spec) + ": " + err};
     } else if (cmd == "key") {
         need(rest == "back", "key back");

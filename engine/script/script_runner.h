@@ -28,6 +28,7 @@ namespace engine {
 
 class Engine;
 class MemorySink;
+class GameObject;
 struct FieldInfo;
 
 class ScriptRunner {
@@ -53,6 +54,8 @@ private:
         Component* component = nullptr;  // null for a static field
         const FieldInfo* field = nullptr;
         int index = -1;
+        GameObject* object = nullptr;  // set for the Transform pseudo type
+        std::string transform_field;
     };
     struct ScriptError {
         std::string message;
@@ -70,6 +73,7 @@ private:
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view spec);
     std::optional<ScriptValue> read_target(const Target& t);
+    static std::optional<ScriptValue> transform_value(GameObject& o, std::string_view field);
     void expect_result(bool ok, const std::string& expected, const std::string& got);
     void run_frames(long n);
     long frames_for(double seconds) const;

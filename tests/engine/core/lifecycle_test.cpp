@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/scene/registry.h"
 
 using namespace engine;
 
@@ -146,6 +147,42 @@ TEST_F(LifecycleTest, SpawnedObjectsUpdateAfterExistingOnes) {
     g_events.clear();
     frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"late:start", "early:update", "late:update"}));
+}
+
+}  // namespace
+
+namespace {
+
+class OrderProbe : public Component {
+public:
+    Routine AfterWait() {
+        co_await wait_seconds(0.0f);
+        g_events.push_back("routine");
+        co_await end_of_frame();
+        g_events.push_back("end-of-frame");
+    }
+    void Called() { g_events.push_back("delayed call"); }
+    static void describe(TypeInfo<OrderProbe>& t) { t.operation("Called", &OrderProbe::Called); }
+
+protected:
+    void start() override {
+        g_events.push_back("start");
+        start_routine(AfterWait());
+        invoke("Called", 0.0f);
+    }
+    void update() override { g_events.push_back("update"); }
+    void on_destroy() override { g_events.push_back("destroy"); }
+};
+
+TEST_F(LifecycleTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
+    Registry::global().add<OrderProbe>("OrderProbe");
+    auto& o = eng.create_object("O");
+    o.add_component<OrderProbe>();
+    frame();  // start, update, then the delayed call (due at once)
+    eng.destroy(o);
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"start", "update", "delayed call", "update", "routine",
+                                                  "end-of-frame", "destroy"}));
 }
 
 }  // namespace
