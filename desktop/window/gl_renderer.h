@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -35,6 +36,10 @@ public:
     // ---- 3D pass ----
     void set_camera(const engine::Mat4& view_projection, engine::Vec3 light_direction);
     void draw_mesh(MeshKind kind, const engine::Mat4& model, Rgba colour);
+    // Unlit line segments in world space: points pairwise (debug drawing).
+    void draw_lines(const std::vector<engine::Vec3>& points, Rgba colour);
+    // Translucent meshes are drawn after the opaque ones, without writing depth.
+    void set_depth_write(bool on);
 
     // ---- UI pass (pixels, origin top-left) ----
     void begin_ui();
@@ -56,9 +61,12 @@ private:
     };
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> meshes_{};
     GLuint mesh_program_ = 0;
-    GLint u_mvp_ = -1, u_model_ = -1, u_colour_ = -1, u_light_ = -1;
+    GLint u_mvp_ = -1, u_model_ = -1, u_colour_ = -1, u_light_ = -1, u_lighting_ = -1, u_unlit_ = -1;
+    GLuint line_vao_ = 0, line_vbo_ = 0;
+    size_t line_capacity_ = 0;      // floats the line buffer holds
+    std::vector<float> line_data_;  // reused
     GLuint ui_program_ = 0;
-    GLint u_screen_ = -1, u_ui_colour_ = -1, u_use_texture_ = -1, u_texture_ = -1;
+    GLint u_screen_ = -1, u_texture_ = -1;
     GLuint ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_texture_ = 0;
     engine::Mat4 view_projection_{1.0f};

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "game/audio/sound_manager.h"
 
-namespace game {
+namespace game::menu {
 
 void play_menu_sound(engine::Engine& e, SoundOp op) {
     auto* obj = e.find(kSoundObjectName);
@@ -15,11 +15,11 @@ void click_sound(engine::Engine& e) { play_menu_sound(e, &Sound_Manager::BT_CLIC
 void alert_sound(engine::Engine& e) { play_menu_sound(e, &Sound_Manager::Alert_Open_Sound); }
 void buy_sound(engine::Engine& e) { play_menu_sound(e, &Sound_Manager::BT_BUY_CLICK_Sound); }
 
-void FaultLatch::report(unsigned bit, std::string_view line) {
+bool FaultLatch::first(unsigned bit) {
     const unsigned mask = 1u << bit;
-    if (seen_ & mask) return;
+    if (seen_ & mask) return false;
     seen_ |= mask;
-    engine::log_line(line);
+    return true;
 }
 
-}  // namespace game
+}  // namespace game::menu

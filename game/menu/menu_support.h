@@ -6,16 +6,20 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/scene/field_traits.h"
 
 namespace game {
-
 class Sound_Manager;
+}
+
+namespace game::menu {
 
 // Object names the menu looks up in the scene.
 inline constexpr std::string_view kSoundObjectName = "SOUND";
@@ -43,8 +47,13 @@ inline void set_active(const engine::ObjectRef& ref, bool on) {
 // One log line per fault kind and component, for checks that run every frame.
 class FaultLatch {
 public:
-    // Writes `line` the first time fault `bit` is seen; later calls only return.
-    void report(unsigned bit, std::string_view line);
+    // Logs the formatted line the first time fault `bit` is seen; later calls only return, and
+    // format nothing, so a fault that persists costs no allocation per frame.
+    template <class... Args>
+    void report(unsigned bit, fmt::format_string<Args...> format, Args&&... args) {
+        if (first(bit)) engine::log_line(fmt::format(format, std::forward<Args>(args)...));
+    }
+    bool first(unsigned bit);
 
 private:
     unsigned seen_ = 0;
@@ -66,4 +75,4 @@ void write_label_ref(const Ref& ref, fmt::format_string<Args...> format, Args&&.
     if (auto* label = ref.get()) write_label(*label, format, std::forward<Args>(args)...);
 }
 
-}  // namespace game
+}  // namespace game::menu

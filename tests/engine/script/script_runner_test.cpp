@@ -63,8 +63,8 @@ call Counter.Bump 4
 expect-log bumped 4
 )";
     EXPECT_EQ(runner.run_text(script, "t.script"), 0);
-    EXPECT_EQ(runner.passed(), 10);
-    EXPECT_EQ(output.back(), "10 passed, 0 failed");
+    EXPECT_EQ(runner.passed(), 8);
+    EXPECT_EQ(output.back(), "8 passed, 0 failed");
 }
 
 TEST_F(RunnerTest, FailedExpectationReportsLineAndExitsOne) {

@@ -1,0 +1,235 @@
+#include "desktop/window/scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/vehicle/chase_camera.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+namespace desktop {
+
+namespace {
+
+// The sun, as the direction its light travels: from high up, a little from the left and from
+// behind a camera that looks along +Z, so the side a chase view sees is lit.
+const engine::Vec3 kLightDirection = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.6f));
+constexpr Rgba kDefaultSky{0.42f, 0.58f, 0.78f, 1.0f};
+constexpr Rgba kDefaultMaterial{0.8f, 0.8f, 0.8f, 1.0f};
+constexpr Rgba kWheelColour{0.12f, 0.12f, 0.12f, 1.0f};
+constexpr float kWheelWidth = 0.3f;  // metres, for wheels the scene gives no mesh of their own
+// The horizon is the sky colour washed towards white; the zenith a little deeper.
+constexpr float kHorizonWash = 0.45f;
+constexpr float kZenithShade = 0.85f;
+constexpr float kOpaqueAlpha = 0.999f;
+// Without any camera: a view from above and behind the origin.
+const engine::Vec3 kFallbackViewPosition(0.0f, 12.0f, -20.0f);
+constexpr float kFallbackViewPitch = 25.0f;
+
+Rgba to_rgba(engine::Vec4 c) {
+    auto f = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+    return {f(c.r), f(c.g), f(c.b), f(c.a)};
+}
+
+MeshKind kind_of(engine::MeshPrimitive p) {
+    switch (p) {
+        case engine::MeshPrimitive::Box: return MeshKind::Box;
+        case engine::MeshPrimitive::Sphere: return MeshKind::Sphere;
+        case engine::MeshPrimitive::Cylinder: return MeshKind::Cylinder;
+        case engine::MeshPrimitive::Capsule: return MeshKind::Capsule;
+        case engine::MeshPrimitive::Plane: return MeshKind::Plane;
+        case engine::MeshPrimitive::Quad: return MeshKind::Quad;
+    }
+    return MeshKind::Box;
+}
+
+Rgba colour_of(const engine::MeshRenderer& r) {
+    const engine::MaterialRef m = r.material(0);
+    return m ? to_rgba(m->color) : kDefaultMaterial;
+}
+
+// Rotation and translation only: the view ignores the camera object's scale.
+engine::Mat4 rigid(engine::Vec3 position, engine::Quat rotation) {
+    return glm::translate(engine::Mat4(1.0f), position) * glm::mat4_cast(rotation);
+}
+
+bool is_wheel_object(const engine::GameObject& o, const std::vector<engine::Vehicle_Controller*>& vehicles) {
+    for (auto* v : vehicles)
+        for (const engine::ObjectHandle* h : {&v->wheel_fl, &v->wheel_fr, &v->wheel_rl, &v->wheel_rr})
+            if (h->get() == &o) return true;
+    return false;
+}
+
+}  // namespace
+
+engine::Mat4 view_projection(const ViewParams& view, float aspect) {
+    // Camera space has +X right, +Y up and looks along +Z; GL's eye space looks along -Z.
+    const engine::Mat4 mirror_z = glm::scale(engine::Mat4(1.0f), engine::Vec3(1.0f, 1.0f, -1.0f));
+    const engine::Mat4 view_matrix = mirror_z * glm::inverse(rigid(view.position, view.rotation));
+    const float near = view.near > 0.001f ? view.near : 0.001f;
+    const float far = view.far > near * 1.001f ? view.far : near * 1000.0f;
+    const float fov = std::clamp(view.fov_deg, 1.0f, 179.0f);
+    const engine::Mat4 projection = glm::perspectiveRH_NO(glm::radians(fov), aspect > 0.0f ? aspect : 1.0f, near, far);
+    return projection * view_matrix;
+}
+
+ViewParams ScenePass::current_view(engine::Engine& engine) {
+    ViewParams v;
+    // The same choice as Camera::main, on reused lists.
+    cameras_.clear();
+    engine.find_all(cameras_);
+    engine::Camera* main = nullptr;
+    for (auto* c : cameras_)
+        if (c->is_main && c->is_active_and_enabled()) {
+            main = c;
+            break;
+        }
+    const engine::GameObject* eye = main ? &main->object() : nullptr;
+    chases_.clear();
+    engine.find_all(chases_);
+    for (auto* chase : chases_)
+        if (chase->is_active_and_enabled()) {
+            eye = &chase->object();
+            if (auto* own = eye->get_component<engine::Camera>()) main = own;
+            break;
+        }
+    if (main) {
+        v.fov_deg = main->fov;
+        v.near = main->near;
+        v.far = main->far;
+    }
+    if (eye) {
+        v.position = eye->transform().position();
+        v.rotation = eye->transform().rotation();
+    } else {
+        v.position = kFallbackViewPosition;
+        v.rotation = engine::euler_to_quat(engine::Vec3(kFallbackViewPitch, 0.0f, 0.0f));
+    }
+    return v;
+}
+
+void ScenePass::before_frame(engine::Engine& engine, bool pointer_over_ui, engine::Vec2 ui_size) {
+    const engine::Input& in = engine.input();
+    if (!in.pointer_pressed || pointer_over_ui || ui_size.x <= 0.0f || ui_size.y <= 0.0f) return;
+    const ViewParams view = current_view(engine);
+    const engine::Mat4 inverse = glm::inverse(view_projection(view, ui_size.x / ui_size.y));
+    const engine::Vec2 ndc(2.0f * in.pointer.x / ui_size.x - 1.0f, 1.0f - 2.0f * in.pointer.y / ui_size.y);
+    auto unproject = [&inverse, ndc](float z) {
+        const engine::Vec4 p = inverse * engine::Vec4(ndc, z, 1.0f);
+        return engine::Vec3(p) / p.w;
+    };
+    const engine::Vec3 near_point = unproject(-1.0f);
+    const engine::Vec3 far_point = unproject(1.0f);
+    engine::RaycastHit hit;
+    if (!engine.physics().raycast(near_point, far_point - near_point, glm::length(far_point - near_point), hit))
+        return;
+    engine::GameObject* target = hit.game_object.get();
+    if (!target) return;
+    // By handle and index: a handler may add or destroy components of the object it is on.
+    const engine::ObjectHandle handle = target->handle();
+    for (size_t i = 0;; ++i) {
+        engine::GameObject* o = handle.get();
+        if (!o || i >= o->components().size()) break;
+        engine::Component& c = *o->components()[i];
+        if (!c.is_destroyed() && c.is_active_and_enabled())
+            engine::ComponentAccess::pointer_down(c, in.pointer.x, in.pointer.y);
+    }
+}
+
+void ScenePass::draw_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, GlRenderer& gl) const {
+    gl.draw_mesh(kind_of(r.mesh), world * glm::scale(engine::Mat4(1.0f), r.size), colour_of(r));
+}
+
+void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height) {
+    engine::RenderSettings& render = engine.render();
+    Rgba sky = kDefaultSky;
+    if (const engine::MaterialRef& m = render.sky()) sky = to_rgba(m->color);
+    const Rgba horizon{sky.r + (1.0f - sky.r) * kHorizonWash, sky.g + (1.0f - sky.g) * kHorizonWash,
+                       sky.b + (1.0f - sky.b) * kHorizonWash, 1.0f};
+    const Rgba zenith{sky.r * kZenithShade, sky.g * kZenithShade, sky.b * kZenithShade, 1.0f};
+    gl.begin_frame(drawable_width, drawable_height, zenith, horizon);
+
+    const ViewParams view = current_view(engine);
+    const float aspect = drawable_height > 0 ? static_cast<float>(drawable_width) / static_cast<float>(drawable_height)
+                                             : 1.0f;
+    gl.set_camera(view_projection(view, aspect), kLightDirection);
+
+    vehicles_.clear();
+    engine.find_all(vehicles_);
+    std::erase_if(vehicles_, [](engine::Vehicle_Controller* v) { return !v->is_active_and_enabled(); });
+
+    renderers_.clear();
+    translucent_.clear();
+    engine.find_all(renderers_);
+    for (auto* r : renderers_) {
+        if (!r->is_active_and_enabled()) continue;
+        if (!vehicles_.empty() && is_wheel_object(r->object(), vehicles_)) continue;  // drawn with its wheel
+        if (colour_of(*r).a < kOpaqueAlpha) {
+            translucent_.push_back(r);
+            continue;
+        }
+        draw_renderer(*r, r->object().transform().local_to_world(), gl);
+    }
+
+    for (auto* v : vehicles_) {
+        const engine::ObjectHandle* wheels[engine::Vehicle_Controller::wheel_count] = {&v->wheel_fl, &v->wheel_fr,
+                                                                                       &v->wheel_rl, &v->wheel_rr};
+        for (int i = 0; i < engine::Vehicle_Controller::wheel_count; ++i) {
+            engine::Vec3 position;
+            engine::Quat rotation;
+            if (!v->wheel_pose(i, position, rotation)) continue;
+            const engine::Mat4 pose = rigid(position, rotation);
+            engine::GameObject* wheel = wheels[i]->get();
+            if (auto* own = wheel ? wheel->get_component<engine::MeshRenderer>() : nullptr) {
+                if (own->is_active_and_enabled()) draw_renderer(*own, pose, gl);
+                continue;
+            }
+            // A cylinder stands along Y; a wheel's axle is its local X.
+            const float d = 2.0f * v->wheel_radius;
+            const engine::Mat4 model = pose * glm::rotate(engine::Mat4(1.0f), glm::radians(90.0f), engine::Vec3(0, 0, 1)) *
+                                       glm::scale(engine::Mat4(1.0f), engine::Vec3(d, kWheelWidth, d));
+            gl.draw_mesh(MeshKind::Cylinder, model, kWheelColour);
+        }
+    }
+
+    if (!translucent_.empty()) {
+        gl.set_depth_write(false);
+        for (auto* r : translucent_) draw_renderer(*r, r->object().transform().local_to_world(), gl);
+        gl.set_depth_write(true);
+    }
+
+    if (render.debug_drawing()) {
+        for (const auto& l : render.debug_lines()) {
+            lines_.assign({l.from, l.to});
+            gl.draw_lines(lines_, to_rgba(l.color));
+        }
+        constexpr int kCircleSegments = 24;
+        for (const auto& s : render.debug_spheres()) {
+            // Three great circles.
+            for (int axis = 0; axis < 3; ++axis) {
+                lines_.clear();
+                for (int k = 0; k < kCircleSegments; ++k) {
+                    for (int end = 0; end < 2; ++end) {
+                        const float a = glm::two_pi<float>() * static_cast<float>(k + end) / kCircleSegments;
+                        const float c = std::cos(a) * s.radius, sn = std::sin(a) * s.radius;
+                        engine::Vec3 p = axis == 0 ? engine::Vec3(0, c, sn)
+                                                   : (axis == 1 ? engine::Vec3(c, 0, sn) : engine::Vec3(c, sn, 0));
+                        lines_.push_back(s.center + p);
+                    }
+                }
+                gl.draw_lines(lines_, to_rgba(s.color));
+            }
+        }
+    }
+}
+
+}  // namespace desktop

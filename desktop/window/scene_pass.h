@@ -1,0 +1,56 @@
+#pragma once
+// The 3D pass: every active MeshRenderer (and the wheels of every vehicle) from the main view,
+// over a sky gradient from the scene's sky material; and the pointer press on a 3D collider,
+// handed to the components of the object hit.
+//
+// The view: the object of a ChaseCamera when the scene has one, else the main Camera; with
+// neither, a fixed view over the origin. The engine's frame has +X to the right of a view
+// that looks along +Z, so the view matrix mirrors Z into GL's right-handed clip space.
+#include <vector>
+
+#include "desktop/window/gl_renderer.h"
+#include "engine/math/math.h"
+
+namespace engine {
+class Engine;
+class Camera;
+class ChaseCamera;
+class MeshRenderer;
+class Vehicle_Controller;
+}  // namespace engine
+
+namespace desktop {
+
+struct ViewParams {
+    engine::Vec3 position{0.0f};
+    engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fov_deg = 60.0f;
+    float near = 0.3f;
+    float far = 1000.0f;
+};
+
+// The view-projection of a view for a screen of this aspect (width / height).
+engine::Mat4 view_projection(const ViewParams& view, float aspect);
+
+class ScenePass {
+public:
+    // Before the frame: a press this frame that is not over the UI goes to the collider under
+    // the pointer. `ui_size` is the screen the pointer is measured in.
+    void before_frame(engine::Engine& engine, bool pointer_over_ui, engine::Vec2 ui_size);
+    // After the frame: clears the frame and draws the sky and the scene.
+    void draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height);
+
+private:
+    std::vector<engine::MeshRenderer*> renderers_;  // reused every frame
+    std::vector<engine::Vehicle_Controller*> vehicles_;
+    std::vector<engine::MeshRenderer*> translucent_;
+    std::vector<engine::Vec3> lines_;
+
+    std::vector<engine::Camera*> cameras_;
+    std::vector<engine::ChaseCamera*> chases_;
+
+    ViewParams current_view(engine::Engine& engine);
+    void draw_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, GlRenderer& gl) const;
+};
+
+}  // namespace desktop

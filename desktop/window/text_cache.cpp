@@ -1,0 +1,131 @@
+#include "desktop/window/text_cache.h"
+
+#include <cstdio>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace desktop {
+
+namespace {
+
+// A label unseen for this many frames (about five seconds) gives its texture back.
+constexpr uint64_t kEvictAfterFrames = 300;
+constexpr uint64_t kSweepEveryFrames = 60;
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 400;
+
+}  // namespace
+
+TextCache::TextCache(std::string font_path) : font_path_(std::move(font_path)) {}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_)
+        if (e.tex.texture) glDeleteTextures(1, &e.tex.texture);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* TextCache::font(int pixel_size, bool bold) {
+    const auto key = std::make_pair(pixel_size, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(font_path_.c_str(), pixel_size);
+    if (!f) {
+        if (!font_missing_logged_)
+            std::fprintf(stderr, "hauler: cannot open font %s (%s); texts are not drawn\n", font_path_.c_str(),
+                         TTF_GetError());
+        font_missing_logged_ = true;
+    } else if (bold) {
+        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
+    fonts_.emplace(key, f);  // a failed open is remembered too, so it is not retried every frame
+    return f;
+}
+
+int TextCache::line_height(int pixel_size, bool bold) {
+    if (pixel_size < kMinPixelSize) pixel_size = kMinPixelSize;
+    if (pixel_size > kMaxPixelSize) pixel_size = kMaxPixelSize;
+    TTF_Font* f = font(pixel_size, bold);
+    return f ? TTF_FontLineSkip(f) : 0;
+}
+
+const TextTexture& TextCache::get(const TextKeyView& key) {
+    if (key.text.empty() || key.pixel_size <= 0) return empty_;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.last_used = frame_;
+        return it->second.tex;
+    }
+    Entry e;
+    e.tex = render(key);
+    e.last_used = frame_;
+    auto [it, inserted] = entries_.emplace(own(key), e);
+    return it->second.tex;
+}
+
+TextTexture TextCache::render(const TextKeyView& key) {
+    TextTexture out;
+    int size = key.pixel_size;
+    if (size < kMinPixelSize) size = kMinPixelSize;
+    if (size > kMaxPixelSize) size = kMaxPixelSize;
+    TTF_Font* f = font(size, key.bold);
+    if (!f) return out;
+
+    // SDL_ttf wants a terminated string; the view may point into a longer buffer.
+    const std::string text(key.text);
+    switch (key.align) {
+        case TextAlign::Left: TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_LEFT); break;
+        case TextAlign::Center: TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER); break;
+        case TextAlign::Right: TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_RIGHT); break;
+    }
+    const SDL_Color fg{static_cast<Uint8>(key.rgb >> 16), static_cast<Uint8>(key.rgb >> 8),
+                       static_cast<Uint8>(key.rgb), 255};
+    // A wrapped render is as wide as the wrap width; a line that fits is rendered tight, so
+    // its texture is only as big as the text and the caller places it by the alignment.
+    int line_w = 0, line_h = 0;
+    const bool one_line = text.find('\n') == std::string::npos &&
+                          TTF_SizeUTF8(f, text.c_str(), &line_w, &line_h) == 0 &&
+                          (key.wrap_width <= 0 || line_w <= key.wrap_width);
+    const Uint32 wrap = key.wrap_width > 0 ? static_cast<Uint32>(key.wrap_width) : 0;
+    SDL_Surface* surface = one_line ? TTF_RenderUTF8_Blended(f, text.c_str(), fg)
+                                    : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), fg, wrap);
+    if (!surface) return out;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (!surface) return out;
+    }
+    ++renders_;
+    SDL_LockSurface(surface);
+    rgba_.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
+    argb8888_to_rgba(surface->pixels, surface->w, surface->h, surface->pitch, rgba_.data());
+    SDL_UnlockSurface(surface);
+
+    glGenTextures(1, &out.texture);
+    glBindTexture(GL_TEXTURE_2D, out.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    out.width = surface->w;
+    out.height = surface->h;
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+void TextCache::end_frame() {
+    ++frame_;
+    if (frame_ % kSweepEveryFrames != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.last_used > kEvictAfterFrames) {
+            if (it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace desktop

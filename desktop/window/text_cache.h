@@ -1,0 +1,62 @@
+#pragma once
+// Rendered texts as GL textures, found by TextKey. A text is rendered with SDL_ttf once and
+// reused while it stays unchanged; entries not drawn for a while are released, so a ticking
+// counter does not pile up textures. Needs a current GL context; owns its fonts and textures.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "desktop/window/text_key.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+struct TextTexture {
+    GLuint texture = 0;
+    int width = 0;   // pixels
+    int height = 0;
+};
+
+class TextCache {
+public:
+    explicit TextCache(std::string font_path);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The texture of this text, rendering it on first use. An empty text or a missing font
+    // gives a texture of 0 (draw nothing). Transient: valid until the next end_frame().
+    const TextTexture& get(const TextKeyView& key);
+    // The pixel height of one line at this size (0 without a font).
+    int line_height(int pixel_size, bool bold);
+    // Releases the textures not used for a number of frames.
+    void end_frame();
+
+    size_t size() const { return entries_.size(); }
+    uint64_t renders() const { return renders_; }
+
+private:
+    struct Entry {
+        TextTexture tex;
+        uint64_t last_used = 0;
+    };
+    std::string font_path_;
+    bool font_missing_logged_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<TextKey, Entry, TextKeyHash, TextKeyEqual> entries_;
+    std::vector<uint8_t> rgba_;  // conversion buffer, reused
+    uint64_t frame_ = 0;
+    uint64_t renders_ = 0;
+    TextTexture empty_;
+
+    TTF_Font* font(int pixel_size, bool bold);
+    TextTexture render(const TextKeyView& key);
+};
+
+}  // namespace desktop

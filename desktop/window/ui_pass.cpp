@@ -1,0 +1,168 @@
+#include "desktop/window/ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/scrollbar.h"
+#include "engine/ui/text.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr float kMinUiScale = 0.05f;
+// A button's look in its states, as a multiplier of its image colour.
+constexpr Rgba kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+constexpr Rgba kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr Rgba kScrollbarTrack{0.15f, 0.15f, 0.15f, 0.8f};
+constexpr Rgba kScrollbarHandle{0.92f, 0.92f, 0.92f, 1.0f};
+constexpr float kNoticeSeconds = 3.0f;
+constexpr float kNoticeFadeSeconds = 0.5f;
+constexpr float kNoticeFontSize = 22.0f;  // UI pixels
+constexpr float kNoticeWidth = 560.0f;
+constexpr float kNoticePadding = 12.0f;
+constexpr float kNoticeBottomGap = 40.0f;
+constexpr Rgba kNoticeBackground{0.08f, 0.08f, 0.08f, 0.85f};
+
+float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+Rgba to_rgba(engine::Vec4 c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)}; }
+
+Rgba tinted(Rgba c, Rgba tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
+template <class T>
+bool takes_pointer(const engine::GameObject& o) {
+    auto* c = o.get_component<T>();
+    return c && c->raycast_target && c->is_active_and_enabled();
+}
+
+// Mirrors UiSystem's notion of a pointer target, which stops a press from reaching the scene.
+bool is_pointer_target(const engine::GameObject& o) {
+    if (auto* b = o.get_component<engine::Button>(); b && b->is_active_and_enabled()) return true;
+    return takes_pointer<engine::Image>(o) || takes_pointer<engine::RawImage>(o) || takes_pointer<engine::Text>(o);
+}
+
+}  // namespace
+
+float ui_scale_for(int drawable_height) {
+    const float s = static_cast<float>(drawable_height) / engine::UiSystem::kDefaultScreenHeight;
+    return s > kMinUiScale ? s : kMinUiScale;
+}
+
+void UiPass::before_frame(engine::Engine& engine, int drawable_width, int drawable_height) {
+    scale_ = ui_scale_for(drawable_height);
+    if (drawable_width > 0 && drawable_height > 0)  // a minimised window has no size: keep the last
+        engine.ui().set_screen_size(engine::Vec2(static_cast<float>(drawable_width) / scale_,
+                                                 static_cast<float>(drawable_height) / scale_));
+    pointer_over_ui_ = false;
+    engine.ui().collect_elements(elements_);
+    const engine::Vec2 p = engine.input().pointer;
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (is_pointer_target(*it->object) && it->layout.hit(p)) {
+            pointer_over_ui_ = true;
+            break;
+        }
+}
+
+std::array<engine::Vec2, 4> UiPass::to_drawable(const engine::UiLayout& layout, const engine::UiRect& r) const {
+    const engine::Vec2 c[4] = {r.min, engine::Vec2(r.max.x, r.min.y), r.max, engine::Vec2(r.min.x, r.max.y)};
+    std::array<engine::Vec2, 4> out;
+    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = layout.to_screen.apply(c[i]) * scale_;
+    return out;
+}
+
+void UiPass::draw_text(const engine::Text& text, const engine::UiLayout& layout, GlRenderer& gl) {
+    if (text.text.empty()) return;
+    const Rgba colour = to_rgba(text.color);
+    if (colour.a <= 0.0f) return;
+    const int column = static_cast<int>(text.alignment) % 3;
+    const int row = static_cast<int>(text.alignment) / 3;
+    const engine::UiRect& r = layout.rect;
+    TextKeyView key;
+    key.text = text.text;
+    key.pixel_size = static_cast<int>(std::lround(text.font_size * scale_));
+    key.rgb = pack_rgb(colour.r, colour.g, colour.b);
+    key.wrap_width = std::max(0, static_cast<int>(std::lround(r.size().x * scale_)));
+    key.align = column == 0 ? TextAlign::Left : (column == 1 ? TextAlign::Center : TextAlign::Right);
+    const TextTexture& tex = texts_.get(key);
+    if (!tex.texture) return;
+
+    // Overflowing text stays visible, placed by the alignment like text that fits.
+    const engine::Vec2 size(static_cast<float>(tex.width) / scale_, static_cast<float>(tex.height) / scale_);
+    engine::Vec2 origin = r.min;
+    if (column == 1) origin.x = 0.5f * (r.min.x + r.max.x - size.x);
+    if (column == 2) origin.x = r.max.x - size.x;
+    if (row == 1) origin.y = 0.5f * (r.min.y + r.max.y - size.y);
+    if (row == 2) origin.y = r.max.y - size.y;
+    gl.draw_quad(to_drawable(layout, {origin, origin + size}), {1.0f, 1.0f, 1.0f, colour.a}, tex.texture);
+}
+
+void UiPass::draw(engine::Engine& engine, GlRenderer& gl) {
+    engine::UiSystem& ui = engine.ui();
+    const engine::Input& in = engine.input();
+    ui.collect_elements(elements_);
+    for (const auto& e : elements_) {
+        engine::GameObject& o = *e.object;
+        const engine::UiRect& r = e.layout.rect;
+
+        Rgba state_tint{1, 1, 1, 1};
+        if (auto* b = o.get_component<engine::Button>(); b && b->is_active_and_enabled()) {
+            if (!b->interactable)
+                state_tint = kDisabledTint;
+            else if (in.pointer_held && e.layout.hit(in.pointer))
+                state_tint = kPressedTint;
+        }
+
+        if (auto* img = o.get_component<engine::Image>(); img && ui.is_visible(*img)) {
+            const float fill = img->clamped_fill();
+            if (fill > 0.0f) {
+                engine::UiRect part = r;
+                part.max.x = r.min.x + r.size().x * fill;
+                gl.draw_quad(to_drawable(e.layout, part), tinted(to_rgba(img->color), state_tint));
+            }
+        }
+        if (auto* raw = o.get_component<engine::RawImage>(); raw && ui.is_visible(*raw))
+            gl.draw_quad(to_drawable(e.layout, r), tinted(to_rgba(raw->color), state_tint));
+        if (auto* bar = o.get_component<engine::Scrollbar>(); bar && ui.is_visible(*bar)) {
+            if (!o.get_component<engine::Image>()) gl.draw_quad(to_drawable(e.layout, r), kScrollbarTrack);
+            engine::UiRect handle = r;
+            handle.max.x = r.min.x + r.size().x * bar->clamped_size();
+            if (bar->clamped_size() > 0.0f) gl.draw_quad(to_drawable(e.layout, handle), kScrollbarHandle);
+        }
+        if (auto* text = o.get_component<engine::Text>(); text && ui.is_visible(*text)) draw_text(*text, e.layout, gl);
+    }
+    draw_notice(engine.time().unscaled_delta, gl);
+}
+
+void UiPass::show_notice(std::string text) {
+    notice_ = std::move(text);
+    notice_left_ = notice_.empty() ? 0.0f : kNoticeSeconds;
+}
+
+void UiPass::draw_notice(float dt, GlRenderer& gl) {
+    if (notice_left_ <= 0.0f) return;
+    notice_left_ -= dt;
+    const float alpha = clamp01(notice_left_ / kNoticeFadeSeconds);
+    TextKeyView key;
+    key.text = notice_;
+    key.pixel_size = static_cast<int>(std::lround(kNoticeFontSize * scale_));
+    key.rgb = pack_rgb(1, 1, 1);
+    key.wrap_width = static_cast<int>(std::lround(kNoticeWidth * scale_));
+    key.align = TextAlign::Center;
+    const TextTexture& tex = texts_.get(key);
+    if (!tex.texture) return;
+    const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+    const float pad = kNoticePadding * scale_;
+    const float x = 0.5f * (static_cast<float>(gl.width()) - w);
+    const float y = static_cast<float>(gl.height()) - kNoticeBottomGap * scale_ - h;
+    Rgba back = kNoticeBackground;
+    back.a *= alpha;
+    gl.draw_rect(x - pad, y - pad, w + 2 * pad, h + 2 * pad, back);
+    gl.draw_rect(x, y, w, h, {1, 1, 1, alpha}, tex.texture);
+}
+
+}  // namespace desktop

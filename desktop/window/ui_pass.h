@@ -1,0 +1,58 @@
+#pragma once
+// The 2D pass: draws the engine's UI model (images, raw images, scrollbars, labels; a button
+// looks like the image on its object) over the 3D view, in the UiSystem's draw order.
+//
+// Scale: scenes lay their UI out in the engine's screen pixels for a screen about
+// UiSystem::kDefaultScreenHeight tall. The window tells the UiSystem a screen of that height
+// (and the window's aspect), and draws it magnified to the real drawable, so the UI keeps its
+// proportions in any window and on high-DPI displays. The pointer is handed to the engine in
+// the same UI pixels.
+#include <string>
+#include <vector>
+
+#include "desktop/window/gl_renderer.h"
+#include "desktop/window/text_cache.h"
+#include "engine/math/math.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+class Engine;
+class Text;
+}  // namespace engine
+
+namespace desktop {
+
+// Drawable pixels per UI pixel for a drawable of this height (never below a small positive).
+float ui_scale_for(int drawable_height);
+
+class UiPass {
+public:
+    explicit UiPass(TextCache& texts) : texts_(texts) {}
+
+    // Before the frame: tells the UiSystem the screen size and finds whether the pointer is over
+    // an element that takes it (then a press does not reach the 3D scene).
+    void before_frame(engine::Engine& engine, int drawable_width, int drawable_height);
+    bool pointer_over_ui() const { return pointer_over_ui_; }
+
+    // After the frame: draws the visible elements, then the notice if one is up.
+    void draw(engine::Engine& engine, GlRenderer& gl);
+
+    // A short message over everything at the bottom of the screen, for a few seconds of real time
+    // (the app's notices: "copied to the clipboard" and the like). A new one replaces the old.
+    void show_notice(std::string text);
+
+private:
+    TextCache& texts_;
+    std::vector<engine::UiSystem::Element> elements_;  // reused every frame
+    float scale_ = 1.0f;
+    bool pointer_over_ui_ = false;
+    std::string notice_;
+    float notice_left_ = 0.0f;  // seconds
+
+    void draw_notice(float dt, GlRenderer& gl);
+
+    std::array<engine::Vec2, 4> to_drawable(const engine::UiLayout& layout, const engine::UiRect& r) const;
+    void draw_text(const engine::Text& text, const engine::UiLayout& layout, GlRenderer& gl);
+};
+
+}  // namespace desktop

@@ -1,0 +1,382 @@
+#include "desktop/window/window_app.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include "desktop/window/gl_renderer.h"
+#include "desktop/window/key_router.h"
+#include "desktop/window/minimap_pass.h"
+#include "desktop/window/mixer_backend.h"
+#include "desktop/window/scene_pass.h"
+#include "desktop/window/text_cache.h"
+#include "desktop/window/ui_pass.h"
+#include "engine/app/app_services.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_types.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kFirstScene = "Splash";
+constexpr const char* kWindowTitle = "Hauler";
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A long stall (a breakpoint, a dragged window) must not become one huge physics leap.
+constexpr float kMaxFrameSeconds = 0.1f;
+// Without vsync (Xvfb, some drivers) the loop would spin: it waits out the rest of this.
+constexpr double kMinFrameSeconds = 1.0 / 60.0;
+// HAULER_SCREENSHOT=path saves one frame as a BMP and carries on; HAULER_SCREENSHOT_AFTER picks
+// the moment (real seconds after the first scene loaded).
+constexpr const char* kScreenshotVariable = "HAULER_SCREENSHOT";
+constexpr const char* kScreenshotAfterVariable = "HAULER_SCREENSHOT_AFTER";
+constexpr double kScreenshotAfterSeconds = 2.0;
+constexpr int kMixFrequency = 44100;
+constexpr int kMixChannels = 2;
+constexpr int kMixChunkBytes = 1024;
+
+// Owns the SDL subsystems for the run; audio is optional.
+struct SdlSession {
+    bool video = false;
+    bool ttf = false;
+    bool audio = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+
+    ~SdlSession() {
+        if (audio) Mix_CloseAudio();
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        if (ttf) TTF_Quit();
+        if (video) SDL_Quit();
+    }
+};
+
+bool map_key(SDL_Keycode code, engine::Key& out) {
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: out = engine::Key::Back; return true;
+        case SDLK_UP: out = engine::Key::Up; return true;
+        case SDLK_DOWN: out = engine::Key::Down; return true;
+        case SDLK_LEFT: out = engine::Key::Left; return true;
+        case SDLK_RIGHT: out = engine::Key::Right; return true;
+        case SDLK_w: out = engine::Key::W; return true;
+        case SDLK_a: out = engine::Key::A; return true;
+        case SDLK_s: out = engine::Key::S; return true;
+        case SDLK_d: out = engine::Key::D; return true;
+        case SDLK_SPACE: out = engine::Key::Space; return true;
+        default: return false;
+    }
+}
+
+// The game pad: the D-pad and left stick steer and drive like the arrow keys, the right and left
+// triggers are throttle (Up) and reverse (Down), A is Space (the brake), B and Back are Back.
+bool map_pad_button(Uint8 button, engine::Key& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = engine::Key::Up; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = engine::Key::Down; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = engine::Key::Left; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = engine::Key::Right; return true;
+        case SDL_CONTROLLER_BUTTON_A: out = engine::Key::Space; return true;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK: out = engine::Key::Back; return true;
+        default: return false;
+    }
+}
+
+// Reads the back buffer (bottom-up in GL) into a top-down BMP.
+bool save_screenshot(const char* path, int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    SDL_LockSurface(s);
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                    pixels.data() + static_cast<size_t>(height - 1 - y) * row, row);
+    SDL_UnlockSurface(s);
+    const bool ok = SDL_SaveBMP(s, path) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+class WindowApp {
+public:
+    explicit WindowApp(const WindowOptions& options) : options_(options) {}
+    int run();
+
+private:
+    const WindowOptions& options_;
+    SdlSession sdl_;
+    int window_w_ = kWindowWidth, window_h_ = kWindowHeight;
+    int drawable_w_ = kWindowWidth, drawable_h_ = kWindowHeight;
+    bool quit_ = false;
+    bool has_focus_ = true;  // as the engine assumes at start
+    KeyRouter keys_;
+    std::vector<SDL_GameController*> pads_;
+
+    void open_pad(int device_index);
+
+    bool open_window();
+    void open_audio();
+    void poll_events(engine::Engine& engine);
+    engine::Vec2 to_ui(int x, int y) const;
+};
+
+bool WindowApp::open_window() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "hauler: SDL video init failed: %s\n", SDL_GetError());
+        return false;
+    }
+    sdl_.video = true;
+    // Pads are optional: without the subsystem the keyboard and mouse still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "hauler: no game pad support (%s)\n", SDL_GetError());
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "hauler: SDL_ttf init failed: %s; texts are not drawn\n", TTF_GetError());
+    } else {
+        sdl_.ttf = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl_.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                   kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl_.window) {
+        std::fprintf(stderr, "hauler: cannot create the window: %s\n", SDL_GetError());
+        return false;
+    }
+    sdl_.gl = SDL_GL_CreateContext(sdl_.window);
+    if (!sdl_.gl) {
+        std::fprintf(stderr, "hauler: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    return true;
+}
+
+void WindowApp::open_pad(int device_index) {
+    if (!SDL_IsGameController(device_index)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+    for (auto* p : pads_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) return;  // already open
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) pads_.push_back(pad);
+}
+
+void WindowApp::open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "hauler: no audio (%s); running silent\n", SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(kMixFrequency, MIX_DEFAULT_FORMAT, kMixChannels, kMixChunkBytes) != 0) {
+        std::fprintf(stderr, "hauler: no audio device (%s); running silent\n", Mix_GetError());
+        return;
+    }
+    sdl_.audio = true;
+}
+
+engine::Vec2 WindowApp::to_ui(int x, int y) const {
+    // Window coordinates -> drawable pixels (they differ on high-DPI displays) -> UI pixels.
+    const float scale = ui_scale_for(drawable_h_);
+    const float sx = window_w_ > 0 ? static_cast<float>(drawable_w_) / static_cast<float>(window_w_) : 1.0f;
+    const float sy = window_h_ > 0 ? static_cast<float>(drawable_h_) / static_cast<float>(window_h_) : 1.0f;
+    return engine::Vec2(static_cast<float>(x) * sx / scale, static_cast<float>(y) * sy / scale);
+}
+
+void WindowApp::poll_events(engine::Engine& engine) {
+    engine::Input& in = engine.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;  // also SIGINT and SIGTERM
+            case SDL_WINDOWEVENT:
+                // Only changes reach the game: the window's first focus is not a return to the app.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (focused != has_focus_) engine.set_focus(focused);
+                    has_focus_ = focused;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                engine::Key k;
+                if (!e.key.repeat && map_key(e.key.keysym.sym, k))
+                    keys_.set(in, k, KeyRouter::Keyboard, e.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: open_pad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                engine::Key k;
+                if (map_pad_button(e.cbutton.button, k))
+                    keys_.set(in, k, KeyRouter::PadButton, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    keys_.axis(in, e.caxis.value, engine::Key::Left, engine::Key::Right);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)  // stick forward reads negative
+                    keys_.axis(in, e.caxis.value, engine::Key::Up, engine::Key::Down);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) keys_.trigger(in, e.caxis.value, engine::Key::Up);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) keys_.trigger(in, e.caxis.value, engine::Key::Down);
+                break;
+            case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    in.pointer = to_ui(e.button.x, e.button.y);
+                    in.pointer_held = true;
+                    in.pointer_pressed = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    in.pointer = to_ui(e.button.x, e.button.y);
+                    in.pointer_held = false;
+                    in.pointer_released = true;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+int WindowApp::run() {
+    if (!open_window()) return 1;
+    open_audio();
+
+    std::string error;
+    GlRenderer gl;
+    if (!gl.init(error)) {
+        std::fprintf(stderr, "hauler: %s\n", error.c_str());
+        return 1;
+    }
+    TextCache texts(kFontPath);
+    // Before the engine: the app hooks below refer to them until the engine is gone.
+    ScenePass scene_pass;
+    UiPass ui_pass(texts);
+
+    struct ConsoleLog {
+        std::shared_ptr<engine::ConsoleSink> sink;
+        ~ConsoleLog() {
+            if (sink) engine::Log::global().remove_sink(sink.get());
+        }
+    } console;
+    if (options_.print_log) {
+        console.sink = std::make_shared<engine::ConsoleSink>();
+        engine::Log::global().add_sink(console.sink);
+    }
+
+    engine::EngineConfig cfg;
+    cfg.assets_dir = options_.assets;
+    cfg.data_dir = options_.data_dir;
+    cfg.seed = options_.seed;
+    cfg.headless = false;
+    cfg.offline = options_.offline;
+    game::register_game_types();
+    engine::Engine engine(cfg);
+    if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
+
+    const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
+    if (!engine.load_scene_now(first)) {
+        std::fprintf(stderr, "hauler: cannot load the scene \"%s\" (run with --print-log for the reason)\n",
+                     first.c_str());
+        return 2;
+    }
+    engine::AppServices& app = engine.app();
+    if (!app.product_name().empty()) SDL_SetWindowTitle(sdl_.window, app.product_name().c_str());
+    app.set_clipboard_hook([](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            std::fprintf(stderr, "hauler: cannot copy to the clipboard: %s\n", SDL_GetError());
+    });
+    app.set_notice_hook([&ui_pass](const std::string& text) { ui_pass.show_notice(text); });
+    int screen_sleep = engine::AppServices::kSystemSetting;
+    const char* screenshot_path = std::getenv(kScreenshotVariable);
+    bool screenshot_taken = screenshot_path == nullptr || *screenshot_path == '\0';
+    double screenshot_after = kScreenshotAfterSeconds;
+    if (const char* after = std::getenv(kScreenshotAfterVariable); after && *after) {
+        char* end = nullptr;
+        const double v = std::strtod(after, &end);
+        if (end && *end == '\0' && v >= 0.0)
+            screenshot_after = v;
+        else
+            std::fprintf(stderr, "hauler: %s=\"%s\" is not a number of seconds; using %.0f\n", kScreenshotAfterVariable,
+                         after, kScreenshotAfterSeconds);
+    }
+
+    const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t start = SDL_GetPerformanceCounter();
+    uint64_t last = start;
+    while (!quit_ && !engine.app().quit_requested()) {
+        SDL_GetWindowSize(sdl_.window, &window_w_, &window_h_);
+        SDL_GL_GetDrawableSize(sdl_.window, &drawable_w_, &drawable_h_);
+        poll_events(engine);
+        if (quit_) break;
+
+        const uint64_t now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
+        last = now;
+        if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
+
+        ui_pass.before_frame(engine, drawable_w_, drawable_h_);
+        scene_pass.before_frame(engine, ui_pass.pointer_over_ui(), engine.ui().screen_size());
+        engine.frame(dt);
+        if (app.screen_sleep() != screen_sleep) {
+            screen_sleep = app.screen_sleep();
+            // A desktop knows no per-app time-out: "never" holds the screen saver off, anything
+            // else leaves it to the system.
+            if (screen_sleep == engine::AppServices::kNeverSleep)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+        }
+
+        scene_pass.draw(engine, gl, drawable_w_, drawable_h_);
+        gl.begin_ui();
+        draw_minimap(engine, gl, ui_scale_for(drawable_h_));
+        ui_pass.draw(engine, gl);
+        texts.end_frame();
+
+        if (!screenshot_taken &&
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks_per_second >= screenshot_after) {
+            screenshot_taken = true;
+            if (save_screenshot(screenshot_path, drawable_w_, drawable_h_))
+                std::fprintf(stderr, "hauler: screenshot saved to %s\n", screenshot_path);
+            else
+                std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", screenshot_path, SDL_GetError());
+        }
+        SDL_GL_SwapWindow(sdl_.window);
+
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
+        if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+    }
+    for (auto* p : pads_) SDL_GameControllerClose(p);
+    pads_.clear();
+    return 0;
+}
+
+}  // namespace
+
+int run_window(const WindowOptions& options) {
+    WindowApp app(options);
+    return app.run();
+}
+
+}  // namespace desktop

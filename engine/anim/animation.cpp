@@ -1,0 +1,160 @@
+#include "engine/anim/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene/engine_types.h"
+
+namespace engine {
+
+namespace {
+
+// A fade this close to its target has arrived; float steps would otherwise stop just short.
+constexpr float kWeightEpsilon = 1e-4f;
+
+}  // namespace
+
+void FieldTraits<AnimationClip>::load(AnimationClip& f, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+        ctx.fail("a clip needs {\"name\": text, \"length\": seconds, \"loop\": bool, \"layer\": number}");
+    f = AnimationClip{};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const auto& v = it.value();
+        if (key == "name") {
+            f.name = v.get<std::string>();
+        } else if (key == "length") {
+            if (!v.is_number() || v.get<float>() < 0.0f) ctx.fail("clip \"length\" must be seconds, 0 or more");
+            f.length = v.get<float>();
+        } else if (key == "loop") {
+            if (!v.is_boolean()) ctx.fail("clip \"loop\" must be true or false");
+            f.loop = v.get<bool>();
+        } else if (key == "layer") {
+            if (!v.is_number_integer()) ctx.fail("clip \"layer\" must be a whole number");
+            f.layer = v.get<int32_t>();
+        } else if (key.empty() || key[0] != '_') {
+            ctx.fail("unknown clip key \"" + key + "\"");
+        }
+    }
+}
+
+void Animation::sync_states() {
+    if (states_.size() != clips.size()) states_.resize(clips.size());
+}
+
+int Animation::find(std::string_view name) const {
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animation::find_or_log(std::string_view name) {
+    sync_states();
+    const int i = find(name);
+    if (i < 0) log_line(fmt::format("Animation: \"{}\" has no clip \"{}\"", object().name(), name));
+    return i;
+}
+
+void Animation::stop_state(State& s) { s = State{}; }
+
+bool Animation::play() { return play(clip); }
+
+bool Animation::play(std::string_view name) {
+    const int i = find_or_log(name);
+    if (i < 0) return false;
+    for (size_t k = 0; k < clips.size(); ++k)
+        if (clips[k].layer == clips[static_cast<size_t>(i)].layer) stop_state(states_[k]);
+    State& s = states_[static_cast<size_t>(i)];
+    s.playing = true;
+    s.weight = s.target = 1.0f;
+    return true;
+}
+
+bool Animation::cross_fade(std::string_view name, float seconds) {
+    if (seconds <= 0.0f) return play(name);
+    const int i = find_or_log(name);
+    if (i < 0) return false;
+    const float rate = 1.0f / seconds;
+    const int32_t layer = clips[static_cast<size_t>(i)].layer;
+    for (size_t k = 0; k < clips.size(); ++k) {
+        State& s = states_[k];
+        if (static_cast<int>(k) == i || clips[k].layer != layer || !s.playing) continue;
+        s.target = 0.0f;
+        s.fade_rate = rate;
+    }
+    State& s = states_[static_cast<size_t>(i)];
+    if (!s.playing) {
+        s = State{};
+        s.playing = true;
+    }
+    s.target = 1.0f;
+    s.fade_rate = rate;
+    return true;
+}
+
+void Animation::stop() {
+    for (auto& s : states_) stop_state(s);
+}
+
+void Animation::stop(std::string_view name) {
+    sync_states();
+    if (const int i = find(name); i >= 0) stop_state(states_[static_cast<size_t>(i)]);
+}
+
+bool Animation::is_playing(std::string_view name) const {
+    const int i = find(name);
+    return i >= 0 && static_cast<size_t>(i) < states_.size() && states_[static_cast<size_t>(i)].playing;
+}
+
+bool Animation::is_playing() const {
+    return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.playing; });
+}
+
+float Animation::weight(std::string_view name) const {
+    const int i = find(name);
+    return i >= 0 && static_cast<size_t>(i) < states_.size() ? states_[static_cast<size_t>(i)].weight : 0.0f;
+}
+
+float Animation::time(std::string_view name) const {
+    const int i = find(name);
+    return i >= 0 && static_cast<size_t>(i) < states_.size() ? static_cast<float>(states_[static_cast<size_t>(i)].time)
+                                                             : 0.0f;
+}
+
+void Animation::on_enable() {
+    if (auto_played_) return;
+    auto_played_ = true;
+    if (play_automatically && !clip.empty()) play();
+}
+
+void Animation::update() {
+    sync_states();
+    const float dt = engine().time().delta;
+    for (size_t k = 0; k < clips.size(); ++k) {
+        State& s = states_[k];
+        if (!s.playing) continue;
+        const double length = clips[k].length;
+        s.time += dt;
+        if (s.time >= length) {
+            if (!clips[k].loop) {
+                stop_state(s);
+                continue;
+            }
+            s.time = length > 0.0 ? std::fmod(s.time, length) : 0.0;
+        }
+        if (s.weight != s.target) {
+            const float step = s.fade_rate * dt;
+            s.weight = s.target > s.weight ? std::min(s.target, s.weight + step) : std::max(s.target, s.weight - step);
+            if (std::fabs(s.weight - s.target) < kWeightEpsilon) s.weight = s.target;
+            if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
+        }
+    }
+}
+
+void register_anim_types(Registry& r) { r.add<Animation>("Animation"); }
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// Animation: clip-based animation state. Each clip has a length in seconds, a loop flag and a
+// layer; a clip plays by itself with a weight from 0 to 1 (what a renderer would blend by).
+// Time runs on scaled game time, advanced in the component's frame step, so a disabled
+// component or a time scale of 0 holds every clip where it is.
+//
+//   play(name)              starts the clip from the beginning at full weight and stops the
+//                           other clips of its layer;
+//   cross_fade(name, s)     fades the clip in (from the beginning unless it is already playing)
+//                           and the other playing clips of its layer out over s seconds; a clip
+//                           whose weight reaches 0 stops;
+//   stop(name) / stop()     stops one clip / all of them.
+// A clip that does not loop stops once its length has passed. With play_automatically the
+// default clip (`clip`) plays when the component is first enabled.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+struct AnimationClip {
+    std::string name;
+    float length = 1.0f;  // seconds
+    bool loop = false;
+    int32_t layer = 0;
+};
+
+// Scene value: {"name": "Intro", "length": 1.5, "loop": false, "layer": 0}; only the name is
+// required.
+template <>
+struct FieldTraits<AnimationClip> : ScalarTraitsBase<AnimationClip> {
+    static void load(AnimationClip& f, const nlohmann::json& j, LoadContext& ctx);
+    static std::optional<ScriptValue> value(const AnimationClip& f, int) { return ScriptValue(f.name); }
+    static bool parse(AnimationClip&, std::string_view, int, Engine&, std::string& err) {
+        err = "animation clips cannot be set from a script";
+        return false;
+    }
+};
+
+class Animation : public Component {
+public:
+    std::vector<AnimationClip> clips;
+    std::string clip;  // the default clip
+    bool play_automatically = true;
+
+    // False (one log line) for a name that is not one of `clips`.
+    bool play();
+    bool play(std::string_view name);
+    bool cross_fade(std::string_view name, float seconds);
+    void stop();
+    void stop(std::string_view name);
+
+    bool is_playing(std::string_view name) const;
+    bool is_playing() const;  // any clip
+    float weight(std::string_view name) const;
+    float time(std::string_view name) const;  // seconds into the clip
+
+    // A script compares an animation by whether any clip plays (1) or none (0).
+    std::optional<ScriptValue> script_value() const override { return ScriptValue(is_playing() ? 1.0 : 0.0); }
+
+    static void describe(TypeInfo<Animation>& t) {
+        t.field("clips", &Animation::clips)
+            .field("clip", &Animation::clip)
+            .field("play_automatically", &Animation::play_automatically);
+    }
+
+protected:
+    void on_enable() override;
+    void update() override;
+
+private:
+    struct State {
+        bool playing = false;
+        double time = 0.0;  // summed a frame at a time: double keeps clip ends on the frame
+        float weight = 0.0f;
+        float target = 0.0f;
+        float fade_rate = 0.0f;  // weight per second while fading
+    };
+    std::vector<State> states_;  // one per clip, same order
+    bool auto_played_ = false;
+
+    int find(std::string_view name) const;
+    int find_or_log(std::string_view name);
+    void sync_states();
+    void stop_state(State& s);
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+namespace {
+
+// The fields every shape shares, first in each table. They are members of the base, so their
+// type is named for the derived table.
+template <class T>
+void describe_common(TypeInfo<T>& t) {
+    t.template field<Vec3>("center", &T::center).template field<bool>("is_trigger", &T::is_trigger);
+}
+
+}  // namespace
+
+RigidBody* Collider::attached_rigidbody() const { return engine().physics().owner_of(*this); }
+
+void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
+    describe_common(t);
+    t.field("size", &BoxCollider::size);
+}
+
+void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
+    describe_common(t);
+    t.field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {
+    describe_common(t);
+    t.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
+}
+
+void CylinderCollider::describe(TypeInfo<CylinderCollider>& t) {
+    describe_common(t);
+    t.field("radius", &CylinderCollider::radius).field("height", &CylinderCollider::height);
+}
+
+}  // namespace engine

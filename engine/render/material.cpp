@@ -1,0 +1,100 @@
+#include "engine/render/material.h"
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/object_builder.h"
+
+namespace engine {
+
+namespace {
+
+bool read_color(const nlohmann::json& j, Vec4& out) {
+    if (!j.is_array() || j.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (!j[i].is_number()) return false;
+        out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+    }
+    return true;
+}
+
+}  // namespace
+
+void MaterialLibrary::load_file(const std::string& path) {
+    materials_.clear();
+    std::ifstream in(path);
+    if (!in) {
+        log_line(fmt::format("materials: {} not found; no materials", path));
+        return;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        log_line(fmt::format("materials: {} is not valid JSON ({}); no materials", path, e.what()));
+        return;
+    }
+    load_json(doc, path);
+}
+
+void MaterialLibrary::load_json(const nlohmann::json& doc, const std::string& source) {
+    materials_.clear();
+    if (!doc.is_object()) {
+        log_line(fmt::format("materials: {} must hold one object of named materials; no materials", source));
+        return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& name = it.key();
+        if (!name.empty() && name[0] == '_') continue;
+        const auto& entry = it.value();
+        auto m = std::make_shared<Material>();
+        m->name = name;
+        bool ok = !name.empty() && entry.is_object();
+        if (ok && entry.contains("color")) ok = read_color(entry["color"], m->color);
+        if (ok && entry.contains("texture")) {
+            ok = entry["texture"].is_string();
+            if (ok) m->texture = entry["texture"].get<std::string>();
+            ok = ok && (m->texture.empty() || is_safe_asset_name(m->texture));
+        }
+        if (!ok) {
+            log_line(fmt::format("materials: {}: material \"{}\" needs {{\"color\": [r, g, b, a], \"texture\": name}}; "
+                                 "skipped",
+                                 source, name));
+            continue;
+        }
+        materials_[name] = std::move(m);
+    }
+}
+
+MaterialRef MaterialLibrary::find(std::string_view name) const {
+    auto it = materials_.find(std::string(name));
+    return it == materials_.end() ? nullptr : it->second;
+}
+
+void FieldTraits<MaterialRef>::load(MaterialRef& f, const nlohmann::json& j, LoadContext& ctx) {
+    f.reset();
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
+    if (!j.is_string()) ctx.fail("expected a material name");
+    f = ctx.engine.render().material(j.get<std::string>());
+    if (!f) ctx.fail("no material \"" + j.get<std::string>() + "\" in materials.json");
+}
+
+bool FieldTraits<MaterialRef>::parse(MaterialRef& f, std::string_view text, int, Engine& e, std::string& err) {
+    if (text.empty()) {
+        f.reset();
+        return true;
+    }
+    MaterialRef m = e.render().material(text);
+    if (!m) {
+        err = "no material \"" + std::string(text) + "\"";
+        return false;
+    }
+    f = std::move(m);
+    return true;
+}
+
+}  // namespace engine

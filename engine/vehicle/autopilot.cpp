@@ -1,0 +1,199 @@
+// The autopilot: a pure-pursuit driver toward the active checkpoint (else the parking place).
+//
+// Steering: the arc tangent to the truck's heading that passes through the target (or, for a
+// target further away than pursuit_lookahead, through the point that far along the bearing) gives
+// the curvature to steer, so a target well off to the side is turned to on the tightest circle,
+// within a road's width. The speed is the one at which that arc stays below max_lateral_accel,
+// so sharp turns are taken slowly and a sliding truck never needs catching. Only the active checkpoint is known,
+// never the one after it, so each checkpoint is reached on a braking curve that ends at
+// autopilot_corner_kmh: slow enough to turn onto a road at right angles. A parking place is
+// approached on a braking curve to a stop, and the truck stops once all four wheels stand inside
+// the bay's box (or, without a box collider, once the truck's centre is on the bay's centre). A target behind the truck is
+// turned to by backing up with opposite lock; a truck that does not move although it should backs
+// up a little and tries again. A missing road surface ahead stops the truck before the edge.
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/vehicle/autopilot.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kmh_per_ms = 3.6f;
+constexpr float max_lateral_accel = 3.5f;    // m/s², well inside the tyres' grip
+constexpr float park_decel = 1.5f;           // m/s², the braking curve into a bay
+constexpr float brake_use = 0.6f;            // of the truck's own braking, for the curve to a checkpoint
+constexpr float min_cruise_kmh = 7.0f;       // never slower than this while a target is ahead
+constexpr float park_creep_kmh = 4.0f;
+constexpr float park_margin = 0.25f;         // m, wheels this far inside the bay's edges
+constexpr float park_centre_tolerance = 0.8f;  // m, without a bay box
+constexpr float speed_gain = 0.15f;          // throttle per km/h of speed deficit
+constexpr float brake_gain = 0.25f;          // brake per km/h of excess speed
+constexpr float brake_deadband_kmh = 2.0f;
+constexpr float park_stop_distance = 0.6f;   // m from the bay's centre
+constexpr float park_still_kmh = 1.0f;
+constexpr float behind_deg = 100.0f;         // a target this far round is reached by backing up
+constexpr float turned_enough_deg = 60.0f;
+constexpr float slow_for_backing_kmh = 6.0f;
+constexpr float backing_seconds = 2.0f;
+constexpr float backing_throttle = -0.6f;
+constexpr float stuck_speed_kmh = 1.5f;
+constexpr float stuck_seconds = 1.5f;
+constexpr float unstick_seconds = 1.2f;
+constexpr float pursuit_lookahead = 8.0f;    // m, about a road's width
+constexpr float edge_probe_ahead = 2.0f;     // m beyond the front wheels (behind the rear ones)
+constexpr float slow_probe_kmh = 10.0f;
+
+std::unordered_map<const Engine*, bool>& settings() {
+    static std::unordered_map<const Engine*, bool> on;
+    return on;
+}
+
+Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+
+}  // namespace
+
+void set_autopilot(Engine& engine, bool on) {
+    auto [it, inserted] = settings().try_emplace(&engine, on);
+    it->second = on;
+    // The entry must not outlive its engine: a later Engine at the same address starts with it off.
+    if (inserted) engine.physics().on_teardown([e = &engine] { settings().erase(e); });
+}
+
+bool autopilot_enabled(const Engine& engine) {
+    auto it = settings().find(&engine);
+    return it != settings().end() && it->second;
+}
+
+bool Vehicle_Controller::wheels_inside(const GameObject& bay) const {
+    const ObjectHandle wheels[wheel_count] = {wheel_fl, wheel_fr, wheel_rl, wheel_rr};
+    const auto* box = bay.get_component<BoxCollider>();
+    if (!box) return glm::length(flat(transform().position() - bay.transform().position())) <= park_centre_tolerance;
+    const Transform& t = bay.transform();
+    const Mat4 to_local = glm::inverse(t.local_to_world());
+    for (auto& w : wheels) {
+        if (!w) return false;
+        const Vec3 p = Vec3(to_local * Vec4(w->transform().position(), 1.0f)) - box->center;
+        const Vec3 s = t.local_scale();
+        const float mx = std::max(box->size.x * 0.5f - park_margin / std::max(std::fabs(s.x), 1e-3f), 0.0f);
+        const float mz = std::max(box->size.z * 0.5f - park_margin / std::max(std::fabs(s.z), 1e-3f), 0.0f);
+        if (std::fabs(p.x) > mx || std::fabs(p.z) > mz) return false;
+    }
+    return true;
+}
+
+VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
+    Engine& e = engine();
+    GameObject* target = e.find_with_tag(checkpoint_tag);
+    bool park = false;
+    if (!target) {
+        target = e.find_with_tag(park_place_tag);
+        park = target != nullptr;
+    }
+    if (!target) return {0.0f, 0.0f, 1.0f};
+    if (!(target->handle() == autopilot_.target)) {
+        autopilot_ = AutopilotState{};
+        autopilot_.target = target->handle();
+    }
+    AutopilotState& s = autopilot_;
+    const Transform& t = transform();
+    const Vec3 heading = flat(t.forward());
+    const Vec3 to_target = flat(target->transform().position() - t.position());
+    const float distance = glm::length(to_target);
+    if (park && !s.parked) {
+        // On the centre it stops whatever; with all wheels in it also stops where it stands if it
+        // is already still or past the centre.
+        s.parked = distance < park_stop_distance ||
+                   (wheels_inside(*target) &&
+                    (glm::dot(to_target, heading) <= 0.0f || std::fabs(speed_kmh()) < park_still_kmh));
+    }
+    if (s.parked) return {0.0f, 0.0f, 1.0f};
+
+    const float bearing = glm::length(heading) > 1e-4f && distance > 1e-4f
+                              ? signed_angle_deg(heading, to_target, Vec3(0.0f, 1.0f, 0.0f))
+                              : 0.0f;
+    const float turn = std::fabs(bearing);
+    const float speed = speed_kmh();
+
+    const Vec3 forward_dir = glm::length(heading) > 1e-4f ? glm::normalize(heading) : Vec3(0.0f, 0.0f, 1.0f);
+    if (s.reverse_time > 0.0f) {
+        s.reverse_time -= dt;
+        const Vec3 behind = t.position() - forward_dir * (std::fabs(rear_axle_.z) + wheel_radius + edge_probe_ahead);
+        const bool done = (s.turning_round && turn < turned_enough_deg) || !ground_at(behind);
+        if (!done) return {backing_throttle, s.reverse_steer, 0.0f};
+        s.reverse_time = 0.0f;
+    }
+    if (turn > behind_deg && std::fabs(speed) < slow_for_backing_kmh) {
+        // Back up with opposite lock: the nose swings toward the target.
+        s.reverse_time = backing_seconds;
+        s.reverse_steer = bearing > 0.0f ? -1.0f : 1.0f;
+        s.turning_round = true;
+        return {backing_throttle, s.reverse_steer, 0.0f};
+    }
+
+    // Pure pursuit: curvature of the arc through the target, tangent to the heading.
+    const float wheelbase = std::max(wheelbase_, 0.5f);
+    const float max_steer = glm::radians(std::max(max_steer_deg, 1.0f));
+    const float min_radius = wheelbase / std::tan(max_steer);
+    const float sine = std::sin(glm::radians(std::min(turn, 90.0f)));
+    const float chord = std::min(distance, pursuit_lookahead);
+    const float radius = turn >= 90.0f ? min_radius : std::max(chord / std::max(2.0f * sine, 1e-4f), min_radius);
+    float steer_angle = std::atan(wheelbase / radius);
+    // At speed, never ask the tyres for more than max_lateral_accel.
+    const float v = std::max(std::fabs(speed) / kmh_per_ms, 0.1f);
+    steer_angle = std::min(steer_angle, std::atan(wheelbase * max_lateral_accel / (v * v)));
+    const float steer = std::clamp(steer_angle / max_steer, 0.0f, 1.0f) * (bearing >= 0.0f ? 1.0f : -1.0f);
+
+    float wanted = std::min(autopilot_speed_kmh, std::sqrt(max_lateral_accel * radius) * kmh_per_ms);
+    wanted = std::max(wanted, min_cruise_kmh);
+    if (park) {
+        const float curve = std::sqrt(2.0f * park_decel * distance) * kmh_per_ms;
+        wanted = std::min(wanted, std::max(curve, park_creep_kmh));
+    } else if (const RigidBody* rb = rigid_body()) {
+        const float decel = brake_use * brake_force / std::max(rb->mass, RigidBody::min_mass);
+        const float corner = autopilot_corner_kmh / kmh_per_ms;
+        wanted = std::min(wanted, std::sqrt(corner * corner + 2.0f * decel * distance) * kmh_per_ms);
+    }
+    // Look where the front wheels point: slow down before a missing road, stop at its edge.
+    const Vec3 aim = glm::angleAxis(steer * max_steer, Vec3(0.0f, 1.0f, 0.0f)) * forward_dir;
+    const Vec3 front = t.position() + forward_dir * front_z_ + aim * edge_probe_ahead;
+    const float stopping = speed > 0.0f ? (speed / kmh_per_ms) * (speed / kmh_per_ms) / (2.0f * park_decel) : 0.0f;
+    const bool edge_near = !ground_at(front);
+    if (!edge_near && stopping > edge_probe_ahead && !ground_at(front + aim * stopping))
+        wanted = std::min(wanted, slow_probe_kmh);
+
+    VehicleInput in;
+    in.steer = steer;
+    if (edge_near) {
+        in.brake = 1.0f;
+    } else {
+        const float deficit = wanted - speed;
+        in.throttle = std::clamp(deficit * speed_gain, 0.0f, 1.0f);
+        if (deficit < -brake_deadband_kmh) in.brake = std::clamp(-deficit * brake_gain, 0.0f, 1.0f);
+    }
+
+    // Blocked (a wall, a kerb, the road's edge): back up a little with opposite lock.
+    const bool wants_to_move = in.throttle > 0.2f || edge_near;
+    if (wants_to_move && std::fabs(speed) < stuck_speed_kmh)
+        s.stuck_time += dt;
+    else
+        s.stuck_time = 0.0f;
+    if (s.stuck_time > stuck_seconds) {
+        s.stuck_time = 0.0f;
+        s.reverse_time = unstick_seconds;
+        s.reverse_steer = steer >= 0.0f ? -1.0f : 1.0f;  // full opposite lock: the nose swings toward the turn
+        s.turning_round = false;
+    }
+    return in;
+}
+
+}  // namespace engine

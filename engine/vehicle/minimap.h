@@ -1,0 +1,54 @@
+#pragma once
+// Minimap_Component: the top-down view model of the minimap. It follows a target object (the
+// player's truck, set by the level through set_target or the `target` field) and lists the active
+// objects that carry the two marker tags. The desktop build draws view(); the model holds no
+// pixels. Refreshed in every frame step; refresh() brings it up to date on demand.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+template <class T>
+struct TypeInfo;
+class GameObject;
+
+struct MinimapMarker {
+    enum class Kind : uint8_t { CheckPoint, ParkPlace };
+    Kind kind = Kind::CheckPoint;
+    Vec3 position{0.0f};  // world space
+};
+
+struct MinimapView {
+    bool has_target = false;
+    Vec3 target_position{0.0f};     // world space
+    float target_heading_deg = 0;   // yaw of the target's forward axis, [0, 360), 0 = +Z, 90 = +X
+    std::vector<MinimapMarker> markers;
+};
+
+class Minimap_Component : public Component {
+public:
+    ObjectHandle target;
+    std::string checkpoint_tag = "CheckPoint";
+    std::string park_place_tag = "ParkPlace";
+
+    static void describe(TypeInfo<Minimap_Component>& t);
+
+    void set_target(GameObject* obj);
+    void set_target(ObjectHandle obj) { target = obj; }
+    GameObject* get_target() const { return target.get(); }
+    // Transient: valid until the next refresh.
+    const MinimapView& view() const { return view_; }
+    void refresh();
+
+protected:
+    void update() override { refresh(); }
+
+private:
+    MinimapView view_;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// CheckPoint_PLUS: one level's checkpoint chain. Only the checkpoint to reach is shown; when a
+// trigger reports the player, the next frame step hides it (destroys it, unless it was the last
+// one), pays a random 450 to 519 coins and shows the following one. Passing the last checkpoint
+// flags the level complete.
+//
+// The three static fields are the chain's shared state: CheckPoint_Trigger raises Change_POINT
+// from the physics step, the chain consumes it in its frame step, and the progress labels show
+// Current_Point of Total_Point. They are reset by the next chain's first run.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene/field_traits.h"
+#include "engine/scene/registry.h"
+
+namespace game {
+
+class CheckPoint_PLUS : public engine::Component {
+public:
+    std::vector<engine::ObjectRef> CHK_POINT_OBJ;  // the checkpoints in driving order
+
+    static inline int32_t Change_POINT = 0;   // 1: a trigger saw the player since the last frame step
+    static inline int32_t Current_Point = 0;  // checkpoints passed so far
+    static inline int32_t Total_Point = 0;    // checkpoints of the level
+
+    static void describe(engine::TypeInfo<CheckPoint_PLUS>& t);
+
+protected:
+    void on_enable() override { reset(); }
+    void start() override;
+    void update() override;
+
+private:
+    void reset();
+    void Add_NEW_POINT();
+
+    int32_t POINT_INDEX = 0;  // the checkpoint to reach
+};
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/level/hud_text.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace game {
+
+namespace {
+
+constexpr float kSecondsPerMinute = 60.0f;
+
+template <class... Args>
+std::string_view format_into(HudBuffer& buf, fmt::format_string<Args...> format, Args&&... args) {
+    const auto r = fmt::format_to_n(buf.data(), buf.size(), format, std::forward<Args>(args)...);
+    return std::string_view(buf.data(), r.size < buf.size() ? r.size : buf.size());
+}
+
+// The "00" number format: nearest whole number, halves away from zero (std::round's rule).
+long long rounded(float v) { return std::llround(v); }
+
+}  // namespace
+
+Countdown split_countdown(float time_left) {
+    if (!(time_left > 0.0f)) return {};
+    return {std::floor(time_left / kSecondsPerMinute), std::fmod(time_left, kSecondsPerMinute)};
+}
+
+std::string_view format_time_text(HudBuffer& buf, Countdown c) {
+    return format_into(buf, "TIME - {:02}:{:02}", rounded(c.minutes), rounded(c.seconds));
+}
+
+std::string_view format_coin_text(HudBuffer& buf, int32_t balance) { return format_into(buf, "COIN : {}", balance); }
+
+std::string_view format_drift_text(HudBuffer& buf, int32_t count) { return format_into(buf, "DRIFT  +{}", count); }
+
+std::string_view format_percent_text(HudBuffer& buf, float counter) { return format_into(buf, "{}%", counter); }
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "game/level/level_support.h"
+
+#include "engine/scene/registry.h"
+#include "game/audio/sound_manager.h"
+
+namespace game {
+
+Sound_Manager* find_sound_manager(engine::Engine& e) {
+    auto* obj = e.find(kSoundObjectName);
+    return obj ? obj->get_component<Sound_Manager>() : nullptr;
+}
+
+engine::Component* find_component_by_type_name(const engine::GameObject& o, std::string_view type_name) {
+    const engine::TypeInfoBase* type = engine::Registry::global().find(type_name);
+    if (!type) return nullptr;
+    for (auto& c : o.components())
+        if (!c->is_destroyed() && c->type_info() == type) return c.get();
+    return nullptr;
+}
+
+engine::Component* find_any_component_by_type_name(const engine::Engine& e, std::string_view type_name) {
+    if (!engine::Registry::global().find(type_name)) return nullptr;
+    engine::Component* found = nullptr;
+    e.for_each_object([&](engine::GameObject& o) {
+        if (!found) found = find_component_by_type_name(o, type_name);
+    });
+    return found;
+}
+
+}  // namespace game

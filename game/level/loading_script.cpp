@@ -1,0 +1,54 @@
+#include "game/level/loading_script.h"
+
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/prefs/pref_store.h"
+#include "game/audio/sound_manager.h"
+#include "game/level/level_support.h"
+#include "game/progress/keys.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kLevelScene = "PlayArea";
+constexpr float kStepWait = 0.003f;  // seconds of scaled game time: in practice one frame
+constexpr float kRelease = 99.0f;    // counter value that lets the level activate
+constexpr float kPercent = 100.0f;
+constexpr float kListenerOn = 1.0f;
+
+}  // namespace
+
+void Loading_Script::describe(engine::TypeInfo<Loading_Script>& t) {
+    t.field("Fill_Bar", &Loading_Script::Fill_Bar).field("Count_TXT", &Loading_Script::Count_TXT);
+}
+
+void Loading_Script::start() {
+    engine().set_time_scale(1.0f);
+    auto& prefs = engine().prefs();
+    if (keys::get(prefs, keys::MUSIC) == 0) {
+        engine().audio().set_master_volume(kListenerOn);
+        if (auto* sound = find_sound_manager(engine())) sound->BG_Play();
+    }
+    keys::set(prefs, keys::CHK_HOME, 0);
+    start_routine(LoadNewScene());
+    async = engine().load_scene_async(kLevelScene);
+    async->allow_scene_activation = false;
+}
+
+engine::Routine Loading_Script::LoadNewScene() {
+    for (;;) {
+        co_await engine::wait_seconds(kStepWait);
+        counter += 1.0f;
+        if (counter >= kRelease) break;
+    }
+    if (async) async->allow_scene_activation = true;
+}
+
+void Loading_Script::update() {
+    if (auto* text = Count_TXT.get()) text->set_text(format_percent_text(count_text_, counter));
+    if (auto* bar = Fill_Bar.get()) bar->fill_amount = counter / kPercent;
+}
+
+}  // namespace game

@@ -1,0 +1,108 @@
+#pragma once
+// PlayArea: the controller of the level scene "PlayArea".
+//
+// At its first run it spawns the selected truck at the selected level's start point, sets the
+// countdown for the play mode and starts the level music. Every frame it counts the time down
+// (seconds of scaled game time), writes the HUD clock and watches the end conditions, in this
+// priority: level complete, game over, time out. Each end freezes the player's truck and runs a
+// short Routine (sound, panel, progress, interstitial). Its handlers are bound to the HUD's
+// buttons.
+//
+// The five static fields are the level's shared state: the checkpoint chain, the finish and
+// failure triggers and the layout selector raise them; only this controller acts on the end
+// flags, in its next frame step. They keep their values across scene loads and are reset here
+// when a level starts.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene/field_traits.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/level/hud_text.h"
+
+namespace game {
+
+class PlayArea : public engine::Component {
+public:
+    // ---- shared state of the level ----
+    static inline int32_t CHK_LEVEL_Complete = 0;  // 1: the level is won
+    static inline int32_t CHK_GameOver = 0;        // 1: the truck failed
+    static inline int32_t LVL_Coin = 0;            // drawn by the layout selector
+    static inline float timeLeft = 300.0f;         // seconds of scaled game time
+    static inline int32_t Total_LVL_Coin = 0;      // what the double-cash button pays
+
+    // ---- scene data ----
+    engine::ObjectRef LVL_Complete_Can;
+    engine::ObjectRef LVL_Failed_Can;
+    engine::ObjectRef Pause_Can;
+    engine::ObjectRef RateUS_Can;
+    engine::ComponentRef<engine::Text> Time_TXT;
+    engine::ComponentRef<engine::Button> DoubleCash_BT;  // carries a pulsing Scale_Animation
+    engine::ComponentRef<engine::Button> WatchVideo_BT;  // carries a pulsing Scale_Animation
+    // Filled at level start with every vehicle controller in the scene; a scene leaves it empty.
+    std::vector<engine::ComponentRef<engine::Vehicle_Controller>> carControllers;
+    std::vector<engine::ObjectRef> LVL_CheckPoint_Obj;  // element n - 1: level n's checkpoint set
+    std::vector<engine::ObjectRef> LVL_Mode_Obj;        // shown in the level mode only
+    std::vector<engine::TemplateRef> ALL_Vehicle_Prefeb;  // element n - 1: truck n
+    std::vector<engine::ObjectRef> LVL_START_POS;       // element n - 1: level n's start point
+    engine::ObjectRef Minimap_Target;                   // carries the Minimap_Component
+    // Bound by the scene for its own use; the controller never touches them.
+    engine::ComponentRef<engine::Text> LVL_NO_TXT;
+    engine::ComponentRef<engine::Text> LVLCoin_TXT;
+    engine::ComponentRef<engine::Text> LVLComp_Time_TXT;
+    engine::ComponentRef<engine::Text> LVLComp_TotalCoin_TXT;
+    engine::ComponentRef<engine::Text> LVLComp_Track_TXT;
+    engine::ComponentRef<engine::Text> CarReset_TXT;
+    engine::ComponentRef<engine::Button> Pause_BT;
+
+    // ---- button handlers ----
+    void BT_Pause();
+    void BT_Resume();
+    void BT_Restart();
+    void BT_Home();
+    void BT_Next();
+    void BT_DoubleCash();
+    void Watch_Video_Continue_Car();
+    void BT_RateUS_YES();
+    void BT_RateUS_Later();
+    void BT_RateUS_Never();
+    void RESET_CAR() {}
+    void RESET_CAR_Unlimited() {}
+
+    static void describe(engine::TypeInfo<PlayArea>& t);
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    void CheckLVL_POINT(int32_t level);
+    void LVL_Complete();
+    void GameOver();
+    engine::Routine LVL_Complete_Routine();
+    engine::Routine GameOver_Routine();
+    void BT_Sound();
+
+    void spawn_truck(int32_t level, int32_t truck);
+    void set_minimap_target();
+    // Kinematic on (frozen) or off for every truck the player drives.
+    void freeze_driven_trucks(bool frozen);
+    // Makes a used button non-interactable and stops its pulse.
+    void retire_button(const engine::ComponentRef<engine::Button>& button);
+    // The ad facade belongs to the advertising subsystem. Until a component type of that name is
+    // registered the lookup finds no facade and the advert step is skipped, exactly as for a
+    // facade missing at run time.
+    void call_ad_facade(std::string_view operation);
+
+    int32_t CHK_ALERT_OPEN = 0;  // 1 while a panel is up: no countdown, no end checks
+    float minutes = 0.0f;
+    float seconds = 0.0f;
+    HudBuffer time_text_{};
+};
+
+}  // namespace game
