@@ -8,7 +8,7 @@
 // would change. Output is deterministic: no clock, no random source, numbers rounded.
 //
 // The fifteen levels are described below as compact step lists (straight, curve, causeway,
-// bridge, checkpoint, hazard ...). The builder turns each into road boxes, kerbs, failure
+// bridge, checkpoint, hazard ...). The builder turns each into road boxes with edge strips, failure
 // volumes, hazards and the checkpoint chain, checks that the road never runs over itself and that
 // no water reaches another part of it, and then drives a simplified autopilot along the chain
 // (pure pursuit of the active checkpoint with the real one's speed and grip rules) to prove that
@@ -209,7 +209,7 @@ struct RoadPiece {
     OrientedRect r;
     double y0 = 0, y1 = 0;  // surface height at the back and the front end (a ramp when different)
     Surface surface = Surface::Road;
-    bool kerbs = true;
+    bool edges = true;      // drawn with edge strips on both sides
     double s = 0, s_end = 0;  // the stretch of the centre line that the piece covers
 };
 
@@ -491,7 +491,7 @@ private:
     double w() const { return lv_.width; }
 
     // `at`: where along the centre line the piece begins (negative: where the builder stands).
-    void add_piece(P2 back, double heading, double length, double y0, double y1, Surface s, double width, bool kerbs,
+    void add_piece(P2 back, double heading, double length, double y0, double y1, Surface s, double width, bool edges,
                    double extra = 0, double at = -1) {
         RoadPiece p;
         p.r.c = back + fwd(heading) * (length / 2);
@@ -501,7 +501,7 @@ private:
         p.y0 = y0;
         p.y1 = y1;
         p.surface = s;
-        p.kerbs = kerbs;
+        p.edges = edges;
         p.s = at < 0 ? s_ : at;
         p.s_end = p.s + length;
         lv_.road.push_back(p);
@@ -1026,11 +1026,11 @@ Obj road_piece(const RoadPiece& p, int index) {
     const V3 surface_mid = at(p.r.c, (p.y0 + p.y1) / 2);
     const V3 centre = surface_mid - up * (kRoadThickness / 2);
     const char* material = p.surface == Surface::Deck ? kMatBridge : kMatRoad;
-    const double full_width = p.r.width + (p.kerbs ? 2 * kKerbWidth : 0);
+    const double full_width = p.r.width + (p.edges ? 2 * kKerbWidth : 0);
     Obj o(numbered("Road", index, 3));
     o.pos(centre).rot(pitch, p.r.heading, 0);
     o.add(sj::box_collider({full_width, kRoadThickness, slope_length}));
-    if (p.kerbs) o.add(sj::mesh_renderer("box", {full_width, kRoadThickness, slope_length}, {kMatKerb}));
+    if (p.edges) o.add(sj::mesh_renderer("box", {full_width, kRoadThickness, slope_length}, {kMatKerb}));
     o.add(sj::mesh_renderer("box", {p.r.width, kRoadThickness + 2 * kSurfaceProud, slope_length}, {material}));
     return o;
 }
@@ -1114,7 +1114,7 @@ std::string start_path(int n) { return sj::path({"LVL_START_POS", numbered("STAR
 std::string reset_points_path(int n) { return sj::path({track_path(n), "RESET_POINTS"}); }
 std::string level_mode_path(int n) { return sj::path({track_path(n), "LEVEL_MODE"}); }
 
-// The track: grass, road, kerbs, water and chasms, bridge pillars, markings, reset points, and the
+// The track: grass, road, water and chasms, bridge pillars, markings, reset points, and the
 // level-mode group (hazards). Hidden in the file; Level_Manager shows the level being played.
 Obj track_object(const Level& lv) {
     Obj root(level_name(lv.number));
@@ -1689,12 +1689,15 @@ int main(int argc, char** argv) {
                 std::printf("wrote %s\n", path.string().c_str());
             }
         }
-        for (auto& lv : levels)
-            std::printf("level %2d: %5.0f m, %4.0f s simulated of %3.0f s, %2zu checkpoints%s, %2zu hazards, %zu balls, "
-                        "%zu failure volumes: %s\n",
+        for (auto& lv : levels) {
+            char clearance[32] = "-";
+            if (lv.min_hazard_clearance < 1e8) std::snprintf(clearance, sizeof clearance, "%.1f m", lv.min_hazard_clearance);
+            std::printf("level %2d: %5.0f m, %4.0f s simulated of %3.0f s, %2zu checkpoints%s, %2zu barrier blocks, %zu "
+                        "balls, %zu failure volumes, road %4.1f m wide, edge margin %.1f m, hazard clearance %s: %s\n",
                         lv.number, lv.route_length, lv.route_seconds, kLevelSeconds[static_cast<size_t>(lv.number - 1)],
                         lv.checkpoints.size(), lv.bay ? " + bay" : "", lv.barriers.size(), lv.balls.size(),
-                        lv.fail.size(), lv.summary.c_str());
+                        lv.fail.size(), lv.width, lv.min_edge_margin, clearance, lv.summary.c_str());
+        }
         return stale ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_level_scenes: %s\n", e.what());

@@ -407,13 +407,20 @@ std::string level_button_path(int level) {
     return sj::path({kLevelSelect, page, "LVL_" + std::to_string(level)});
 }
 
-// Why Splash comes before the upgrade shop in the file: first runs follow the file order.
-constexpr const char* kFirstRunOrder =
-    "Order of first runs: Splash (here) runs before CAR_UPGRADE (Upgrade_Can, later in the file). "
-    "On a fresh install Splash seeds CONTROL_NO 3 and then stores its per-start 1; the shop's own "
-    "first-run block then writes 3 and shows 3. On every later start Splash stores 1 and the shop, "
-    "whose block no longer runs, shows the stored 1. In the other order the shop would show 3 over "
-    "a stored 1 after a fresh install.";
+// Why Splash comes before the upgrade shop in the file: first runs follow the file order, and the
+// control type the shop shows must always be the stored one. On a fresh install Splash seeds
+// CONTROL_NO 3 and then stores its per-start 1; the shop's first-run block, running after it,
+// writes 3 and shows 3. On every later start Splash stores 1 and the shop, whose block no longer
+// runs, shows the stored 1. In the other order a fresh install would show 3 over a stored 1.
+constexpr const char* kFirstRunOrderCamera =
+    "Order of first runs: Splash (here) runs before CAR_UPGRADE (Upgrade_Can, later in the file), so the "
+    "control type the shop shows is the stored one. Fresh install: Splash seeds CONTROL_NO 3 and stores its "
+    "per-start 1, then the shop's first-run block writes 3 and shows 3. Later starts: Splash stores 1 and the "
+    "shop shows the stored 1. Do not move Upgrade_Can above this object.";
+constexpr const char* kFirstRunOrderShop =
+    "Order of first runs: CAR_UPGRADE (here) runs after Splash (Main Camera, earlier in the file): a fresh "
+    "install ends with CONTROL_NO 3 from this shop's first-run block, later starts with Splash's 1; either way "
+    "the icons show the stored type.";
 
 Obj main_camera() {
     Comp splash("Splash");
@@ -436,7 +443,7 @@ Obj main_camera() {
     splash.set("LVL_BTN", buttons).set("Lock_Obj", locks);
 
     Obj o(kCamera);
-    o.comment(kFirstRunOrder);
+    o.comment(kFirstRunOrderCamera);
     o.pos(kCameraPos).rot(kCameraPitch, 0, 0);
     o.add(sj::camera(kCameraFov, kCameraNear, kCameraFar)).add(splash);
     return o;
@@ -668,8 +675,7 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
         .set("Upgrade_BT", buttons);
 
     Obj o = canvas_panel(kUpgrade, kSortShop, false);
-    o.comment(std::string("CAR_UPGRADE runs its first run after Splash's (Main Camera comes first). ") +
-              kFirstRunOrder);
+    o.comment(kFirstRunOrderShop);
     o.add(ctl);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "GARAGE", 36, kGold));
@@ -975,7 +981,7 @@ bool differs(const std::filesystem::path& file, const Json& j) {
     if (!in) return true;
     std::stringstream ss;
     ss << in.rdbuf();
-    return ss.str() != j.dump(2) + "\n";
+    return ss.str() != sj::to_text(j);
 }
 
 }  // namespace

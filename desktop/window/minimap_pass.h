@@ -1,8 +1,8 @@
 #pragma once
-// The minimap: a round top-down view at the top right (below the HUD's top strip), drawn from the view model of the
-// scene's Minimap_Component (when one is active and has a target). The target sits in the
-// centre pointing up; markers farther than the map's range sit on its rim, so their direction
-// still shows.
+// The minimap: a round top-down view at the top right (below the HUD's top strip), drawn from
+// the view model of the scene's Minimap_Component when one is active and has a target. The
+// target sits in the centre pointing up; markers farther than the map's range sit on its rim,
+// so their direction still shows.
 #include <cmath>
 
 #include <glm/geometric.hpp>

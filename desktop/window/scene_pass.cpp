@@ -195,8 +195,10 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
             }
             // A cylinder stands along Y; a wheel's axle is its local X.
             const float d = 2.0f * v->wheel_radius;
-            const engine::Mat4 model = pose * glm::rotate(engine::Mat4(1.0f), glm::radians(90.0f), engine::Vec3(0, 0, 1)) *
-                                       glm::scale(engine::Mat4(1.0f), engine::Vec3(d, kWheelWidth, d));
+            const engine::Mat4 axle_along_x =
+                glm::rotate(engine::Mat4(1.0f), glm::radians(90.0f), engine::Vec3(0.0f, 0.0f, 1.0f));
+            const engine::Mat4 model =
+                pose * axle_along_x * glm::scale(engine::Mat4(1.0f), engine::Vec3(d, kWheelWidth, d));
             gl.draw_mesh(MeshKind::Cylinder, model, kWheelColour);
         }
     }

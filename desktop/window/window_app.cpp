@@ -235,8 +235,10 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     keys_.axis(in, e.caxis.value, engine::Key::Left, engine::Key::Right);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)  // stick forward reads negative
                     keys_.axis(in, e.caxis.value, engine::Key::Up, engine::Key::Down);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) keys_.trigger(in, e.caxis.value, engine::Key::Up);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) keys_.trigger(in, e.caxis.value, engine::Key::Down);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    keys_.trigger(in, e.caxis.value, engine::Key::Up);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                    keys_.trigger(in, e.caxis.value, engine::Key::Down);
                 break;
             case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:

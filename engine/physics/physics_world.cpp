@@ -133,6 +133,12 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;
     btTransform local = btTransform::getIdentity();  // pose relative to the owner's object
     uint64_t revision = 0;                           // static: chain revision it was placed at
+    // The colliders with a higher key that touch this one, and the step that last saw each.
+    struct Partner {
+        uint64_t key;
+        uint64_t seen;
+    };
+    std::vector<Partner> partners;
 };
 
 struct BodyRecord {
@@ -365,7 +371,11 @@ ColliderRecord* PhysicsWorld::collider_at(const btCollisionObject* o, int child)
 }
 
 void PhysicsWorld::collect_events() {
-    touches_.clear();
+    // Each touching pair is remembered on its lower-keyed collider, stamped with the step that
+    // saw it; a pair not seen in this step has separated. Events come in the dispatcher's
+    // manifold order, which reproduces from run to run.
+    events_.clear();
+    contacts_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -373,67 +383,66 @@ void PhysicsWorld::collect_events() {
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        for (int j = 0; j < n; ++j) {
+        // Only compound shapes name a different collider per point.
+        const bool per_point = o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound();
+        for (int j = 0; j < n;) {
             const btManifoldPoint& p = m->getContactPoint(j);
             ColliderRecord* c0 = collider_at(o0, p.m_index0);
             ColliderRecord* c1 = collider_at(o1, p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            const uint64_t k0 = key_of(c0->id), k1 = key_of(c1->id);
-            const bool swapped = k1 < k0;
-            const PairKey key{std::min(k0, k1), std::max(k0, k1)};
-            // Entry needs real overlap (a trigger), or solids that the solver pushed apart or
-            // that touch; a pair that already touches stays so while the narrow phase keeps any
-            // point for it.
-            if (!std::binary_search(touching_.begin(), touching_.end(), key)) {
-                const float d = p.getDistance();
-                if (c0->trigger || c1->trigger) {
-                    if (d >= 0.0f) continue;
-                } else if (d > collision_entry_distance && !(p.getAppliedImpulse() > 0.0f)) {
-                    continue;
-                }
-            }
-            touches_.push_back({key, swapped ? c1 : c0, swapped ? c0 : c1, i, j, !swapped});
+            int end = per_point ? j + 1 : n;
+            while (end < n && collider_at(o0, m->getContactPoint(end).m_index0) == c0 &&
+                   collider_at(o1, m->getContactPoint(end).m_index1) == c1)
+                ++end;
+            if (c0 && c1 && c0 != c1) collect_pair(c0, c1, m, j, end);
+            j = end;
         }
     }
-    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
-        if (x.key != y.key) return x.key < y.key;
-        return x.manifold != y.manifold ? x.manifold < y.manifold : x.point < y.point;
-    });
+    for (auto& c : colliders_)
+        if (!c->partners.empty())
+            std::erase_if(c->partners, [this](const ColliderRecord::Partner& p) { return p.seen != step_count_; });
+}
 
-    next_touching_.clear();
-    events_.clear();
-    contacts_.clear();
-    for (size_t i = 0; i < touches_.size();) {
-        size_t end = i + 1;
-        while (end < touches_.size() && touches_[end].key == touches_[i].key) ++end;
-        const Touch& t = touches_[i];
-        next_touching_.push_back(t.key);
-        if (!std::binary_search(touching_.begin(), touching_.end(), t.key)) {
-            PendingEvent e;
-            e.a = t.a->id;
-            e.b = t.b->id;
-            e.trigger = t.a->trigger || t.b->trigger;
-            e.contact_begin = static_cast<uint32_t>(contacts_.size());
-            e.velocity_a = t.a->owner ? t.a->owner->step_velocity : Vec3(0.0f);
-            e.velocity_b = t.b->owner ? t.b->owner->step_velocity : Vec3(0.0f);
-            if (!e.trigger) {
-                for (size_t k = i; k < end; ++k) {
-                    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(touches_[k].manifold);
-                    const btManifoldPoint& p = m->getContactPoint(touches_[k].point);
-                    // Bullet's normal lies on body 1 and points toward body 0.
-                    const bool a0 = touches_[k].a_is_body0;
-                    const Vec3 n = from_bt(p.m_normalWorldOnB);
-                    contacts_.push_back({from_bt(a0 ? p.getPositionWorldOnA() : p.getPositionWorldOnB()),
-                                         from_bt(a0 ? p.getPositionWorldOnB() : p.getPositionWorldOnA()),
-                                         a0 ? n : -n, p.getDistance()});
-                }
-            }
-            e.contact_count = static_cast<uint32_t>(contacts_.size()) - e.contact_begin;
-            events_.push_back(e);
+void PhysicsWorld::collect_pair(ColliderRecord* c0, ColliderRecord* c1, const void* manifold, int begin, int end) {
+    const auto* m = static_cast<const btPersistentManifold*>(manifold);
+    const bool a_is_body0 = key_of(c0->id) < key_of(c1->id);
+    ColliderRecord* a = a_is_body0 ? c0 : c1;
+    ColliderRecord* b = a_is_body0 ? c1 : c0;
+    const uint64_t b_key = key_of(b->id);
+    for (auto& partner : a->partners)
+        if (partner.key == b_key) {
+            // Already touching: it stays so while the narrow phase keeps any point for it.
+            partner.seen = step_count_;
+            return;
         }
-        i = end;
+    // Entry needs real overlap (a trigger), or solids that touch or that the solver pushed apart.
+    const bool trigger = a->trigger || b->trigger;
+    auto enters = [&](const btManifoldPoint& p) {
+        const float d = p.getDistance();
+        return trigger ? d < 0.0f : d <= collision_entry_distance || p.getAppliedImpulse() > 0.0f;
+    };
+    PendingEvent e;
+    e.a = a->id;
+    e.b = b->id;
+    e.trigger = trigger;
+    e.contact_begin = static_cast<uint32_t>(contacts_.size());
+    e.velocity_a = a->owner ? a->owner->step_velocity : Vec3(0.0f);
+    e.velocity_b = b->owner ? b->owner->step_velocity : Vec3(0.0f);
+    bool entered = false;
+    for (int k = begin; k < end; ++k) {
+        const btManifoldPoint& p = m->getContactPoint(k);
+        if (!enters(p)) continue;
+        entered = true;
+        if (trigger) break;
+        // Bullet's normal lies on body 1 and points toward body 0.
+        const Vec3 n = from_bt(p.m_normalWorldOnB);
+        contacts_.push_back({from_bt(a_is_body0 ? p.getPositionWorldOnA() : p.getPositionWorldOnB()),
+                             from_bt(a_is_body0 ? p.getPositionWorldOnB() : p.getPositionWorldOnA()),
+                             a_is_body0 ? n : -n, p.getDistance()});
     }
-    touching_.swap(next_touching_);
+    if (!entered) return;
+    a->partners.push_back({b_key, step_count_});
+    e.contact_count = static_cast<uint32_t>(contacts_.size()) - e.contact_begin;
+    events_.push_back(e);
 }
 
 void PhysicsWorld::dispatch_events() {
@@ -490,7 +499,9 @@ void PhysicsWorld::deliver(const PendingEvent& e, bool to_a) {
 
 void PhysicsWorld::forget_pairs(const Collider& c) {
     const uint64_t k = key_of(c.id());
-    std::erase_if(touching_, [k](const PairKey& p) { return p.lo == k || p.hi == k; });
+    for (auto& r : colliders_)
+        std::erase_if(r->partners, [k](const ColliderRecord::Partner& p) { return p.key == k; });
+    if (c.record_) c.record_->partners.clear();
 }
 
 // ---------------------------------------------------------------- queries

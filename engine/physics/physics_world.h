@@ -110,19 +110,6 @@ public:
     void component_removed(Component& c) override;
 
 private:
-    struct PairKey {
-        uint64_t lo = 0;
-        uint64_t hi = 0;
-        auto operator<=>(const PairKey&) const = default;
-    };
-    struct Touch {
-        PairKey key;
-        detail::ColliderRecord* a;  // the collider named by key.lo
-        detail::ColliderRecord* b;
-        int manifold;  // index in the dispatcher, whose order is reproducible
-        int point;
-        bool a_is_body0;
-    };
     struct RawContact {
         Vec3 on_a, on_b, normal_b_to_a;
         float separation;
@@ -154,9 +141,6 @@ private:
     uint64_t next_serial_ = 1;
 
     // Reused buffers: a quiet step allocates nothing.
-    std::vector<PairKey> touching_;  // sorted
-    std::vector<PairKey> next_touching_;
-    std::vector<Touch> touches_;
     std::vector<PendingEvent> events_;
     std::vector<RawContact> contacts_;
     Collision collision_;
@@ -169,6 +153,7 @@ private:
     void sync_in(float dt);
     void write_back();
     void collect_events();
+    void collect_pair(detail::ColliderRecord* c0, detail::ColliderRecord* c1, const void* manifold, int begin, int end);
     void dispatch_events();
     void deliver(const PendingEvent& e, bool to_a);
 

@@ -42,7 +42,7 @@ std::string_view first_word(std::string_view s, std::string_view& rest) {
 
 std::string show(const std::optional<ScriptValue>& v) {
     if (!v) return "(nothing)";
-    if (auto* d = std::get_if<double>(&*v)) return fmt::format("{}", *d);
+    if (auto* d = std::get_if<double>(&*v)) return fmt::format("{:.7g}", *d);
     return "\"" + std::get<std::string>(*v) + "\"";
 }
 

@@ -67,7 +67,7 @@ void RectTransform::set_offset_max(Vec2 v) {
     anchored_position += shift * pivot;
 }
 
-void RectTransform::on_create() {}
+void RectTransform::on_create() { commit_loaded(); }
 
 void RectTransform::commit_loaded() {
     const Placement p = placement();

@@ -200,7 +200,7 @@ void PlayArea::update() {
     if (auto* text = Time_TXT.get()) text->set_text(format_time_text(time_text_, {minutes, seconds}));
 
     if (CHK_ALERT_OPEN != 0) return;
-    if (CHK_LEVEL_Complete == 1 && CHK_GameOver == 0) {
+    if (CHK_LEVEL_Complete == 1) {
         CHK_ALERT_OPEN = 1;
         freeze_driven_trucks(true);
         keys::set(engine().prefs(), keys::CAR_SOUND, 1);

@@ -2,6 +2,8 @@
 // control type, free gold with its pause, and the reset.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fmt/format.h>
 
 #include <string>
@@ -119,6 +121,7 @@ struct LineCase {
     int32_t first_value, gain, total_cost;
     const char* log_prefix;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.handler; }
 class UpgradeLineTest : public CarUpgradeTest, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(UpgradeLineTest, TenStepsTakeTheValueFromItsLowerToItsUpperBound) {
@@ -225,6 +228,9 @@ struct ColourCase {
     bool owned_after;
     bool dialog;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << "colour " << c.colour << " balance " << c.balance << (c.owned ? " owned" : "");
+}
 class ColourBuyTest : public CarUpgradeTest, public testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ColourBuyTest, ColoursCostTheirPriceOnceAndOnlyAShortBalanceOpensTheDialog) {

@@ -2,6 +2,8 @@
 // rule, the rate prompt, the back key and the music switch.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -118,6 +120,7 @@ struct PageCase {
     int level;
     bool first_page;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << "level " << c.level; }
 class SplashPageTest : public SplashTest, public testing::WithParamInterface<PageCase> {};
 
 TEST_P(SplashPageTest, LevelPageIsTheOneHoldingTheLastChosenLevel) {
@@ -145,6 +148,9 @@ struct VehicleCase {
     bool truck2, truck3;
     bool starts;
 };
+void PrintTo(const VehicleCase& c, std::ostream* os) {
+    *os << "level " << c.level << " trucks owned 2:" << c.truck2 << " 3:" << c.truck3;
+}
 class SplashVehicleTest : public SplashTest, public testing::WithParamInterface<VehicleCase> {};
 
 TEST_P(SplashVehicleTest, Levels6And11NeedTheirTruckOtherLevelsNone) {

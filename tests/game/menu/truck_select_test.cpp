@@ -2,6 +2,8 @@
 // label and locks, buying, and the two-model switch of Truck_Selected_CHK.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -137,6 +139,9 @@ struct BuyCase {
     bool already_owned;
     bool buys;
 };
+void PrintTo(const BuyCase& c, std::ostream* os) {
+    *os << "truck " << c.truck << " balance " << c.balance << (c.already_owned ? " owned" : "");
+}
 class TruckBuyTest : public TruckSelectTest, public testing::WithParamInterface<BuyCase> {};
 
 TEST_P(TruckBuyTest, ABalanceEqualToThePriceIsEnoughAndNothingIsSpentOtherwise) {
