@@ -28,6 +28,11 @@ public:
         if (before && !mask) in.release(k);
     }
 
+    // Lets go of every key this source holds (a device that went away).
+    void release_all(engine::Input& in, Source source) {
+        for (size_t i = 0; i < holders_.size(); ++i) set(in, static_cast<engine::Key>(i), source, false);
+    }
+
     // A stick axis (-32768..32767) drives one key on its negative side and one on its positive.
     void axis(engine::Input& in, int16_t value, engine::Key negative, engine::Key positive) {
         set(in, negative, PadStick, held_by(negative, PadStick, value < -kPadAxisPress, value < -kPadAxisRelease));

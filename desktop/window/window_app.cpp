@@ -119,6 +119,11 @@ bool save_screenshot(const char* path, int width, int height) {
 class WindowApp {
 public:
     explicit WindowApp(const WindowOptions& options) : options_(options) {}
+    ~WindowApp() {
+        for (auto* p : pads_) SDL_GameControllerClose(p);
+    }
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
     int run();
 
 private:
@@ -131,9 +136,9 @@ private:
     KeyRouter keys_;
     std::vector<SDL_GameController*> pads_;
 
-    void open_pad(int device_index);
-
     bool open_window();
+    void open_pad(int device_index);
+    void close_pad(SDL_JoystickID id, engine::Input& in);
     void open_audio();
     void poll_events(engine::Engine& engine);
     engine::Vec2 to_ui(int x, int y) const;
@@ -181,6 +186,20 @@ void WindowApp::open_pad(int device_index) {
     if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) pads_.push_back(pad);
 }
 
+void WindowApp::close_pad(SDL_JoystickID id, engine::Input& in) {
+    for (size_t i = 0; i < pads_.size(); ++i)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == id) {
+            SDL_GameControllerClose(pads_[i]);
+            pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    // An unplugged pad sends no releases: what the pads held is let go (a key on the keyboard
+    // stays down).
+    keys_.release_all(in, KeyRouter::PadButton);
+    keys_.release_all(in, KeyRouter::PadStick);
+    keys_.release_all(in, KeyRouter::PadTrigger);
+}
+
 void WindowApp::open_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "hauler: no audio (%s); running silent\n", SDL_GetError());
@@ -223,6 +242,7 @@ void WindowApp::poll_events(engine::Engine& engine) {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: open_pad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: close_pad(e.cdevice.which, in); break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 engine::Key k;
@@ -369,8 +389,6 @@ int WindowApp::run() {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
         if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
     }
-    for (auto* p : pads_) SDL_GameControllerClose(p);
-    pads_.clear();
     return 0;
 }
 

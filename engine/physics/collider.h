@@ -4,9 +4,11 @@
 //
 // Ownership: a collider belongs to the nearest enabled RigidBody on its own object or an ancestor
 // (the colliders of one body, also those of its child objects, form one compound shape); without
-// one it is static and needs no body. Its dimensions, centre, trigger flag and its pose relative to
-// its body are read when it joins the world (when it is enabled, or when a body takes it over);
-// re-enable it to apply a change. The object's world scale multiplies the dimensions.
+// one it is static and needs no body. Its dimensions, centre and the object's world scale are read
+// when it is first built, before the first physics step after it is enabled (so fields set right
+// after add_component count); its trigger flag and its pose relative to its body whenever its
+// body is rebuilt (a collider joining or leaving it). Re-enable a collider to apply a later
+// change. A static collider follows its object's transform.
 //
 // Units are metres, in the object's local frame.
 #include <cstdint>

@@ -22,8 +22,10 @@
 //
 // Receivers: an event goes to every live, enabled component of the collider's own object and,
 // when the collider belongs to a body on another object (a wheel collider on a child of the
-// truck), also to every one of the body's object. Both sides of the pair receive it; an object
-// that a handler destroyed or deactivated receives nothing more.
+// truck), also to every one of the body's object, in component order. Both sides of the pair
+// receive it, one after the other; an object that a handler destroyed
+// or deactivated receives nothing more. Events of one step come in the order in which Bullet's
+// dispatcher holds the touching pairs, which repeats exactly from run to run.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -4,13 +4,18 @@
 // target further away than pursuit_lookahead, through the point that far along the bearing) gives
 // the curvature to steer, so a target well off to the side is turned to on the tightest circle,
 // within a road's width. The speed is the one at which that arc stays below max_lateral_accel,
-// so sharp turns are taken slowly and a sliding truck never needs catching. Only the active checkpoint is known,
-// never the one after it, so each checkpoint is reached on a braking curve that ends at
-// autopilot_corner_kmh: slow enough to turn onto a road at right angles. A parking place is
-// approached on a braking curve to a stop, and the truck stops once all four wheels stand inside
-// the bay's box (or, without a box collider, once the truck's centre is on the bay's centre). A target behind the truck is
-// turned to by backing up with opposite lock; a truck that does not move although it should backs
-// up a little and tries again. A missing road surface ahead stops the truck before the edge.
+// so sharp turns are taken slowly and a sliding truck never needs catching.
+//
+// Corners: only the active checkpoint is shown, so the autopilot guesses the one after it from the
+// level data: the nearest hidden object with the checkpoint tag (a sibling of the active one
+// first, one ahead rather than behind), else the parking place. The sharper the turn there, the
+// slower it arrives (autopilot_corner_kmh for a right angle), on a braking curve it can keep.
+//
+// A parking place is approached on a braking curve to a stop, and the truck stops once all four
+// wheels stand inside the bay's box (or, without a box collider, once the truck's centre is on
+// the bay's centre). A target behind the truck is turned to by backing up with opposite lock; a
+// truck that does not move although it should backs up a little and tries again. A missing road
+// surface ahead stops it before the edge, and a missing one behind ends any backing up.
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -46,6 +51,9 @@ constexpr float turned_enough_deg = 60.0f;
 constexpr float slow_for_backing_kmh = 6.0f;
 constexpr float backing_seconds = 2.0f;
 constexpr float backing_throttle = -0.6f;
+constexpr float straight_on_deg = 20.0f;     // a turn this gentle at a checkpoint needs no slowing
+constexpr float right_angle_deg = 90.0f;
+constexpr float behind_penalty = 50.0f;      // m: a hidden checkpoint behind is a poor guess for the next
 constexpr float stuck_speed_kmh = 1.5f;
 constexpr float stuck_seconds = 1.5f;
 constexpr float unstick_seconds = 1.2f;
@@ -59,6 +67,38 @@ std::unordered_map<const Engine*, bool>& settings() {
 }
 
 Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+
+// The likely next target after `current`, approached from `from`; null when nothing is hidden.
+const GameObject* guess_next(const Engine& e, const GameObject& current, Vec3 from, const std::string& checkpoint_tag,
+                             const std::string& park_tag) {
+    const GameObject* parent = current.transform().parent();
+    const Vec3 at = current.transform().position();
+    const Vec3 approach = flat(at - from);
+    const GameObject* best = nullptr;
+    float best_score = 0.0f;
+    bool best_sibling = false;
+    e.for_each_object([&](GameObject& o) {
+        if (&o == &current || o.active_in_hierarchy() || o.tag() != checkpoint_tag) return;
+        const bool sibling = parent && o.transform().parent() == parent;
+        const Vec3 d = flat(o.transform().position() - at);
+        const float score = glm::length(d) + (glm::dot(d, approach) < 0.0f ? behind_penalty : 0.0f);
+        if (!best || (sibling && !best_sibling) || (sibling == best_sibling && score < best_score)) {
+            best = &o;
+            best_score = score;
+            best_sibling = sibling;
+        }
+    });
+    if (best) return best;
+    e.for_each_object([&](GameObject& o) {
+        if (o.tag() != park_tag) return;
+        const float score = glm::length(flat(o.transform().position() - at));
+        if (!best || score < best_score) {
+            best = &o;
+            best_score = score;
+        }
+    });
+    return best;
+}
 
 }  // namespace
 
@@ -103,6 +143,15 @@ VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
     if (!(target->handle() == autopilot_.target)) {
         autopilot_ = AutopilotState{};
         autopilot_.target = target->handle();
+        autopilot_.corner_kmh = autopilot_speed_kmh;
+        if (!park)
+            if (const GameObject* next = guess_next(e, *target, transform().position(), checkpoint_tag, park_place_tag)) {
+                const Vec3 in = flat(target->transform().position() - transform().position());
+                const Vec3 out = flat(next->transform().position() - target->transform().position());
+                const float turn = angle_deg(in, out);
+                const float k = clamp01((turn - straight_on_deg) / (right_angle_deg - straight_on_deg));
+                autopilot_.corner_kmh = autopilot_speed_kmh + (autopilot_corner_kmh - autopilot_speed_kmh) * k;
+            }
     }
     AutopilotState& s = autopilot_;
     const Transform& t = transform();
@@ -160,7 +209,7 @@ VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
         wanted = std::min(wanted, std::max(curve, park_creep_kmh));
     } else if (const RigidBody* rb = rigid_body()) {
         const float decel = brake_use * brake_force / std::max(rb->mass, RigidBody::min_mass);
-        const float corner = autopilot_corner_kmh / kmh_per_ms;
+        const float corner = s.corner_kmh / kmh_per_ms;
         wanted = std::min(wanted, std::sqrt(corner * corner + 2.0f * decel * distance) * kmh_per_ms);
     }
     // Look where the front wheels point: slow down before a missing road, stop at its edge.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/scene/registry.h"
@@ -26,9 +25,9 @@ GameObject* ChaseCamera::followed() const {
 
 void ChaseCamera::update() {
     if (!target && !found_) {
-        std::vector<Vehicle_Controller*> vehicles;
-        engine().find_all(vehicles);
-        for (auto* v : vehicles)
+        scratch_.clear();
+        engine().find_all(scratch_);
+        for (auto* v : scratch_)
             if (v->is_player_controlled() && v->is_active_and_enabled()) {
                 found_ = v->object().handle();
                 placed_ = false;

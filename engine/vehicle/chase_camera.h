@@ -3,6 +3,8 @@
 // it, and follows smoothly (an exponential approach at follow_rate per second of scaled time, so a
 // frozen game freezes the view). Without a target it follows the player's Vehicle_Controller,
 // which it finds by itself (again whenever the one it follows is gone). Distances in metres.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/math/math.h"
@@ -12,6 +14,7 @@ namespace engine {
 template <class T>
 struct TypeInfo;
 class GameObject;
+class Vehicle_Controller;
 
 class ChaseCamera : public Component {
 public:
@@ -32,6 +35,7 @@ protected:
 
 private:
     ObjectHandle found_;
+    std::vector<Vehicle_Controller*> scratch_;  // kept: looking for the truck allocates nothing
     Vec3 heading_{0.0f, 0.0f, 1.0f};
     bool placed_ = false;
 };

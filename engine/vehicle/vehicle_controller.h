@@ -78,7 +78,7 @@ public:
     float drift_min_speed_kmh = 20.0f;
     // ---- autopilot ----
     float autopilot_speed_kmh = 45.0f;   // cruising speed
-    float autopilot_corner_kmh = 12.0f;  // speed on reaching a checkpoint
+    float autopilot_corner_kmh = 12.0f;  // speed on reaching a checkpoint where the road turns square
     std::string checkpoint_tag = "CheckPoint";
     std::string park_place_tag = "ParkPlace";
 
@@ -120,6 +120,7 @@ private:
         float reverse_time = 0.0f;  // seconds of backing up left
         float reverse_steer = 0.0f;
         bool turning_round = false;  // backing up to face a target behind
+        float corner_kmh = 0.0f;     // the speed to reach the target at
         bool parked = false;
     };
 

@@ -5,8 +5,14 @@
 
 namespace game {
 
+namespace {
+
+constexpr std::string_view kSoundObject = "SOUND";  // the object every scene carries first
+
+}  // namespace
+
 Sound_Manager* find_sound_manager(engine::Engine& e) {
-    auto* obj = e.find(kSoundObjectName);
+    auto* obj = e.find(kSoundObject);
     return obj ? obj->get_component<Sound_Manager>() : nullptr;
 }
 

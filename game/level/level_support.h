@@ -12,8 +12,6 @@ namespace game {
 
 class Sound_Manager;
 
-inline constexpr std::string_view kSoundObjectName = "SOUND";
-
 // The sound manager on the scene object "SOUND", or null when either is missing (callers then
 // skip their sound without a message).
 Sound_Manager* find_sound_manager(engine::Engine& e);

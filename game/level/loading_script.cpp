@@ -34,7 +34,7 @@ void Loading_Script::start() {
     keys::set(prefs, keys::CHK_HOME, 0);
     start_routine(LoadNewScene());
     async = engine().load_scene_async(kLevelScene);
-
+    async->allow_scene_activation = false;
 }
 
 engine::Routine Loading_Script::LoadNewScene() {

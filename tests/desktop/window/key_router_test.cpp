@@ -30,6 +30,20 @@ TEST(KeyRouter, KeyStaysDownUntilEveryHolderLetsGoAndPressesOnlyOnce) {
     EXPECT_TRUE(in.key_pressed(Key::Up));
 }
 
+TEST(KeyRouter, AnUnpluggedPadLetsGoOfItsKeysButNotOfTheKeyboards) {
+    Input in;
+    KeyRouter keys;
+    keys.set(in, Key::Left, KeyRouter::Keyboard, true);
+    keys.set(in, Key::Left, KeyRouter::PadButton, true);
+    keys.axis(in, 30000, Key::Left, Key::Right);
+    keys.release_all(in, KeyRouter::PadButton);
+    keys.release_all(in, KeyRouter::PadStick);
+    EXPECT_TRUE(in.key_held(Key::Left));
+    EXPECT_FALSE(in.key_held(Key::Right));
+    keys.set(in, Key::Left, KeyRouter::Keyboard, false);
+    EXPECT_FALSE(in.key_held(Key::Left));
+}
+
 TEST(KeyRouter, StickPressesPastTheThresholdAndReleasesOnlyBelowTheLowerOne) {
     Input in;
     KeyRouter keys;

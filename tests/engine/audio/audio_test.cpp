@@ -38,7 +38,9 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, static_cast<uint16_t>(v));
     put16(b, static_cast<uint16_t>(v >> 16));
 }
-void tag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void tag(std::vector<uint8_t>& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+}
 
 std::vector<uint8_t> make_wav(const WavSpec& s) {
     const uint32_t block = s.channels * s.bits / 8;
@@ -57,7 +59,7 @@ std::vector<uint8_t> make_wav(const WavSpec& s) {
     if (s.odd_chunk_before_data) {
         tag(b, "LIST");
         put32(b, 3);
-        b.insert(b.end(), {'a', 'b', 'c', 0});  // three bytes and the pad byte
+        tag(b, "abc");  // three bytes and the pad byte
     }
     tag(b, "data");
     put32(b, s.frames * block);

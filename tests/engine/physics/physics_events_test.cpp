@@ -311,15 +311,15 @@ TEST_F(PhysicsEventsTest, AHandlerThatRemovesTheOtherObjectStopsItsRemainingEntr
         SCOPED_TRACE(deactivate ? "deactivate" : "destroy");
         Engine e;
         g_entries.clear();
-        // Two pads on the same spot: the first one's handler removes the mover before the
-        // second pad's entry (same step) is delivered.
-        auto& first = e.create_object("First");
-        first.add_component<BoxCollider>().is_trigger = true;
-        first.add_component<DestroyOther>().deactivate = deactivate;
-        first.add_component<Recorder>();
-        auto& second = e.create_object("Second");
-        second.add_component<BoxCollider>().is_trigger = true;
-        second.add_component<Recorder>();
+        // Two pads on the same spot, each removing what enters: the mover reaches both in one
+        // step, and whichever pad hears of it first takes it out of the world before the other
+        // pad's entry (or the mover's own) is delivered.
+        for (const char* name : {"First", "Second"}) {
+            auto& pad = e.create_object(name);
+            pad.add_component<BoxCollider>().is_trigger = true;
+            pad.add_component<DestroyOther>().deactivate = deactivate;
+            pad.add_component<Recorder>();
+        }
         auto& mover = e.create_object("Mover");
         mover.transform().set_position({-2, 0, 0});
         mover.add_component<BoxCollider>();
@@ -328,9 +328,8 @@ TEST_F(PhysicsEventsTest, AHandlerThatRemovesTheOtherObjectStopsItsRemainingEntr
         rb.set_velocity({5, 0, 0});
         mover.add_component<Recorder>();
         for (int i = 0; i < 40; ++i) e.frame(step);
-        EXPECT_EQ(count("First", "Mover", true), 1);
-        EXPECT_EQ(count("Second", "Mover", true), 0);
-        EXPECT_EQ(count("Mover", "First", true), 0);
+        EXPECT_EQ(count("First", "Mover", true) + count("Second", "Mover", true), 1);
+        EXPECT_EQ(count("Mover", "First", true) + count("Mover", "Second", true), 0);
         EXPECT_EQ(e.find("Mover") != nullptr, deactivate);
     }
 }

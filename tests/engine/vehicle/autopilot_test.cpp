@@ -22,7 +22,8 @@ constexpr float step = 1.0f / 50.0f;
 
 std::vector<std::string> g_passed;
 
-// A checkpoint as the level's chain runs them: the player's entry hides it and shows the next.
+// A checkpoint as the level's chain runs them: the player's entry removes it (the last one is
+// only hidden) and shows the next.
 class ChainStep : public Component {
 public:
     ObjectHandle next;
@@ -32,7 +33,10 @@ protected:
         if (!other.object().compare_tag("Player")) return;
         g_passed.push_back(object().name());
         object().set_active(false);
-        if (GameObject* n = next.get()) n->set_active(true);
+        if (GameObject* n = next.get()) {
+            n->set_active(true);
+            engine().destroy(object());
+        }
     }
 };
 

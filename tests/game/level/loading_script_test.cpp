@@ -51,6 +51,8 @@ TEST_F(LoadingTest, AFastLoadIsShownOnlyWhenTheCounterReaches99) {
     EXPECT_EQ(get(keys::CHK_HOME), 0);
     EXPECT_EQ(text->text, "0%");
     frames(50);
+    ASSERT_FALSE(level_shown()) << "the level replaced the loading screen before the counter reached 99";
+    ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "49%");
     EXPECT_FLOAT_EQ(bar->fill_amount, 0.49f);
     frames(kReleaseFrame - 52);
@@ -73,6 +75,7 @@ TEST_F(LoadingTest, ASlowLoadHoldsTheBarAt99UntilTheLevelIsLoaded) {
         for (int i = 0; i < n; ++i) slow.frame(level_test::kFrameSeconds);
     };
     run(kReleaseFrame + 20);
+    ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "99%");
     EXPECT_FLOAT_EQ(bar->fill_amount, 0.99f);
     EXPECT_FALSE(level_shown(slow));
