@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     if (!o.headless && ((display && *display) || (wayland && *wayland))) {
         desktop::WindowOptions w;
         w.assets = o.assets;
-        w.data_dir = o.data_dir.empty() ? engine::default_data_dir() : o.data_dir;
+        w.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
         w.seed = o.seed;
         w.scene = o.scene;
         w.offline = o.offline;

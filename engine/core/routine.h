@@ -11,11 +11,19 @@
 // which runs it at once up to its first wait. Time is handed in by the engine, never read from
 // a global clock.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+// Coroutine frames come from per-size free lists, so that a chain of Routines (each step starting
+// the next) reuses the frame of the step before it: a steady frame allocates nothing.
+void* routine_frame_alloc(std::size_t size);
+void routine_frame_free(void* p, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class RoutineWait : uint8_t { None, Seconds, NextFrame, EndOfFrame };
 
@@ -27,6 +35,9 @@ public:
         uint64_t suspend_frame = 0;    // frame in which the wait began
         const double* game_time = nullptr;      // set by the engine when started
         const uint64_t* frame_count = nullptr;
+
+        static void* operator new(std::size_t size) { return detail::routine_frame_alloc(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::routine_frame_free(p, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

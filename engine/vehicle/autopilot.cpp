@@ -15,7 +15,7 @@
 // wheels stand inside the bay's box (or, without a box collider, once the truck's centre is on
 // the bay's centre). A target behind the truck is turned to by backing up with opposite lock; a
 // truck that does not move although it should backs up a little and tries again. A missing road
-// surface ahead stops it before the edge, and a missing one behind ends any backing up.
+// surface just ahead stops it at the edge, and a missing one behind ends any backing up.
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -59,7 +59,6 @@ constexpr float stuck_seconds = 1.5f;
 constexpr float unstick_seconds = 1.2f;
 constexpr float pursuit_lookahead = 8.0f;    // m, about a road's width
 constexpr float edge_probe_ahead = 2.0f;     // m beyond the front wheels (behind the rear ones)
-constexpr float slow_probe_kmh = 10.0f;
 
 std::unordered_map<const Engine*, bool>& settings() {
     static std::unordered_map<const Engine*, bool> on;
@@ -208,17 +207,20 @@ VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
         const float curve = std::sqrt(2.0f * park_decel * distance) * kmh_per_ms;
         wanted = std::min(wanted, std::max(curve, park_creep_kmh));
     } else if (const RigidBody* rb = rigid_body()) {
+        // The turn begins when the truck's nose enters the checkpoint's volume.
+        float reach = distance - front_z_;
+        if (const auto* box = target->get_component<BoxCollider>(); box && distance > 1e-4f) {
+            const Vec3 along = glm::conjugate(target->transform().rotation()) * (to_target / distance);
+            const Vec3 half = box->size * target->transform().local_scale() * 0.5f;
+            reach -= std::fabs(along.x * half.x) + std::fabs(along.z * half.z);
+        }
         const float decel = brake_use * brake_force / std::max(rb->mass, RigidBody::min_mass);
         const float corner = s.corner_kmh / kmh_per_ms;
-        wanted = std::min(wanted, std::sqrt(corner * corner + 2.0f * decel * distance) * kmh_per_ms);
+        wanted = std::min(wanted, std::sqrt(corner * corner + 2.0f * decel * std::max(reach, 0.0f)) * kmh_per_ms);
     }
-    // Look where the front wheels point: slow down before a missing road, stop at its edge.
+    // Look where the front wheels point: a last resort against a missing road just ahead.
     const Vec3 aim = glm::angleAxis(steer * max_steer, Vec3(0.0f, 1.0f, 0.0f)) * forward_dir;
-    const Vec3 front = t.position() + forward_dir * front_z_ + aim * edge_probe_ahead;
-    const float stopping = speed > 0.0f ? (speed / kmh_per_ms) * (speed / kmh_per_ms) / (2.0f * park_decel) : 0.0f;
-    const bool edge_near = !ground_at(front);
-    if (!edge_near && stopping > edge_probe_ahead && !ground_at(front + aim * stopping))
-        wanted = std::min(wanted, slow_probe_kmh);
+    const bool edge_near = !ground_at(t.position() + forward_dir * front_z_ + aim * edge_probe_ahead);
 
     VehicleInput in;
     in.steer = steer;
