@@ -615,6 +615,8 @@ void PhysicsWorld::add_collider(Collider& c) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->component = &c;
     rec->id = c.id();
+    constexpr size_t usual_partners = 4;  // a box on a pile touches a few: no allocation per new contact
+    rec->partners.reserve(usual_partners);
     c.record_ = rec.get();
     colliders_.push_back(std::move(rec));
     attach(*c.record_, find_owner(c.object()));
