@@ -1379,7 +1379,7 @@ std::vector<Obj> panels() {
 // scales them, so a bought upgrade helps every truck and the trucks stay apart.
 constexpr double kSeedEngine = 4000, kSeedSpeed = 160, kSeedBrake = 3000;
 
-struct TruckSpec {
+struct TruckModel {
     double mass;                     // kg
     double width, height, length;    // chassis box, m
     double clearance;                // chassis bottom above the ground, m
@@ -1391,7 +1391,7 @@ struct TruckSpec {
     const char* summary;
 };
 
-constexpr std::array<TruckSpec, 4> kTrucks = {{
+constexpr std::array<TruckModel, 4> kTrucks = {{
     {1500, 2.1, 1.1, 4.6, 0.45, 2.9, 1.75, 0.40, 1.5, 0.75, 2.5, 35, 1, "Cargo_1", "light pickup"},
     {1900, 2.3, 1.3, 5.4, 0.50, 3.4, 1.90, 0.45, 2.0, 0.80, 3.0, 34, 2, "Cargo_2", "box van"},
     {2400, 2.5, 1.5, 6.2, 0.55, 3.9, 2.00, 0.50, 2.6, 0.85, 3.5, 33, 3, "Cargo_3", "tipper"},
@@ -1405,7 +1405,7 @@ static_assert(kTrucks[3].wheelbase <= kSimWheelbase && kTrucks[3].width / 2 <= k
 std::string paint_name(int n) { return numbered("Paint", n, 1); }
 
 Json truck_template(int number) {
-    const TruckSpec& t = kTrucks[static_cast<size_t>(number - 1)];
+    const TruckModel& t = kTrucks[static_cast<size_t>(number - 1)];
     Obj root(numbered("Truck", number, 1));
     char comment[160];
     std::snprintf(comment, sizeof comment, "Truck %d, %s: %.0f kg, %.0f N, %.0f km/h, %.0f N brakes.", number, t.summary,

@@ -277,6 +277,14 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
             return;
         }
         if (!t.field->set(t.component, value, t.index, engine_, err)) throw ScriptError{std::string(spec) + ": " + err};
+    } else if (cmd == "teleport") {
+        // teleport OBJECT TARGET: OBJECT takes TARGET's world position and rotation.
+        std::string_view target_path;
+        std::string_view object_path = first_word(rest, target_path);
+        GameObject* o = engine_.find_path(object_path);
+        GameObject* target = engine_.find_path(target_path);
+        if (!o || !target) throw ScriptError{"teleport needs two objects (paths or unique names)"};
+        o->transform().set_position_and_rotation(target->transform().position(), target->transform().rotation());
     } else if (cmd == "key") {
         need(rest == "back", "key back");
         engine_.input().press(Key::Back);

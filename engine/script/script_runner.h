@@ -7,6 +7,7 @@
 //   time-scale X                     press HANDLER [INT]          call TYPE.HANDLER [INT]
 //   set TARGET VALUE                 key back                     autopilot on|off
 //   offline on|off                   echo TEXT                    print TARGET | print-int KEY
+//   teleport OBJECT TARGET           (OBJECT takes TARGET's world position and rotation)
 //   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
