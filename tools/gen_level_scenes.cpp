@@ -1215,6 +1215,8 @@ Obj track_object(const Level& lv) {
 // the level. Passing a checkpoint can therefore never complete a bay level, the chain always
 // holds at least one element, and the bay does not exist before the route leading to it has been
 // driven. A bay level with no checkpoints (level 3) holds the bay alone: it is shown at once.
+// The bay counts in the chain's length, so the "Target - n/m" label of such a level ends one
+// short of its total (12/13 on level 7): the bay is the goal still to reach, never a point passed.
 Obj checkpoint_set(const Level& lv) {
     Obj set(numbered("CHK", lv.number));
     set.active(false).pos(lv.offset.x, 0, lv.offset.z);

@@ -104,6 +104,7 @@ private:
     bool started_ = false;
     bool start_queued_ = false;
     bool destroyed_ = false;
+    bool updatable_ = false;  // started, enabled and active: the frame step's one test
 };
 
 // Lets engine subsystems (physics, UI) deliver callbacks without making them public to the game.

@@ -102,6 +102,7 @@ void Engine::run_pending_starts() {
         if (!c->is_active_and_enabled() || c->object_->destroy_pending_) continue;
         c->started_ = true;
         c->start();
+        c->updatable_ = c->enabled_called_ && !c->destroyed_;
     }
     pending_starts_.clear();
 }
@@ -109,7 +110,7 @@ void Engine::run_pending_starts() {
 void Engine::run_updates() {
     for (size_t i = 0; i < update_order_.size(); ++i) {
         Component* c = update_order_[i];
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->active_in_hierarchy_) c->update();
+        if (c->updatable_) c->update();
     }
 }
 
@@ -144,6 +145,7 @@ void Engine::on_component_attached(GameObject& obj, Component& c) {
 void Engine::activate_component(Component& c) {
     if (c.enabled_called_ || c.destroyed_) return;
     c.enabled_called_ = true;
+    c.updatable_ = c.started_;
     for (auto* s : subsystems_) s->component_activated(c);
     c.on_enable();
     if (!c.started_ && !c.start_queued_ && c.is_active_and_enabled()) {
@@ -155,6 +157,7 @@ void Engine::activate_component(Component& c) {
 void Engine::deactivate_component(Component& c) {
     if (!c.enabled_called_) return;
     c.enabled_called_ = false;
+    c.updatable_ = false;
     for (auto* s : subsystems_) s->component_deactivated(c);
     c.on_disable();
 }

@@ -9,7 +9,6 @@ class Component;
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    virtual void fixed_step(float /*dt*/) {}   // once per physics step, before its events
     virtual void after_update() {}             // after the every-frame steps and Routines
     virtual void render() {}
     // A component is about to be destroyed (or its object deactivated): drop what refers to it.
