@@ -44,6 +44,8 @@ using sj::V3;
 // Game tables and names
 // ---------------------------------------------------------------------------------------------
 
+// How long a checkpoint's coin burst stays before it removes itself (seconds of game time).
+constexpr double kCoinFountainSeconds = 1.5;
 constexpr int kLevelCount = 15;
 // The level controller's clock in the level mode (seconds); the levels are sized against it.
 constexpr std::array<double, kLevelCount> kLevelSeconds = {50,  60,  90,  110, 130, 160, 190, 200,
@@ -1471,7 +1473,8 @@ Json truck_template(int number) {
 // The coin burst spawned where a checkpoint was passed: a ring of coins over the road.
 Json coin_fountain_template() {
     Obj root("MoneyCoinFountain");
-    root.comment("Spawned by CheckPoint_Trigger at the checkpoint it passed.");
+    root.comment("Spawned by CheckPoint_Trigger at the checkpoint it passed; removes itself after its burst.");
+    root.add(sj::Comp("Lifetime").set("seconds", kCoinFountainSeconds));
     for (int i = 0; i < 8; ++i) {
         const double a = i * 45.0;
         const P2 p = fwd(a) * 1.6;

@@ -186,3 +186,20 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
 }
 
 }  // namespace
+
+#include "engine/core/lifetime.h"
+
+namespace {
+
+TEST_F(LifecycleTest, LifetimeRemovesItsObjectAfterItsSeconds) {
+    auto& o = eng.create_object("Burst");
+    auto h = o.handle();
+    auto& life = o.add_component<Lifetime>();
+    (void)life;
+    for (int i = 0; i < 55; ++i) frame();  // the default second, less a few frames
+    EXPECT_TRUE(h);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_FALSE(h);
+}
+
+}  // namespace
