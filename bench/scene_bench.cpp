@@ -42,12 +42,16 @@ BENCHMARK_CAPTURE(BM_SceneLoad, PlayArea, "PlayArea")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_SceneLoad, Splash, "Splash")->Unit(benchmark::kMillisecond);
 
 // Frames are timed one by one so that the tail (p99) shows, not only the mean.
-void report_frames(benchmark::State& state, std::vector<double>& us, uint64_t allocations, size_t frames) {
+// A frame in which something happens (a checkpoint passed spawns its coin burst) allocates the
+// new objects; `frames_allocating` counts such frames, the rest allocate nothing.
+void report_frames(benchmark::State& state, std::vector<double>& us, uint64_t allocations, size_t frames,
+                   size_t frames_allocating) {
     std::sort(us.begin(), us.end());
     auto pct = [&](double p) { return us.empty() ? 0.0 : us[std::min(us.size() - 1, static_cast<size_t>(p * us.size()))]; };
     state.counters["p50_us"] = pct(0.50);
     state.counters["p99_us"] = pct(0.99);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["frames_allocating"] = static_cast<double>(frames_allocating);
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -64,16 +68,18 @@ void BM_LevelFrame(benchmark::State& state) {
     us.reserve(static_cast<size_t>(state.max_iterations));
     uint64_t allocations = 0;
     size_t frames = 0;
+    size_t frames_allocating = 0;
     for (auto _ : state) {
         bench::AllocationScope scope;
         auto t0 = std::chrono::steady_clock::now();
         eng.frame(kFrame);
         auto t1 = std::chrono::steady_clock::now();
         allocations += scope.count();
+        frames_allocating += scope.count() ? 1 : 0;
         ++frames;
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    report_frames(state, us, allocations, frames);
+    report_frames(state, us, allocations, frames, frames_allocating);
 }
 BENCHMARK(BM_LevelFrame)->Arg(15)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
@@ -89,16 +95,18 @@ void BM_MenuFrame(benchmark::State& state) {
     us.reserve(static_cast<size_t>(state.max_iterations));
     uint64_t allocations = 0;
     size_t frames = 0;
+    size_t frames_allocating = 0;
     for (auto _ : state) {
         bench::AllocationScope scope;
         auto t0 = std::chrono::steady_clock::now();
         eng.frame(kFrame);
         auto t1 = std::chrono::steady_clock::now();
         allocations += scope.count();
+        frames_allocating += scope.count() ? 1 : 0;
         ++frames;
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    report_frames(state, us, allocations, frames);
+    report_frames(state, us, allocations, frames, frames_allocating);
 }
 BENCHMARK(BM_MenuFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

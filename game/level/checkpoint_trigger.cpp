@@ -16,6 +16,8 @@ constexpr std::string_view kCoinFountain = "MoneyCoinFountain";
 
 }  // namespace
 
+void CheckPoint_Trigger::on_create() { engine().load_template(kCoinFountain); }
+
 void CheckPoint_Trigger::on_trigger_enter(engine::Collider& other) {
     if (!other.object().compare_tag(kPlayerTag)) return;
     CheckPoint_PLUS::Change_POINT = 1;

@@ -13,6 +13,8 @@ public:
     static void describe(engine::TypeInfo<CheckPoint_Trigger>&) {}
 
 protected:
+    // Loads the effect's template when the checkpoint comes up, so that passing it only spawns.
+    void on_create() override;
     void on_trigger_enter(engine::Collider& other) override;
 };
 
