@@ -23,10 +23,8 @@ public:
     }
 };
 
-void BM_FrameDispatch(benchmark::State& state) {
-    Engine eng;
-    const int count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) eng.create_object("o").add_component<Trivial>();
+// Runs steady frames and reports the cost of one unit of work (`per`) and the allocations.
+void run_steady_frames(benchmark::State& state, Engine& eng, int units, const char* per) {
     eng.frame(1.0f / 60.0f);
     eng.frame(1.0f / 60.0f);
     uint64_t allocations = 0;
@@ -35,9 +33,16 @@ void BM_FrameDispatch(benchmark::State& state) {
         eng.frame(1.0f / 60.0f);
         allocations += scope.count();
     }
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters[per] = benchmark::Counter(static_cast<double>(state.iterations()) * units,
+                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_FrameDispatch(benchmark::State& state) {
+    Engine eng;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) eng.create_object("o").add_component<Trivial>();
+    run_steady_frames(state, eng, count, "ns_per_call");
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000);
 
@@ -47,16 +52,7 @@ void BM_Routines(benchmark::State& state) {
     // One owner keeps the frame's other steps out of the figure: the frame is the Routine scan.
     auto& w = eng.create_object("w").add_component<Waiter>();
     for (int i = 0; i < count; ++i) w.start_routine(w.Wait());
-    eng.frame(1.0f / 60.0f);
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        eng.frame(1.0f / 60.0f);
-        allocations += scope.count();
-    }
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    run_steady_frames(state, eng, count, "ns_per_routine");
 }
 BENCHMARK(BM_Routines)->Arg(10000);
 

@@ -41,11 +41,26 @@ void BM_SceneLoad(benchmark::State& state, const char* scene) {
 BENCHMARK_CAPTURE(BM_SceneLoad, PlayArea, "PlayArea")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneLoad, Splash, "Splash")->Unit(benchmark::kMillisecond);
 
-// Frames are timed one by one so that the tail (p99) shows, not only the mean.
-// A frame in which something happens (a checkpoint passed spawns its coin burst) allocates the
-// new objects; `frames_allocating` counts such frames, the rest allocate nothing.
-void report_frames(benchmark::State& state, std::vector<double>& us, uint64_t allocations, size_t frames,
-                   size_t frames_allocating) {
+// Times frames one by one so that the tail (p99) shows, not only the mean. A frame in which
+// something happens (a checkpoint passed spawns its coin burst) allocates the new objects;
+// `frames_allocating` counts such frames, the rest allocate nothing.
+void measure_frames(benchmark::State& state, Engine& eng) {
+    for (int i = 0; i < 120; ++i) eng.frame(kFrame);  // past the first runs and the first spawn
+    std::vector<double> us;
+    us.reserve(static_cast<size_t>(state.max_iterations));
+    uint64_t allocations = 0;
+    size_t frames = 0;
+    size_t frames_allocating = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        auto t0 = std::chrono::steady_clock::now();
+        eng.frame(kFrame);
+        auto t1 = std::chrono::steady_clock::now();
+        allocations += scope.count();
+        frames_allocating += scope.count() ? 1 : 0;
+        ++frames;
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
     std::sort(us.begin(), us.end());
     auto pct = [&](double p) { return us.empty() ? 0.0 : us[std::min(us.size() - 1, static_cast<size_t>(p * us.size()))]; };
     state.counters["p50_us"] = pct(0.50);
@@ -63,23 +78,7 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     set_autopilot(eng, true);
-    for (int i = 0; i < 120; ++i) eng.frame(kFrame);  // past the first runs and the first spawn
-    std::vector<double> us;
-    us.reserve(static_cast<size_t>(state.max_iterations));
-    uint64_t allocations = 0;
-    size_t frames = 0;
-    size_t frames_allocating = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        auto t0 = std::chrono::steady_clock::now();
-        eng.frame(kFrame);
-        auto t1 = std::chrono::steady_clock::now();
-        allocations += scope.count();
-        frames_allocating += scope.count() ? 1 : 0;
-        ++frames;
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    }
-    report_frames(state, us, allocations, frames, frames_allocating);
+    measure_frames(state, eng);
 }
 BENCHMARK(BM_LevelFrame)->Arg(15)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
@@ -90,23 +89,7 @@ void BM_MenuFrame(benchmark::State& state) {
         state.SkipWithError("Splash failed to load");
         return;
     }
-    for (int i = 0; i < 120; ++i) eng.frame(kFrame);
-    std::vector<double> us;
-    us.reserve(static_cast<size_t>(state.max_iterations));
-    uint64_t allocations = 0;
-    size_t frames = 0;
-    size_t frames_allocating = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        auto t0 = std::chrono::steady_clock::now();
-        eng.frame(kFrame);
-        auto t1 = std::chrono::steady_clock::now();
-        allocations += scope.count();
-        frames_allocating += scope.count() ? 1 : 0;
-        ++frames;
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    }
-    report_frames(state, us, allocations, frames, frames_allocating);
+    measure_frames(state, eng);
 }
 BENCHMARK(BM_MenuFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

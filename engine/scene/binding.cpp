@@ -26,9 +26,9 @@ static Component* component_of_type(GameObject& o, const TypeInfoBase& type) {
 }
 
 void FieldTraits<Binding>::load(Binding& b, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_object() || !j.contains("target") || !j["target"].is_string()) ctx.fail("a binding needs a \"target\" path");
+    if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || j["target"].get<std::string>().empty())
+        ctx.fail("a binding needs a \"target\" path");
     b = Binding{};
-    std::string path = j["target"].get<std::string>();
     if (j.contains("call")) {
         if (!j["call"].is_string()) ctx.fail("\"call\" must be \"Type.Handler\"");
         std::string call = j["call"].get<std::string>();
@@ -60,14 +60,11 @@ void FieldTraits<Binding>::load(Binding& b, const nlohmann::json& j, LoadContext
     } else {
         ctx.fail("a binding needs \"call\", \"set_active\" or \"enable\"");
     }
-    std::string where = ctx.where();
-    ctx.fixups.push_back([&b, path, where, resolve = ctx.resolve] {
-        GameObject* o = resolve(path);
-        if (!o) throw SceneError(where + ": no object at path \"" + path + "\"");
-        b.target = o->handle();
+    resolve_later(j["target"], ctx, [&b](GameObject& o, const std::string& where, const std::string& path) {
+        b.target = o.handle();
         if (b.kind == Binding::Kind::SetActive) return;
         const TypeInfoBase* type = Registry::global().find(b.type_name);
-        Component* c = type ? component_of_type(*o, *type) : nullptr;
+        Component* c = type ? component_of_type(o, *type) : nullptr;
         if (!c) throw SceneError(where + ": object \"" + path + "\" has no " + b.type_name);
         b.component = c->handle();
     });

@@ -72,17 +72,20 @@ bool FieldTraits<Vec4>::parse(Vec4& f, std::string_view text, int, Engine&, std:
     return parse_floats<4>(&f.x, text, err);
 }
 
-void FieldTraits<ObjectRef>::load(ObjectRef& f, const nlohmann::json& j, LoadContext& ctx) {
-    f.reset();
+void resolve_later(const nlohmann::json& j, LoadContext& ctx, ResolvedObject apply) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
     if (!j.is_string()) ctx.fail("expected an object path");
-    std::string path = j.get<std::string>();
-    std::string where = ctx.where();
-    ctx.fixups.push_back([&f, path, where, resolve = ctx.resolve] {
+    ctx.fixups.push_back([path = j.get<std::string>(), where = ctx.where(), resolve = ctx.resolve,
+                          apply = std::move(apply)] {
         GameObject* o = resolve(path);
         if (!o) throw SceneError(where + ": no object at path \"" + path + "\"");
-        f = o->handle();
+        apply(*o, where, path);
     });
+}
+
+void FieldTraits<ObjectRef>::load(ObjectRef& f, const nlohmann::json& j, LoadContext& ctx) {
+    f.reset();
+    resolve_later(j, ctx, [&f](GameObject& o, const std::string&, const std::string&) { f = o.handle(); });
 }
 
 bool FieldTraits<ObjectRef>::parse(ObjectRef& f, std::string_view text, int, Engine& e, std::string& err) {

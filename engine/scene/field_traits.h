@@ -50,6 +50,11 @@ using ObjectRef = ObjectHandle;
 template <class C>
 using ComponentRef = ComponentHandle<C>;
 
+// Reads an object path (a text; "" or null for none) and, once the whole scene or template
+// exists, hands the object it names to `apply`; a path naming nothing fails the load.
+using ResolvedObject = std::function<void(GameObject& object, const std::string& where, const std::string& path)>;
+void resolve_later(const nlohmann::json& j, LoadContext& ctx, ResolvedObject apply);
+
 // Parsing helpers shared by the traits.
 bool parse_number(std::string_view text, double& out);
 std::optional<ScriptValue> object_script_value(const GameObject* o);
@@ -142,14 +147,8 @@ template <class C>
 struct FieldTraits<ComponentRef<C>> : ScalarTraitsBase<ComponentRef<C>> {
     static void load(ComponentRef<C>& f, const nlohmann::json& j, LoadContext& ctx) {
         f.reset();
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
-        if (!j.is_string()) ctx.fail("expected an object path");
-        std::string path = j.get<std::string>();
-        std::string where = ctx.where();
-        ctx.fixups.push_back([&f, path, where, resolve = ctx.resolve] {
-            GameObject* o = resolve(path);
-            if (!o) throw SceneError(where + ": no object at path \"" + path + "\"");
-            C* c = find_component(o);
+        resolve_later(j, ctx, [&f](GameObject& o, const std::string& where, const std::string& path) {
+            C* c = find_component(&o);
             if (!c) throw SceneError(where + ": object \"" + path + "\" has no component of the field's type");
             f = c->template handle<C>();
         });
