@@ -132,17 +132,17 @@ Component& ScriptRunner::single_component(std::string_view type_name) {
     return *found;
 }
 
-ScriptRunner::Target ScriptRunner::resolve_target(std::string_view spec) {
+ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) {
     Target t;
     std::string_view object_path;
-    if (auto colon = spec.rfind(':'); colon != std::string_view::npos) {
-        object_path = spec.substr(0, colon);
-        spec = spec.substr(colon + 1);
+    if (auto colon = target_text.rfind(':'); colon != std::string_view::npos) {
+        object_path = target_text.substr(0, colon);
+        target_text = target_text.substr(colon + 1);
     }
-    auto dot = spec.find('.');
-    if (dot == std::string_view::npos) throw ScriptError{"expected TYPE.FIELD, got \"" + std::string(spec) + "\""};
-    std::string_view type_name = spec.substr(0, dot);
-    std::string_view field_name = spec.substr(dot + 1);
+    auto dot = target_text.find('.');
+    if (dot == std::string_view::npos) throw ScriptError{"expected TYPE.FIELD, got \"" + std::string(target_text) + "\""};
+    std::string_view type_name = target_text.substr(0, dot);
+    std::string_view field_name = target_text.substr(dot + 1);
     if (auto br = field_name.find('['); br != std::string_view::npos) {
         auto close = field_name.find(']', br);
         if (close == std::string_view::npos) throw ScriptError{"unclosed index in \"" + std::string(field_name) + "\""};
@@ -253,30 +253,30 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         buttons.front()->click();
     } else if (cmd == "call") {
         std::string_view arg_text;
-        std::string_view spec = first_word(rest, arg_text);
-        auto dot = spec.find('.');
+        std::string_view target_text = first_word(rest, arg_text);
+        auto dot = target_text.find('.');
         need(dot != std::string_view::npos, "call TYPE.HANDLER [INT]");
-        Component& c = single_component(spec.substr(0, dot));
-        const MethodInfo* m = c.type_info()->find_method(spec.substr(dot + 1));
-        if (!m) throw ScriptError{"unknown handler \"" + std::string(spec) + "\""};
+        Component& c = single_component(target_text.substr(0, dot));
+        const MethodInfo* m = c.type_info()->find_method(target_text.substr(dot + 1));
+        if (!m) throw ScriptError{"unknown handler \"" + std::string(target_text) + "\""};
         int arg = trim(arg_text).empty() ? 0 : static_cast<int>(number(arg_text, "call TYPE.HANDLER [INT]"));
         m->call(c, arg);
     } else if (cmd == "set") {
         std::string_view value;
-        std::string_view spec = first_word(rest, value);
-        Target t = resolve_target(spec);
+        std::string_view target_text = first_word(rest, value);
+        Target t = resolve_target(target_text);
         std::string err;
         if (t.object) {
             Vec3 v;
-            if (!FieldTraits<Vec3>::parse(v, value, -1, engine_, err)) throw ScriptError{std::string(spec) + ": " + err};
+            if (!FieldTraits<Vec3>::parse(v, value, -1, engine_, err)) throw ScriptError{std::string(target_text) + ": " + err};
             if (t.transform_field == "position") t.object->transform().set_position(v);
             else if (t.transform_field == "local_position") t.object->transform().set_local_position(v);
             else if (t.transform_field == "euler_angles") t.object->transform().set_euler_angles(v);
             else if (t.transform_field == "local_scale") t.object->transform().set_local_scale(v);
-            else throw ScriptError{std::string(spec) + " cannot be set"};
+            else throw ScriptError{std::string(target_text) + " cannot be set"};
             return;
         }
-        if (!t.field->set(t.component, value, t.index, engine_, err)) throw ScriptError{std::string(spec) + ": " + err};
+        if (!t.field->set(t.component, value, t.index, engine_, err)) throw ScriptError{std::string(target_text) + ": " + err};
     } else if (cmd == "teleport") {
         // teleport OBJECT TARGET: OBJECT takes TARGET's world position and rotation.
         std::string_view target_path;
@@ -316,19 +316,19 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "run-until") {
         // run-until TARGET VALUE SECONDS: steps until the target reads VALUE (a number).
         std::string_view tail;
-        std::string_view spec = first_word(rest, tail);
+        std::string_view target_text = first_word(rest, tail);
         std::string_view secs;
         std::string_view value = first_word(tail, secs);
         const double want = number(value, "run-until TARGET VALUE SECONDS");
         long limit = frames_for(number(secs, "run-until TARGET VALUE SECONDS"));
         auto reached = [&] {
-            Target t = resolve_target(spec);
+            Target t = resolve_target(target_text);
             auto v = read_target(t);
             return v && std::holds_alternative<double>(*v) && std::get<double>(*v) == want;
         };
         long n = 0;
         while (!reached() && n++ < limit) step();
-        expect_result(reached(), std::string(spec) + " = " + std::string(value), "a different value after the time limit");
+        expect_result(reached(), std::string(target_text) + " = " + std::string(value), "a different value after the time limit");
     } else if (cmd == "expect-int") {
         std::string_view value;
         std::string_view key = first_word(rest, value);
@@ -353,30 +353,30 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         expect_result(got >= lo && got <= hi, fmt::format("{} in [{}, {}]", key, lo, hi), std::to_string(got));
     } else if (cmd == "expect") {
         std::string_view value;
-        std::string_view spec = first_word(rest, value);
-        auto got = read_target(resolve_target(spec));
+        std::string_view target_text = first_word(rest, value);
+        auto got = read_target(resolve_target(target_text));
         bool ok = false;
-        std::string expected = std::string(spec) + " = \"" + std::string(value) + "\"";
+        std::string expected = std::string(target_text) + " = \"" + std::string(value) + "\"";
         if (got && std::holds_alternative<double>(*got)) {
             double want;
             if (value == "true") want = 1;
             else if (value == "false") want = 0;
-            else if (!parse_number(value, want)) throw ScriptError{std::string(spec) + " is a number; got \"" + std::string(value) + "\""};
+            else if (!parse_number(value, want)) throw ScriptError{std::string(target_text) + " is a number; got \"" + std::string(value) + "\""};
             ok = std::get<double>(*got) == want;
-            expected = std::string(spec) + " = " + std::string(value);
+            expected = std::string(target_text) + " = " + std::string(value);
         } else if (got) {
             ok = std::get<std::string>(*got) == value;
         }
         expect_result(ok, expected, show(got));
     } else if (cmd == "expect-near") {
         std::string_view tail, tol;
-        std::string_view spec = first_word(rest, tail);
+        std::string_view target_text = first_word(rest, tail);
         std::string_view value = first_word(tail, tol);
         const double want = number(value, "expect-near TARGET VALUE TOLERANCE");
         const double t = number(tol, "expect-near TARGET VALUE TOLERANCE");
-        auto got = read_target(resolve_target(spec));
+        auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
-        expect_result(ok, fmt::format("{} = {} (±{})", spec, want, t), show(got));
+        expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
     } else if (cmd == "expect-scene") {
         expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
     } else if (cmd == "expect-log") {

@@ -72,7 +72,7 @@ private:
     int line_ = 0;
 
     void run_command(std::string_view cmd, std::string_view rest);
-    Target resolve_target(std::string_view spec);
+    Target resolve_target(std::string_view target_text);
     std::optional<ScriptValue> read_target(const Target& t);
     static std::optional<ScriptValue> transform_value(GameObject& o, std::string_view field);
     void expect_result(bool ok, const std::string& expected, const std::string& got);
