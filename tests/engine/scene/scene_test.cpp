@@ -203,3 +203,36 @@ TEST_F(SceneTest, DelayedNamedCallRunsAfterScaledSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    Routine Tick() {
+        for (;;) {
+            co_await next_frame();
+            ++ticks;
+        }
+    }
+};
+
+TEST_F(SceneTest, RoutinesEndWithTheirSceneUnlessTheirObjectSurvives) {
+    files.scene("One", R"({"objects": [{"name": "Stay"}, {"name": "Go"}]})");
+    Engine eng(config());
+    ASSERT_TRUE(eng.load_scene_now("One"));
+    auto& stay = eng.find("Stay")->add_component<Ticker>();
+    auto& go = eng.find("Go")->add_component<Ticker>();
+    eng.keep_across_loads(stay.object());
+    stay.start_routine(stay.Tick());
+    go.start_routine(go.Tick());
+    EXPECT_EQ(eng.routine_count(), 2u);
+    eng.load_scene("Two");
+    eng.frame(1.0f / 60.0f);
+    EXPECT_EQ(eng.routine_count(), 1u);
+    const int before = stay.ticks;
+    eng.frame(1.0f / 60.0f);
+    EXPECT_EQ(stay.ticks, before + 1);
+}
+
+}  // namespace
