@@ -12,6 +12,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/vehicle/minimap.h"
+#include "game/ads/ad_requests.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_support.h"
 #include "game/progress/keys.h"
@@ -43,9 +44,6 @@ constexpr float kAdvertWait = 2.0f;
 
 constexpr std::string_view kLoadingScene = "Loading";
 constexpr std::string_view kMenuScene = "Splash";
-constexpr std::string_view kAdFacadeType = "AIO_Ads_Manager";
-constexpr std::string_view kShowInterstitial = "AIO_Show_INS";
-constexpr std::string_view kHideBanner = "AIO_Hide_Banner";
 constexpr std::string_view kPulseType = "Scale_Animation";
 
 int32_t saturating_double(int32_t v) {
@@ -141,7 +139,7 @@ void PlayArea::start() {
         for (auto& o : LVL_Mode_Obj) set_shown(o, false);
     }
 
-    call_ad_facade(kHideBanner);
+    request_advert(engine(), AdRequest::HideBanner);
 }
 
 void PlayArea::spawn_truck(int32_t level, int32_t truck) {
@@ -258,7 +256,7 @@ engine::Routine PlayArea::LVL_Complete_Routine() {
     }
     co_await engine::wait_seconds(kSecondWait);
 
-    call_ad_facade(kShowInterstitial);
+    request_advert(engine(), AdRequest::Interstitial);
     co_await engine::wait_seconds(kAdvertWait);
 
     engine().audio().set_master_volume(kListenerOff);
@@ -274,7 +272,7 @@ engine::Routine PlayArea::GameOver_Routine() {
     set_shown(LVL_Failed_Can, true);
     co_await engine::wait_seconds(kSecondWait);
 
-    call_ad_facade(kShowInterstitial);
+    request_advert(engine(), AdRequest::Interstitial);
 }
 
 // ---- handlers ----
@@ -304,14 +302,14 @@ void PlayArea::BT_Restart() {
 void PlayArea::BT_Home() {
     BT_Sound();
     engine().set_time_scale(1.0f);
-    call_ad_facade(kShowInterstitial);
+    request_advert(engine(), AdRequest::Interstitial);
     engine().load_scene(std::string(kMenuScene));
 }
 
 void PlayArea::BT_Next() {
     auto& prefs = engine().prefs();
     BT_Sound();
-    call_ad_facade(kShowInterstitial);
+    request_advert(engine(), AdRequest::Interstitial);
     keys::set(prefs, keys::CHK_HOME, 1);
 
     const int32_t level = keys::get(prefs, keys::LVL_NO);
@@ -377,12 +375,6 @@ void PlayArea::retire_button(const engine::ComponentRef<engine::Button>& ref) {
     if (!button) return;
     button->interactable = false;
     if (auto* pulse = find_component_by_type_name(button->object(), kPulseType)) pulse->set_enabled(false);
-}
-
-void PlayArea::call_ad_facade(std::string_view operation) {
-    engine::Component* facade = find_any_component_by_type_name(engine(), kAdFacadeType);
-    if (!facade || !facade->type_info()) return;
-    if (const auto* op = facade->type_info()->find_method(operation)) op->call(*facade, 0);
 }
 
 }  // namespace game

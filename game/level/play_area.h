@@ -94,10 +94,6 @@ private:
     void freeze_driven_trucks(bool frozen);
     // Makes a used button non-interactable and stops its pulse.
     void retire_button(const engine::ComponentRef<engine::Button>& button);
-    // The ad facade belongs to the advertising subsystem. Until a component type of that name is
-    // registered the lookup finds no facade and the advert step is skipped, exactly as for a
-    // facade missing at run time.
-    void call_ad_facade(std::string_view operation);
 
     int32_t CHK_ALERT_OPEN = 0;  // 1 while a panel is up: no countdown, no end checks
     float minutes = 0.0f;

@@ -9,7 +9,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 #include "game/audio/sound_manager.h"
-#include "game/menu/ad_requests.h"
+#include "game/ads/ad_requests.h"
 #include "game/menu/menu_support.h"
 #include "game/progress/keys.h"
 
@@ -152,12 +152,12 @@ engine::Routine FortuneWheelManager::HideCoinsDelta() {
     // The prize of the spin that ended: CurrentCoinsAmount changes only when a spin ends.
     keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, CurrentCoinsAmount);
     co_await engine::wait_seconds(kAdvertDelaySeconds);
-    request_advert(AdRequest::Interstitial);
+    request_advert(engine(), AdRequest::Interstitial);
 }
 
 void FortuneWheelManager::WatchVideo_FreeSpin() {
     keys::set(engine().prefs(), keys::RWD_VIDEO_CALL, kRewardKindFreeSpin);
-    request_advert(AdRequest::RewardedVideo);
+    request_advert(engine(), AdRequest::RewardedVideo);
 }
 
 }  // namespace game

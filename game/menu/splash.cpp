@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/audio/sound_manager.h"
-#include "game/menu/ad_requests.h"
+#include "game/ads/ad_requests.h"
 #include "game/menu/menu_support.h"
 #include "game/progress/keys.h"
 
@@ -156,7 +156,7 @@ void Splash::show_level_page() {
 
 engine::Routine Splash::DelayBanner() {
     co_await engine::wait_seconds(kBannerDelaySeconds);
-    request_advert(AdRequest::Banner);
+    request_advert(engine(), AdRequest::Banner);
 }
 
 void Splash::CheckSound_Music() {
@@ -295,6 +295,6 @@ void Splash::Rate_NO() {
     if (keys::add(p, keys::RATE_NO_CLIK, 1) >= kRateRefusalsToStop) keys::set(p, keys::RatE_CLICKKKK, 1);
 }
 
-void Splash::Call_ADS_FullScreen() { request_advert(AdRequest::Banner); }
+void Splash::Call_ADS_FullScreen() { request_advert(engine(), AdRequest::Banner); }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
-#include "game/menu/ad_requests.h"
+#include "game/ads/ad_requests.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -149,8 +149,8 @@ void Truck_Select::Buy_Truck() {
 }
 
 void Truck_Select::Display_ADS() {
-    request_advert(AdRequest::Interstitial);
-    request_advert(AdRequest::Banner);
+    request_advert(engine(), AdRequest::Interstitial);
+    request_advert(engine(), AdRequest::Banner);
 }
 
 }  // namespace game
