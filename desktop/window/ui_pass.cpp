@@ -34,18 +34,6 @@ Rgba to_rgba(engine::Vec4 c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b),
 
 Rgba tinted(Rgba c, Rgba tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
-template <class T>
-bool takes_pointer(const engine::GameObject& o) {
-    auto* c = o.get_component<T>();
-    return c && c->raycast_target && c->is_active_and_enabled();
-}
-
-// Mirrors UiSystem's notion of a pointer target, which stops a press from reaching the scene.
-bool is_pointer_target(const engine::GameObject& o) {
-    if (auto* b = o.get_component<engine::Button>(); b && b->is_active_and_enabled()) return true;
-    return takes_pointer<engine::Image>(o) || takes_pointer<engine::RawImage>(o) || takes_pointer<engine::Text>(o);
-}
-
 }  // namespace
 
 float ui_scale_for(int drawable_height) {
@@ -58,14 +46,7 @@ void UiPass::before_frame(engine::Engine& engine, int drawable_width, int drawab
     if (drawable_width > 0 && drawable_height > 0)  // a minimised window has no size: keep the last
         engine.ui().set_screen_size(engine::Vec2(static_cast<float>(drawable_width) / scale_,
                                                  static_cast<float>(drawable_height) / scale_));
-    pointer_over_ui_ = false;
-    engine.ui().collect_elements(elements_);
-    const engine::Vec2 p = engine.input().pointer;
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (is_pointer_target(*it->object) && it->layout.hit(p)) {
-            pointer_over_ui_ = true;
-            break;
-        }
+    pointer_over_ui_ = engine.ui().pointer_over_ui(engine.input().pointer);
 }
 
 std::array<engine::Vec2, 4> UiPass::to_drawable(const engine::UiLayout& layout, const engine::UiRect& r) const {

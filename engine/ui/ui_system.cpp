@@ -104,6 +104,13 @@ bool UiSystem::is_pointer_target(const GameObject& o) {
     return targets_pointer<Image>(o) || targets_pointer<RawImage>(o) || targets_pointer<Text>(o);
 }
 
+bool UiSystem::pointer_over_ui(Vec2 p) {
+    collect_elements(elements_);
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (is_pointer_target(*it->object) && it->layout.hit(p)) return true;
+    return false;
+}
+
 Button* UiSystem::button_at(Vec2 p) {
     collect_elements(elements_);
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {

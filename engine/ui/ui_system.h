@@ -67,6 +67,10 @@ public:
     void after_update() override;
 
     // Kept by Canvas while it is enabled and active.
+    // True when an element that takes the pointer (a button, or an image or text marked as a
+    // pointer target) lies under `p`: a press there belongs to the UI, not to the scene behind it.
+    bool pointer_over_ui(Vec2 p);
+
     void add_canvas(Canvas& c);
     void remove_canvas(Canvas& c);
 
