@@ -48,6 +48,7 @@ Engine::~Engine() {
         if (!o->transform().parent()) roots.push_back(o->handle());
     for (auto& h : roots)
         if (auto* o = h.get()) destroy_now(*o);
+    bury_the_dead();
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     for (auto& r : new_routines_)
@@ -168,8 +169,6 @@ void Engine::refresh_activity(GameObject& obj) {
     if (now == obj.active_in_hierarchy_) return;
     obj.active_in_hierarchy_ = now;
     if (now) {
-        const bool first = !obj.created_;
-        obj.created_ = true;
         // Index loop: on_create may add components to this object.
         for (size_t i = 0; i < obj.components_.size(); ++i) {
             Component& c = *obj.components_[i];
@@ -181,7 +180,6 @@ void Engine::refresh_activity(GameObject& obj) {
             if (!obj.active_in_hierarchy_) return;  // on_create deactivated its own object
             if (c.enabled_) activate_component(c);
         }
-        (void)first;
     } else {
         for (auto& c : obj.components_) {
             stop_routines_of(*c);
@@ -234,7 +232,9 @@ void Engine::unstage(GameObject& root) {
 }
 
 void Engine::discard_staged(GameObject& obj) {
-    if (obj.staged_) destroy_now(obj);
+    if (!obj.staged_) return;
+    destroy_now(obj);
+    bury_the_dead();
 }
 
 GameObject* Engine::get(SlotId id) const {
@@ -273,8 +273,7 @@ void Engine::destroy(Component& c) {
     component_destroy_queue_.push_back(c.id());
 }
 
-void Engine::destroy_component_now(Component& c) {
-    GameObject& obj = *c.object_;
+void Engine::teardown_component(Component& c) {
     stop_routines_of(c);
     deactivate_component(c);
     for (auto* s : subsystems_) s->component_removed(c);
@@ -284,37 +283,43 @@ void Engine::destroy_component_now(Component& c) {
     slot.component = nullptr;
     ++slot.generation;
     free_components_.push_back(c.id_.index);
-    std::erase(update_order_, &c);
-    for (auto& p : pending_starts_)
-        if (p == &c) p = nullptr;
-    std::erase_if(obj.components_, [&c](const std::unique_ptr<Component>& u) { return u.get() == &c; });
+}
+
+void Engine::destroy_component_now(Component& c) {
+    teardown_component(c);
+    // The frame lists drop it in bury_the_dead(); the object gives it up now.
+    auto& comps = c.object_->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [&c](const std::unique_ptr<Component>& u) { return u.get() == &c; });
+    if (it != comps.end()) {
+        dead_components_.push_back(std::move(*it));
+        comps.erase(it);
+    }
 }
 
 void Engine::destroy_now(GameObject& obj) {
+    obj.destroy_pending_ = true;
     for (auto& h : std::vector<ObjectHandle>(obj.transform_.children_))
         if (auto* child = h.get()) destroy_now(*child);
-    for (auto& c : obj.components_) {
-        if (c->destroyed_) continue;
-        stop_routines_of(*c);
-        deactivate_component(*c);
-        for (auto* s : subsystems_) s->component_removed(*c);
-        if (c->created_) c->on_destroy();
-        c->destroyed_ = true;
-        auto& slot = component_slots_[c->id_.index];
-        slot.component = nullptr;
-        ++slot.generation;
-        free_components_.push_back(c->id_.index);
-    }
-    if (auto* parent = obj.transform_.parent()) std::erase(parent->transform_.children_, obj.handle());
-    std::erase(object_order_, &obj);
+    for (auto& c : obj.components_)
+        if (!c->destroyed_) teardown_component(*c);
+    if (auto* parent = obj.transform_.parent(); parent && !parent->destroy_pending_)
+        std::erase(parent->transform_.children_, obj.handle());
     auto& slot = objects_[obj.id_.index];
     ++slot.generation;
     free_objects_.push_back(obj.id_.index);
-    // The components are freed with the object; remove them from the frame lists first.
-    std::erase_if(update_order_, [&](Component* c) { return c->object_ == &obj; });
+    dead_objects_.push_back(std::move(slot.object));
+}
+
+// Destroyed objects and components leave the frame lists in one pass per batch: removing them
+// one by one would make replacing a scene quadratic in its size.
+void Engine::bury_the_dead() {
+    if (dead_objects_.empty() && dead_components_.empty()) return;
+    std::erase_if(object_order_, [](GameObject* o) { return o->destroy_pending_ && !o->engine().get(o->id()); });
+    std::erase_if(update_order_, [](Component* c) { return c->destroyed_; });
     for (auto& p : pending_starts_)
-        if (p && p->object_ == &obj) p = nullptr;
-    slot.object.reset();
+        if (p && p->destroyed_) p = nullptr;
+    dead_components_.clear();
+    dead_objects_.clear();
 }
 
 void Engine::run_destroys() {
@@ -335,6 +340,7 @@ void Engine::run_destroys() {
         for (auto id : queue)
             if (auto* o = get(id)) destroy_now(*o);
     }
+    bury_the_dead();
 }
 
 void Engine::run_delayed_calls() {
@@ -569,6 +575,7 @@ void Engine::replace_scene_objects() {
         if (!o->staged_ && !o->transform_.parent() && !o->survive_loads_) doomed.push_back(o->handle());
     for (auto& h : doomed)
         if (auto* o = h.get()) destroy_now(*o);
+    bury_the_dead();
     // Routines and delayed calls of destroyed components are gone with their handles.
     std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) { return !get(d.object); });
 }

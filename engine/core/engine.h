@@ -211,6 +211,8 @@ private:
     std::vector<Component*> pending_starts_;
     std::vector<SlotId> destroy_queue_;
     std::vector<SlotId> component_destroy_queue_;
+    std::vector<std::unique_ptr<GameObject>> dead_objects_;    // torn down, freed in bury_the_dead()
+    std::vector<std::unique_ptr<Component>> dead_components_;
     std::vector<DelayedDestroy> delayed_destroys_;
 
     std::vector<RoutineEntry> routines_;
@@ -240,6 +242,8 @@ private:
     void run_destroys();
     void destroy_now(GameObject& obj);
     void destroy_component_now(Component& c);
+    void teardown_component(Component& c);
+    void bury_the_dead();
     void apply_scene_change();
     void advance_async_load();
     void replace_scene_objects();

@@ -126,7 +126,6 @@ private:
     std::string tag_;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
-    bool created_ = false;          // components have been created (first activation)
     bool destroy_pending_ = false;
     bool survive_loads_ = false;
     bool staged_ = false;
