@@ -7,7 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/ui/field_extras.h"
+#include "engine/scene/field_extras.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
-#include "engine/ui/field_extras.h"
+#include "engine/scene/field_extras.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/field_extras.h"
+#include "engine/scene/field_extras.h"
 
 #include <sstream>
 

@@ -1,10 +1,10 @@
 #pragma once
-// Field forms that the UI, audio and render types add to the registry's own (field_traits.h):
+// Further field forms next to the registry's own (field_traits.h), used by the UI, audio and
+// render types:
 //  - 2D vectors, written [x, y] in a scene file and "x y" by a script;
 //  - enums written as one of a fixed list of names ("box", "middle_center");
 //  - computed properties: a named value read through a getter and written through a setter,
 //    for state that is not a plain member (a source's "playing", a rect's corner offsets).
-// They belong with the scene module's traits in the long run; they live here until then.
 #include <array>
 #include <optional>
 #include <string>
