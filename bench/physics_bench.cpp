@@ -4,7 +4,6 @@
 // transforms and entry events.
 #include <benchmark/benchmark.h>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/vehicle/solid_ground_raycaster.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -91,32 +91,6 @@ struct EngineScene {
 
 // ---------------------------------------------------------------- bare Bullet
 
-class RawRaycaster : public btVehicleRaycaster {
-public:
-    RawRaycaster(btCollisionWorld& w, const btCollisionObject* chassis) : world_(w), chassis_(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            const btCollisionObject* skip;
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s) : ClosestRayResultCallback(f, t), skip(s) {
-                m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            }
-            bool needsCollision(btBroadphaseProxy* p) const override {
-                const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-                return o != skip && o->hasContactResponse() && ClosestRayResultCallback::needsCollision(p);
-            }
-        } cb(from, to, chassis_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
-    }
-
-private:
-    btCollisionWorld& world_;
-    const btCollisionObject* chassis_;
-};
 
 struct RawScene {
     // Groups as the engine's: triggers of the truck meet neither each other nor their chassis.
@@ -138,7 +112,7 @@ struct RawScene {
     btSphereShape wheel_shape{0.3f};
     btCollisionObject wheels[4];
     btTransform wheel_local[4];
-    std::unique_ptr<RawRaycaster> raycaster;
+    std::unique_ptr<engine::SolidGroundRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
 
     RawScene() {
@@ -184,7 +158,7 @@ struct RawScene {
         tuning.m_frictionSlip = 1.2f;
         tuning.m_maxSuspensionTravelCm = rest_length * 100.0f;
         tuning.m_maxSuspensionForce = 1e7f;
-        raycaster = std::make_unique<RawRaycaster>(world, chassis.get());
+        raycaster = std::make_unique<engine::SolidGroundRaycaster>(world, chassis.get());
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
         for (int i = 0; i < 4; ++i) {

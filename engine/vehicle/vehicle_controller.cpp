@@ -1,6 +1,5 @@
 #include "engine/vehicle/vehicle_controller.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/registry.h"
 #include "engine/vehicle/autopilot.h"
+#include "engine/vehicle/solid_ground_raycaster.h"
 
 namespace engine {
 
@@ -35,36 +35,6 @@ constexpr float drift_exit_speed_fraction = 0.8f;
 constexpr float min_steer_change_deg = 0.5f;
 constexpr int min_wheels_for_drift = 2;
 
-// The closest solid hit that is not the truck itself: trigger volumes never lift a wheel.
-class SolidGroundRaycaster : public btVehicleRaycaster {
-public:
-    SolidGroundRaycaster(btCollisionWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            const btCollisionObject* skip;
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s) : ClosestRayResultCallback(f, t), skip(s) {
-                // Bullet's default ray-versus-convex test is off by decimetres on a road box a
-                // kilometre long; the GJK cast is exact to the float.
-                m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            }
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != skip && o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
-            }
-        } cb(from, to, chassis_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
-    }
-
-private:
-    btCollisionWorld& world_;
-    const btCollisionObject* chassis_;
-};
 
 float speed_limiter(float speed_kmh, float top_kmh) {
     if (!(top_kmh > 0.0f)) return 0.0f;
