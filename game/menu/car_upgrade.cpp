@@ -91,6 +91,19 @@ void register_colours(engine::TypeInfo<CAR_UPGRADE>& t, std::integer_sequence<in
     (t.handler(fmt::format("BT_Color_{}", I + 1), &CAR_UPGRADE::BT_Color<I + 1>), ...);
 }
 
+// The first-run block and the reset write the same keys in the same order, from their own row:
+// each line's value, bounds and step 0, then colour 1 owned and 2 to 6 not, then colour 1 chosen.
+void write_lines_and_colours(engine::Pref_Store& p, Bounds UpgradeLine::*row) {
+    for (const auto& line : kLines) {
+        keys::set(p, line.value_key, (line.*row).value);
+        keys::set(p, line.lower_key, (line.*row).lower);
+        keys::set(p, line.upper_key, (line.*row).upper);
+        keys::set(p, line.step_key, 0.0f);
+    }
+    for (int c = 0; c < kColourCount; ++c) keys::set(p, kColours[static_cast<size_t>(c)].owned_key, c == 0 ? 1 : 0);
+    keys::set(p, keys::CAR_COLOR, 1);
+}
+
 }  // namespace
 
 void CAR_UPGRADE::describe(engine::TypeInfo<CAR_UPGRADE>& t) {
@@ -115,14 +128,7 @@ void CAR_UPGRADE::describe(engine::TypeInfo<CAR_UPGRADE>& t) {
 void CAR_UPGRADE::start() {
     auto& p = engine().prefs();
     if (keys::get(p, keys::FIRST_TIME_VALUES) == 0) {
-        for (const auto& line : kLines) {
-            keys::set(p, line.value_key, line.first_run.value);
-            keys::set(p, line.lower_key, line.first_run.lower);
-            keys::set(p, line.upper_key, line.first_run.upper);
-            keys::set(p, line.step_key, 0.0f);
-        }
-        for (int c = 0; c < kColourCount; ++c) keys::set(p, kColours[static_cast<size_t>(c)].owned_key, c == 0 ? 1 : 0);
-        keys::set(p, keys::CAR_COLOR, 1);
+        write_lines_and_colours(p, &UpgradeLine::first_run);
         keys::set(p, keys::CONTROL_NO, kFirstRunControl);
         keys::set(p, keys::FIRST_TIME_VALUES, keys::first_run_done);
     }
@@ -228,14 +234,7 @@ engine::Routine CAR_UPGRADE::Coin_WaitDelay() {
 
 void CAR_UPGRADE::Reset_Upgrade() {
     auto& p = engine().prefs();
-    for (const auto& line : kLines) {
-        keys::set(p, line.value_key, line.reset.value);
-        keys::set(p, line.lower_key, line.reset.lower);
-        keys::set(p, line.upper_key, line.reset.upper);
-        keys::set(p, line.step_key, 0.0f);
-    }
-    for (int c = 0; c < kColourCount; ++c) keys::set(p, kColours[static_cast<size_t>(c)].owned_key, c == 0 ? 1 : 0);
-    keys::set(p, keys::CAR_COLOR, 1);
+    write_lines_and_colours(p, &UpgradeLine::reset);
     // The tag of colour 1 stays as it is: that colour is never sold.
     for (size_t c = 1; c < kColours.size(); ++c)
         if (auto* tag = element(ColorPrice_Value, c)) tag->set_active(true);
