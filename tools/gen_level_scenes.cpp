@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "level_edges.h"
 #include "scene_json.h"
 
 namespace {
@@ -1128,6 +1129,7 @@ Obj track_object(const Level& lv) {
     const double gw = lv.max_x - lv.min_x, gd = lv.max_z - lv.min_z;
     root.child(box("Ground", {(lv.min_x + lv.max_x) / 2, -kGroundThickness / 2, (lv.min_z + lv.max_z) / 2}, {},
                    {gw, kGroundThickness, gd}, kMatGrass, Solid::Collider));
+    root.child(level_edges::world_edges(lv.min_x, lv.min_z, lv.max_x, lv.max_z));
     int n = 0;
     for (auto& p : lv.road) root.child(road_piece(p, ++n));
 
@@ -1355,7 +1357,7 @@ Rect half_button(double y, double side) { return Rect::at(0.5, 0, 150, 56, side 
 
 std::vector<Obj> panels() {
     return {
-        dialog("LVL_Complete_Can", "LEVEL COMPLETE", "",
+        dialog("LVL_Complete_Can", "LEVEL COMPLETE", "CASH : 0",
                {{"BT_Next", "NEXT", "BT_Next", kGreenButton, wide_button(130)},
                 {"DoubleCash_BT", "DOUBLE CASH", "BT_DoubleCash", kOrangeButton, wide_button(200), true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(290, -1)},
@@ -1537,6 +1539,7 @@ Json play_area_scene(const std::vector<Level>& levels) {
                  .set("ALL_Vehicle_Prefeb", trucks)
                  .set("LVL_START_POS", starts)
                  .set("Minimap_Target", "Minimap")
+                 .set("LVLComp_TotalCoin_TXT", "LVL_Complete_Can/Window/Subtitle")
                  .set("Pause_BT", "HUD/BT_Pause"));
     scene.add(controller);
 

@@ -879,11 +879,11 @@ Obj showroom(const char* name, V3 at, bool shown) {
 
 Obj home_showroom() {
     Obj o = showroom(kHomeShowroom, kHomeSpot, true);
-    o.comment("Truck_Selected_CHK shows the first model for truck 1 and the second for any other truck.");
-    o.add(Comp("Truck_Selected_CHK")
-              .set("Truck_Obj", Json::array({sj::path({kHomeShowroom, "Home_Truck_1"}),
-                                             sj::path({kHomeShowroom, "Home_Truck_2"})})));
-    for (int i = 0; i < 2; ++i) {
+    o.comment("Truck_Selected_CHK shows the model of the selected truck.");
+    Json models = Json::array();
+    for (int i = 1; i <= kTruckCount; ++i) models.push_back(sj::path({kHomeShowroom, "Home_Truck_" + std::to_string(i)}));
+    o.add(Comp("Truck_Selected_CHK").set("Truck_Obj", models));
+    for (int i = 0; i < kTruckCount; ++i) {
         Obj t = truck_model("Home_Truck_" + std::to_string(i + 1), kTruckShapes[static_cast<size_t>(i)],
                             kMatTruck[static_cast<size_t>(i)], kMatCargo);
         t.rot(0, kShowroomYaw, 0);

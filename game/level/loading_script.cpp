@@ -43,10 +43,14 @@ engine::Routine Loading_Script::LoadNewScene() {
         counter += 1.0f;
         if (counter >= kRelease) break;
     }
+    // The level replaces this screen at the end of this very frame: show the count it ends on.
+    show_count();
     if (async) async->allow_scene_activation = true;
 }
 
-void Loading_Script::update() {
+void Loading_Script::update() { show_count(); }
+
+void Loading_Script::show_count() {
     if (auto* text = Count_TXT.get()) text->set_text(format_percent_text(count_text_, counter));
     if (auto* bar = Fill_Bar.get()) bar->fill_amount = counter / kPercent;
 }

@@ -29,6 +29,7 @@ protected:
 
 private:
     engine::Routine LoadNewScene();
+    void show_count();
 
     std::shared_ptr<engine::AsyncSceneLoad> async;
     float counter = 0.0f;  // shown progress, percent

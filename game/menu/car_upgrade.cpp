@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/menu/splash.h"
+#include "game/menu/texture_change.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -238,6 +240,10 @@ void CAR_UPGRADE::Reset_Upgrade() {
     // The tag of colour 1 stays as it is: that colour is never sold.
     for (size_t c = 1; c < kColours.size(); ++c)
         if (auto* tag = element(ColorPrice_Value, c)) tag->set_active(true);
+    // The paint just sold back must leave the garage truck at once.
+    std::vector<Texture_Change*> painters;
+    engine().find_all(painters);
+    for (auto* painter : painters) painter->apply_stored();
 }
 
 void CAR_UPGRADE::open_not_enough() {
