@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -377,6 +378,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-notice") {
+        // The lasting notice the window shows when progress cannot be saved.
+        const std::string notice = unsaved_progress_notice(prefs);
+        expect_result(!rest.empty() && notice.find(rest) != std::string::npos, "a notice with \"" + std::string(rest) + "\"",
+                      notice.empty() ? "no notice" : "\"" + notice + "\"");
     } else if (cmd == "expect-scene") {
         expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
     } else if (cmd == "expect-log") {

@@ -127,13 +127,16 @@ void CAR_UPGRADE::describe(engine::TypeInfo<CAR_UPGRADE>& t) {
         .handler("Reset_Upgrade", &CAR_UPGRADE::Reset_Upgrade);
 }
 
+void CAR_UPGRADE::seed_first_run(engine::Pref_Store& p) {
+    if (keys::get(p, keys::FIRST_TIME_VALUES) != 0) return;
+    write_lines_and_colours(p, &UpgradeLine::first_run);
+    keys::set(p, keys::CONTROL_NO, kFirstRunControl);
+    keys::set(p, keys::FIRST_TIME_VALUES, keys::first_run_done);
+}
+
 void CAR_UPGRADE::start() {
     auto& p = engine().prefs();
-    if (keys::get(p, keys::FIRST_TIME_VALUES) == 0) {
-        write_lines_and_colours(p, &UpgradeLine::first_run);
-        keys::set(p, keys::CONTROL_NO, kFirstRunControl);
-        keys::set(p, keys::FIRST_TIME_VALUES, keys::first_run_done);
-    }
+    seed_first_run(p);
     ChangeController(keys::get(p, keys::CONTROL_NO) - 1);
 }
 
