@@ -155,7 +155,7 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) 
     }
     if (type_name == "Transform") {
         static constexpr std::string_view fields[] = {"position", "local_position", "euler_angles", "local_scale",
-                                                      "active", "active_in_hierarchy"};
+                                                      "active", "active_in_hierarchy", "height"};
         if (std::find(std::begin(fields), std::end(fields), field_name) == std::end(fields))
             throw ScriptError{"unknown field \"Transform." + std::string(field_name) + "\""};
         if (object_path.empty()) throw ScriptError{"Transform needs an object: OBJECT:Transform.FIELD"};
@@ -191,7 +191,7 @@ std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
 
 // Objects carry their transform directly (it is not a component), so `Transform` is answered
 // here: OBJECT:Transform.position | local_position | euler_angles | local_scale | active |
-// active_in_hierarchy.
+// active_in_hierarchy | height (the world y, a number).
 std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::string_view field) {
     auto vec = [](Vec3 v) { return ScriptValue(fmt::format("{} {} {}", v.x, v.y, v.z)); };
     auto& t = o.transform();
@@ -199,6 +199,7 @@ std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::str
     if (field == "local_position") return vec(t.local_position());
     if (field == "euler_angles") return vec(t.euler_angles());
     if (field == "local_scale") return vec(t.local_scale());
+    if (field == "height") return ScriptValue(static_cast<double>(t.position().y));
     if (field == "active") return ScriptValue(o.active_self() ? 1.0 : 0.0);
     if (field == "active_in_hierarchy") return ScriptValue(o.active_in_hierarchy() ? 1.0 : 0.0);
     return std::nullopt;

@@ -21,7 +21,9 @@ constexpr float kListenerOn = 1.0f;
 }  // namespace
 
 void Loading_Script::describe(engine::TypeInfo<Loading_Script>& t) {
-    t.field("Fill_Bar", &Loading_Script::Fill_Bar).field("Count_TXT", &Loading_Script::Count_TXT);
+    t.field("Fill_Bar", &Loading_Script::Fill_Bar)
+        .field("Count_TXT", &Loading_Script::Count_TXT)
+        .field("counter", &Loading_Script::counter);
 }
 
 void Loading_Script::start() {

@@ -19,6 +19,8 @@ public:
 protected:
     void start() override;
     void update() override;
+    // Coming back into view (the home panel hides the showroom while another panel is up).
+    void on_enable() override { update(); }
 
 private:
     int32_t INDEX = 0;
