@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ProbeCase {
     std::vector<std::string> files;  // under the fake root; "run/..." is the runtime dir
     bool present;
 };
+
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundProbe : public testing::TestWithParam<ProbeCase> {};
 

@@ -1,7 +1,9 @@
 // The scenario runner: commands, expectations, exit statuses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,7 @@ TEST_F(RunnerTest, ExpectLogOnlySeesLinesSinceThePreviousOne) {
 struct BadLine {
     const char* line;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 class RunnerErrorTest : public RunnerTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(RunnerErrorTest, ScriptErrorsExitTwo) {
@@ -90,7 +93,13 @@ TEST_P(RunnerErrorTest, ScriptErrorsExitTwo) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerErrorTest,
                          ::testing::Values(BadLine{"jump 3"}, BadLine{"expect Nobody.field 1"},
                                            BadLine{"expect Counter.nofield 1"}, BadLine{"press NoHandler"},
-                                           BadLine{"frames many"}, BadLine{"expect Ghost:Counter.ticks 1"}));
+                                           BadLine{"frames many"}, BadLine{"expect Ghost:Counter.ticks 1"}),
+                         [](const ::testing::TestParamInfo<BadLine>& i) {
+                             std::string name;
+                             for (const char* c = i.param.line; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 TEST_F(RunnerTest, AmbiguousComponentNeedsAnObjectName) {
     eng.create_object("Other").add_component<Counter>();
