@@ -6,7 +6,7 @@
 //   1. pending first runs (start)
 //   2. fixed physics steps, each followed by its trigger and collision events
 //   3. the main-thread queue (events posted from other threads)
-//   4. every-frame steps (update)
+//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update)
 //   5. Routines whose wait is over
 //   6. delayed named calls that are due
 //   7. subsystems' after-update hooks, then render

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -163,7 +164,7 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) 
     }
     if (type_name == "Transform") {
         static constexpr std::string_view fields[] = {"position", "local_position", "euler_angles", "local_scale",
-                                                      "active", "active_in_hierarchy"};
+                                                      "active", "active_in_hierarchy", "height"};
         if (std::find(std::begin(fields), std::end(fields), field_name) == std::end(fields))
             throw ScriptError{"unknown field \"Transform." + std::string(field_name) + "\""};
         if (object_path.empty()) throw ScriptError{"Transform needs an object: OBJECT:Transform.FIELD"};
@@ -199,7 +200,7 @@ std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
 
 // Objects carry their transform directly (it is not a component), so `Transform` is answered
 // here: OBJECT:Transform.position | local_position | euler_angles | local_scale | active |
-// active_in_hierarchy.
+// active_in_hierarchy | height (the world y, a number).
 std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::string_view field) {
     auto vec = [](Vec3 v) { return ScriptValue(fmt::format("{} {} {}", v.x, v.y, v.z)); };
     auto& t = o.transform();
@@ -207,6 +208,7 @@ std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::str
     if (field == "local_position") return vec(t.local_position());
     if (field == "euler_angles") return vec(t.euler_angles());
     if (field == "local_scale") return vec(t.local_scale());
+    if (field == "height") return ScriptValue(static_cast<double>(t.position().y));
     if (field == "active") return ScriptValue(o.active_self() ? 1.0 : 0.0);
     if (field == "active_in_hierarchy") return ScriptValue(o.active_in_hierarchy() ? 1.0 : 0.0);
     return std::nullopt;
@@ -397,6 +399,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-notice") {
+        // The lasting notice the window shows when progress cannot be saved.
+        const std::string notice = unsaved_progress_notice(prefs);
+        expect_result(!rest.empty() && notice.find(rest) != std::string::npos, "a notice with \"" + std::string(rest) + "\"",
+                      notice.empty() ? "no notice" : "\"" + notice + "\"");
     } else if (cmd == "expect-scene") {
         expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
     } else if (cmd == "expect-log") {
