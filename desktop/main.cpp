@@ -14,6 +14,8 @@
 #include "engine/script/script_runner.h"
 #include "engine/vehicle/autopilot.h"
 #include "game/game_types.h"
+#include "sdk/test_ads/ad_commands.h"
+#include "sdk/test_ads/test_adverts.h"
 
 #ifdef HAULER_HAS_DESKTOP
 #include "desktop/window/window_app.h"
@@ -53,9 +55,11 @@ int run_headless(const Options& o) {
 
     game::register_game_types();
     engine::Engine eng(cfg);
+    auto& ads = sdk::test::install_test_platform(eng);
     const float dt = static_cast<float>(1.0 / o.fps);
     engine::ScriptRunner runner(eng, *log, dt);
     runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
+    sdk::test::add_ad_commands(runner, ads);
 
     const std::string first = o.scene.empty() ? (o.script.empty() ? kFirstScene : "") : o.scene;
     if (!first.empty() && !eng.load_scene_now(first)) return 2;
