@@ -53,6 +53,8 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     for (auto& r : new_routines_)
         if (r.handle) r.handle.destroy();
+    // Services go next: their worker threads stop while the engine they post to still exists.
+    services_.clear();
     subsystems_.clear();
 }
 
@@ -71,12 +73,8 @@ void Engine::frame(float unscaled_dt) {
 
     physics_->advance(time_.delta);                                   // 2
 
-    {                                                                 // 3
-        std::lock_guard lock(post_mutex_);
-        posted_swap_.swap(posted_);
-    }
-    for (auto& fn : posted_swap_) fn();
-    posted_swap_.clear();
+    for (auto* s : subsystems_) s->before_main_thread_queue();        // 3
+    main_queue_.run();
 
     run_updates();                                                    // 4
     run_routines(RoutineWait::Seconds);                               // 5
@@ -507,11 +505,6 @@ void Engine::compact_routines() {
 }
 
 // ---------------------------------------------------------------- threads, focus
-
-void Engine::post(std::function<void()> fn) {
-    std::lock_guard lock(post_mutex_);
-    posted_.push_back(std::move(fn));
-}
 
 void Engine::set_focus(bool has_focus) {
     for (size_t i = 0; i < update_order_.size(); ++i)
