@@ -106,6 +106,38 @@ inline Obj test_panel() {
     return o;
 }
 
+// Each adapter on a root object of its own, named after it. The identifiers are the test adverts'
+// configuration; a release build sets its own here.
+inline std::vector<Obj> adapter_objects() {
+    struct Adapter {
+        const char* type;
+        std::vector<std::pair<const char*, const char*>> fields;
+    };
+    const std::vector<Adapter> adapters = {
+        {"AD_GoogleAds_Manager", {{"testDeviceId", "5A1E6F0C2B3D4E9F8A7B6C5D4E3F2A1B"}}},
+        {"ADS_AppLovin_Manager",
+         {{"MaxSdkKey", "hauler-test-max-key"},
+          {"RewardedAdUnitId", "hauler-test-rewarded"},
+          {"RewardedInterstitialAdUnitId", "hauler-test-rewarded-interstitial"}}},
+        {"AD_IronSourceAds_Manager", {{"appKey", "hauler-test-app-key"}}},
+        {"AD_FBAds_Manager",
+         {{"Bannerid", "hauler-test-banner"},
+          {"Interstitialid", "hauler-test-interstitial"},
+          {"Rewardvideoid", "hauler-test-rewarded"}}},
+        {"AD_KestrelAds_Manager", {{"KestrelAds_gameId", "hauler-test-game"}}},
+        {"AD_ChartboostAds_Manager", {}},
+    };
+    std::vector<Obj> out;
+    for (const auto& a : adapters) {
+        Comp c(a.type);
+        for (const auto& [field, value] : a.fields) c.set(field, value);
+        Obj o(a.type);
+        o.add(c);
+        out.push_back(o);
+    }
+    return out;
+}
+
 inline Obj facade_object() {
     Json panels = Json::array();
     for (const auto& p : kPromotions) panels.push_back(sj::path({kFacade, p.name}));

@@ -353,8 +353,11 @@ void AD_GoogleAds_Manager::on_rewarded_closed(sdk::AdId r) {
 void AD_GoogleAds_Manager::on_rewarded_earned_reward(sdk::AdId r, Reward) {
     post_to_main_thread(self_, [r](AD_GoogleAds_Manager& a) { a.handle_earned_reward(r); });
 }
-void AD_GoogleAds_Manager::on_app_open_load_completed(sdk::AdId o, AdError e, bool failed) {
-    post_to_main_thread(self_, [o, e, failed](AD_GoogleAds_Manager& a) { a.handle_app_open_loaded(o, e, failed); });
+void AD_GoogleAds_Manager::on_app_open_loaded(sdk::AdId o) {
+    post_to_main_thread(self_, [o](AD_GoogleAds_Manager& a) { a.handle_app_open_loaded(o, {}, false); });
+}
+void AD_GoogleAds_Manager::on_app_open_load_failed(AdError e) {
+    post_to_main_thread(self_, [e](AD_GoogleAds_Manager& a) { a.handle_app_open_loaded({}, e, true); });
 }
 void AD_GoogleAds_Manager::on_app_open_dismissed(sdk::AdId o) {
     post_to_main_thread(self_, [o](AD_GoogleAds_Manager& a) { a.handle_app_open_dismissed(o); });

@@ -101,7 +101,8 @@ private:
     void on_rewarded_load_failed(sdk::AdId rewarded, sdk::admob::AdError error) override;
     void on_rewarded_closed(sdk::AdId rewarded) override;
     void on_rewarded_earned_reward(sdk::AdId rewarded, sdk::admob::Reward reward) override;
-    void on_app_open_load_completed(sdk::AdId app_open, sdk::admob::AdError error, bool failed) override;
+    void on_app_open_loaded(sdk::AdId app_open) override;
+    void on_app_open_load_failed(sdk::admob::AdError error) override;
     void on_app_open_dismissed(sdk::AdId app_open) override;
     void on_app_open_failed_to_present(sdk::AdId app_open, sdk::admob::AdError error) override;
     void on_app_open_presented(sdk::AdId app_open) override;

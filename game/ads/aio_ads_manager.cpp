@@ -7,7 +7,7 @@
 #include "game/ads/ad_fbads_manager.h"
 #include "game/ads/ad_google_ads_manager.h"
 #include "game/ads/ad_ironsource_ads_manager.h"
-#include "game/ads/main_thread.h"
+#include "engine/core/main_thread.h"
 #include "game/ads/persistent_manager.h"
 #include "game/progress/keys.h"
 
@@ -71,16 +71,8 @@ void AIO_Ads_Manager::AIO_Hide_Banner() {
 // ---- the reward step ----
 
 void AIO_Ads_Manager::AIO_RWD_VIDEO_SUCCESS() {
-    // The store's read-modify-write steps are safe only because they never interleave: a report
-    // from another thread is paid on the main thread, in the next frame, not here.
-    if (!on_main_thread(engine())) {
-        engine::log_line("AIO_Ads_Manager: reward report off the main thread, moved to the main thread");
-        auto self = handle<AIO_Ads_Manager>();
-        engine().post([self] {
-            if (auto* facade = self.get()) facade->AIO_RWD_VIDEO_SUCCESS();
-        });
-        return;
-    }
+    // The store's read-modify-write steps are safe only because they never interleave.
+    HAULER_ASSERT_MAIN_THREAD(engine());
     auto& prefs = engine().prefs();
     keys::add(prefs, keys::REWARD_VALUE, 1);
     if (keys::get(prefs, keys::RWD_VIDEO_CALL) == kRewardCoins) {

@@ -4,6 +4,8 @@
 
 #include "engine/app/app_services.h"
 #include "engine/core/engine.h"
+#include "sdk/android_bridge.h"
+#include "sdk/platform.h"
 
 namespace game {
 
@@ -56,10 +58,31 @@ void ShareApp_Rate_MoreGame::BT_MoreGame() {
     app.open_url(store_developer_page(app.store_host(), app.company_name()));
 }
 
+// A send intent started straight on the activity, without a chooser: the platform offers its
+// own choice of apps.
 void ShareApp_Rate_MoreGame::BT_shareText_URL() {
     auto& app = engine().app();
     subject = app.product_name();
     body = store_details_page(app.store_host(), app.package_id()) + "\n" + kShareTail;
+
+    auto* platform = sdk::platform(engine());
+    sdk::android::Bridge* bridge = platform ? platform->android : nullptr;
+    if (!bridge) return;
+    using sdk::android::Value;
+    const auto intent_class = sdk::android::kIntentClass;
+    const sdk::android::ObjectRef intent = bridge->new_object(intent_class, {});
+    const Value set_action[] = {bridge->get_static_field(intent_class, "ACTION_SEND")};
+    bridge->call_method(intent, "setAction", set_action);
+    const Value set_type[] = {std::string("text/plain")};
+    bridge->call_method(intent, "setType", set_type);
+    const Value put_subject[] = {bridge->get_static_field(intent_class, "EXTRA_SUBJECT"), subject};
+    bridge->call_method(intent, "putExtra", put_subject);
+    const Value put_text[] = {bridge->get_static_field(intent_class, "EXTRA_TEXT"), body};
+    bridge->call_method(intent, "putExtra", put_text);
+    const Value activity = bridge->get_static_field(sdk::android::kPlayerClass, "currentActivity");
+    const auto* activity_ref = std::get_if<sdk::android::ObjectRef>(&activity);
+    const Value start[] = {intent};
+    bridge->call_method(activity_ref ? *activity_ref : sdk::android::ObjectRef{}, "startActivity", start);
 }
 
 }  // namespace game
