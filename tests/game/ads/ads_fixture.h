@@ -4,6 +4,7 @@
 // and builders for the facade, its panels and the adapters.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/engine.h"
 #include "game/ads/ad_chartboost_ads_manager.h"
@@ -69,6 +70,11 @@ protected:
     T& make_adapter() {
         auto& o = make(typeid(T).name());
         auto& a = o.template add_component<T>();
+        if constexpr (std::is_same_v<T, game::AD_FBAds_Manager>) {
+            a.Bannerid = "fb-banner";
+            a.Interstitialid = "fb-interstitial";
+            a.Rewardvideoid = "fb-rewarded";
+        }
         o.set_active(true);
         return a;
     }
