@@ -151,12 +151,7 @@ TEST_F(AdMobTest, AppOpenAdvertsOlderThanFourHoursAreNotShown) {
             EXPECT_TRUE(logged("FOCUS: Can show open ads"));
             EXPECT_TRUE(logged("ADS_OPEN"));
         }
-        for (auto* o : {&AIO_Ads_Manager::instance->object(), &AD_GoogleAds_Manager::instance->object()}) eng.destroy(*o);
-        for (auto* o : {&ADS_AppLovin_Manager::instance->object(), &AD_IronSourceAds_Manager::instance->object(),
-                        &AD_FBAds_Manager::instance->object(), &AD_KestrelAds_Manager::instance->object(),
-                        &AD_ChartboostAds_Manager::instance->object()})
-            eng.destroy(*o);
-        frames();
+        destroy_all();
         eng.clock().set_fixed(kNow);
     }
 }
@@ -193,12 +188,7 @@ TEST_F(AdMobTest, FocusRegainedAfterAFullScreenAdvertLowersTheFlagsInsteadOfShow
             regain_focus();
             EXPECT_EQ(fakes->admob.count("show_app_open"), 1u);
         }
-        for (auto* o : {&AIO_Ads_Manager::instance->object(), &AD_GoogleAds_Manager::instance->object(),
-                        &ADS_AppLovin_Manager::instance->object(), &AD_IronSourceAds_Manager::instance->object(),
-                        &AD_FBAds_Manager::instance->object(), &AD_KestrelAds_Manager::instance->object(),
-                        &AD_ChartboostAds_Manager::instance->object()})
-            eng.destroy(*o);
-        frames();
+        destroy_all();
     }
 }
 

@@ -101,6 +101,21 @@ protected:
         log->clear();
     }
 
+    // Destroys whichever ad objects live, so that a table's next case starts a fresh world.
+    void destroy_all() {
+        auto gone = [&](auto& instance) {
+            if (instance) eng.destroy(instance->object());
+        };
+        gone(game::AIO_Ads_Manager::instance);
+        gone(game::AD_GoogleAds_Manager::instance);
+        gone(game::ADS_AppLovin_Manager::instance);
+        gone(game::AD_IronSourceAds_Manager::instance);
+        gone(game::AD_FBAds_Manager::instance);
+        gone(game::AD_KestrelAds_Manager::instance);
+        gone(game::AD_ChartboostAds_Manager::instance);
+        frames();
+    }
+
     int active_panels(const game::AIO_Ads_Manager& f) const {
         int n = 0;
         for (auto& p : f.ADS_Canvas_Obj) n += p->active_self();
