@@ -336,10 +336,67 @@ Obj house(const std::string& name, V3 at, double yaw, double width, double depth
 // The horse
 // ---------------------------------------------------------------------------------------------
 
+// Rest pitches of the horse's joints (degrees about local X; positive swings a hanging limb
+// backwards and tips the neck forwards).
+constexpr double kNeckRest = 35.0;
+constexpr double kTailRest = 30.0;
+
+// One pitch track: keys of (seconds, degrees about X) on a joint below the horse's root.
+struct PitchTrack {
+    const char* target;
+    std::vector<std::pair<double, double>> keys;
+};
+
+// The joints each clip moves. The walk and the run swing the diagonal leg pairs against each
+// other (the run wider and twice as fast, the front pair ahead of the rear); the jump tucks the
+// legs; the kick throws the hind legs back. Joints a clip leaves alone go back to rest.
+std::vector<PitchTrack> clip_tracks(const std::string& clip) {
+    auto swing = [](const char* target, double period, double amplitude, bool opposite) {
+        const double a = opposite ? -amplitude : amplitude;
+        return PitchTrack{target, {{0, -a}, {period / 2, a}, {period, -a}}};
+    };
+    if (clip == "horseIdle")
+        return {{"Neck", {{0, kNeckRest}, {1.0, kNeckRest + 8}, {2.0, kNeckRest}}},
+                {"Tail", {{0, kTailRest}, {0.6, kTailRest + 12}, {1.4, kTailRest - 6}, {2.0, kTailRest}}}};
+    if (clip == "horseWalk")
+        return {swing("Leg_FL", 1.0, 20, false), swing("Leg_RR", 1.0, 20, false), swing("Leg_FR", 1.0, 20, true),
+                swing("Leg_RL", 1.0, 20, true),
+                {"Neck", {{0, kNeckRest}, {0.25, kNeckRest + 5}, {0.5, kNeckRest}, {0.75, kNeckRest + 5}, {1.0, kNeckRest}}},
+                {"Tail", {{0, kTailRest + 5}, {0.5, kTailRest}, {1.0, kTailRest + 5}}}};
+    if (clip == "horseRun")
+        return {{"Leg_FL", {{0, -45}, {0.25, 40}, {0.5, -45}}},
+                {"Leg_FR", {{0, -30}, {0.2, 45}, {0.45, -40}, {0.5, -30}}},
+                {"Leg_RL", {{0, 40}, {0.25, -35}, {0.5, 40}}},
+                {"Leg_RR", {{0, 30}, {0.2, -40}, {0.45, 35}, {0.5, 30}}},
+                {"Neck", {{0, kNeckRest + 12}, {0.25, kNeckRest}, {0.5, kNeckRest + 12}}},
+                {"Tail", {{0, kTailRest + 45}, {0.25, kTailRest + 35}, {0.5, kTailRest + 45}}}};
+    if (clip == "horseJump")
+        return {{"Leg_FL", {{0, 0}, {0.2, -80}, {0.6, -80}, {0.8, 0}}},
+                {"Leg_FR", {{0, 0}, {0.2, -75}, {0.6, -75}, {0.8, 0}}},
+                {"Leg_RL", {{0, 0}, {0.2, 60}, {0.6, 60}, {0.8, 0}}},
+                {"Leg_RR", {{0, 0}, {0.2, 55}, {0.6, 55}, {0.8, 0}}},
+                {"Neck", {{0, kNeckRest}, {0.2, kNeckRest - 20}, {0.8, kNeckRest}}},
+                {"Tail", {{0, kTailRest}, {0.3, kTailRest + 60}, {0.8, kTailRest}}}};
+    if (clip == "horseSnipLeft")
+        return {{"Leg_RL", {{0, 0}, {0.15, 85}, {0.35, 85}, {0.6, 0}}},
+                {"Leg_RR", {{0, 0}, {0.18, 70}, {0.35, 70}, {0.6, 0}}},
+                {"Leg_FL", {{0, 0}, {0.15, -15}, {0.6, 0}}},
+                {"Leg_FR", {{0, 0}, {0.15, -15}, {0.6, 0}}},
+                {"Neck", {{0, kNeckRest}, {0.2, kNeckRest + 30}, {0.6, kNeckRest}}}};
+    throw std::runtime_error("no tracks for the clip \"" + clip + "\"");
+}
+
 Json clip_list() {
     Json clips = Json::array();
-    for (const auto& c : kHorseClips)
-        clips.push_back(Json{{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"layer", c.layer}});
+    for (const auto& c : kHorseClips) {
+        Json tracks = Json::array();
+        for (const auto& t : clip_tracks(c.name)) {
+            Json keys = Json::array();
+            for (const auto& [time, pitch] : t.keys) keys.push_back(Json::array({sj::tidy(time), sj::tidy(pitch), 0, 0}));
+            tracks.push_back(Json{{"target", t.target}, {"property", "rotation"}, {"keys", keys}});
+        }
+        clips.push_back(Json{{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"layer", c.layer}, {"tracks", tracks}});
+    }
     return clips;
 }
 
@@ -361,7 +418,7 @@ std::vector<Obj> horse_parts(const std::string& coat) {
     parts.push_back(part("Rump", "sphere", {0, 1.32, -0.85}, {0.76, 0.76, 0.6}, coat));
     parts.push_back(part("Saddle", "box", {0, 1.7, 0.05}, {0.8, 0.1, 0.7}, "Horse_Saddle"));
     Obj neck("Neck");
-    neck.pos(0, 1.55, 0.95).rot(-35, 0, 0);
+    neck.pos(0, 1.55, 0.95).rot(kNeckRest, 0, 0);
     neck.child(part("Neck_Mesh", "box", {0, 0.35, 0}, {0.34, 0.8, 0.42}, coat));
     neck.child(part("Mane", "box", {0, 0.4, -0.2}, {0.12, 0.8, 0.1}, "Horse_Mane"));
     Obj head("Head");
@@ -375,7 +432,7 @@ std::vector<Obj> horse_parts(const std::string& coat) {
     neck.child(head);
     parts.push_back(neck);
     Obj tail("Tail");
-    tail.pos(0, 1.5, -1.15).rot(30, 0, 0);
+    tail.pos(0, 1.5, -1.15).rot(kTailRest, 0, 0);
     tail.child(part("Tail_Mesh", "box", {0, -0.35, 0}, {0.14, 0.75, 0.1}, "Horse_Mane"));
     parts.push_back(tail);
     parts.push_back(leg("Leg_FL", {-0.24, 0.98, 0.75}, coat));

@@ -60,11 +60,17 @@ protected:
         auto& horse = make(std::move(name));
         horse.set_tag("Player");
         auto& anim = horse.add_component<engine::Animation>();
-        anim.clips = {{std::string(game::HorseAnim::kIdle), 1.0f, true, 0},
-                      {std::string(game::HorseAnim::kWalk), 1.0f, true, 0},
-                      {std::string(game::HorseAnim::kRun), 0.6f, true, 0},
-                      {std::string(game::HorseAnim::kJump), 0.8f, false, 1},
-                      {std::string(game::HorseAnim::kKick), 0.6f, false, 1}};
+        auto clip = [](std::string_view name, float length, bool loop, int32_t layer) {
+            engine::AnimationClip c;
+            c.name = std::string(name);
+            c.length = length;
+            c.loop = loop;
+            c.layer = layer;
+            return c;
+        };
+        anim.clips = {clip(game::HorseAnim::kIdle, 1.0f, true, 0), clip(game::HorseAnim::kWalk, 1.0f, true, 0),
+                      clip(game::HorseAnim::kRun, 0.6f, true, 0), clip(game::HorseAnim::kJump, 0.8f, false, 1),
+                      clip(game::HorseAnim::kKick, 0.6f, false, 1)};
         anim.clip = std::string(game::HorseAnim::kIdle);
         horse.add_component<game::HorseAnim>();
         return horse;
