@@ -167,6 +167,7 @@ const Rgba kWhite{1, 1, 1, 1};
 const Rgba kInk{0.08, 0.09, 0.12, 1};
 const Rgba kShade{0, 0, 0, 0.45};
 const Rgba kGold{1.0, 0.82, 0.2, 1};
+const Rgba kNoMission{0.22, 0.26, 0.32, 1};  // the picture before a mission is chosen
 constexpr double kStickSize = 180;   // the stick's pad; its knob travels half of it
 constexpr double kKnobSize = 72;
 constexpr double kActionSize = 96;
@@ -733,13 +734,14 @@ Json intro_scene() {
     sj::Scene s;
     s.comment("The horse mode's mission intro, written by tools/gen_horse_scenes.cpp.").sky("Sky_Horse");
     Obj cam("Main Camera");
-    cam.pos(-3.2, 2.2, -4.6).rot(12, 35, 0).add(sj::camera(50, 0.3, 200));
+    // The horse stands in the left quarter of the view, clear of the mission board.
+    cam.pos(-3.2, 2.2, -4.6).rot(12, 58, 0).add(sj::camera(50, 0.3, 200));
     s.add(cam);
     // A horse standing on a patch of grass beside the mission board.
     Obj stage("Showcase");
     stage.child(part("Floor", "box", {0, -0.05, 0}, {30, 0.1, 30}, "Intro_Floor"));
     Obj show("Showcase_Horse");
-    show.pos(0, 0, 0).rot(0, -120, 0);
+    show.pos(0, 0, 0).rot(0, -60, 0);
     show.add(Comp("Animation").set("clips", clip_list()).set("clip", "horseIdle"));
     show.children(horse_parts("Horse_Coat"));
     stage.child(show);
@@ -748,10 +750,11 @@ Json intro_scene() {
     Obj c = sj::canvas_object("Intro_Can", 0);
     c.child(sj::text("Title", Rect::top_left(40, 24, 520, 60), "HORSE MISSIONS", 44, kWhite, "middle_left"));
     c.child(sj::panel("Board", Rect::top_right(30, 30, 520, 540), {0.08, 0.1, 0.14, 0.85}));
+    // The mission's picture with its caption written across it.
     Obj pic("MissionIMG");
-    pic.add(sj::rect_transform(Rect::top_right(60, 50, 460, 170))).add(Comp("RawImage").set("color", sj::color({1, 1, 1, 1})));
+    pic.add(sj::rect_transform(Rect::top_right(60, 50, 460, 220))).add(Comp("RawImage").set("color", sj::color(kNoMission)));
     c.child(pic);
-    c.child(sj::text("Mission_Caption", Rect::top_right(60, 226, 460, 56), "", 22, kWhite));
+    c.child(sj::text("Mission_Caption", Rect::top_right(70, 60, 440, 200), "", 26, kWhite));
     // Twenty mission buttons, five to a row.
     for (int m = 1; m <= kMissionCount; ++m) {
         const int col = (m - 1) % 5, row = (m - 1) / 5;

@@ -18,10 +18,11 @@ void MissionList::show(int32_t mission) {
     const bool chosen = mission >= 1 && mission <= TypingScene::kMissionCount;
     const size_t i = chosen ? static_cast<size_t>(mission - 1) : 0;
     if (auto* caption = Caption_TXT.get()) caption->set_text(chosen && i < Captions.size() ? Captions[i] : Prompt);
-    if (auto* picture = MissionIMG.get()) {
-        picture->texture = chosen && i < Pictures.size() ? Pictures[i] : engine::TextureRef{};
-        picture->color = chosen && i < Tints.size() ? Tints[i] : engine::Vec4(1.0f);
-    }
+    // Until a mission is chosen the picture stays as the scene drew it.
+    auto* picture = MissionIMG.get();
+    if (!chosen || !picture) return;
+    if (i < Pictures.size()) picture->texture = Pictures[i];
+    if (i < Tints.size()) picture->color = Tints[i];
 }
 
 }  // namespace game

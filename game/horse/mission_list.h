@@ -2,7 +2,8 @@
 // MissionList: the mission buttons of the intro screen. Choosing mission n (1..20) saves it as
 // "Level" (which TypingScene's go button reads) and shows the mission's picture, tint and caption
 // in MissionIMG and Caption_TXT; the lists are scene data, entry n - 1 for mission n. When the
-// screen opens it shows the saved mission, or the prompt while none is chosen.
+// screen opens it shows the saved mission, or the prompt (and the scene's own picture) while none
+// is chosen.
 #include <cstdint>
 #include <string>
 #include <vector>
