@@ -68,6 +68,7 @@ protected:
     void update() override;
 
 private:
+    friend struct WandererProbe;  // tests set the heading to probe the draw around it
     const WanderProfile& profile_;
     float heading = 0.0f;
     engine::Vec3 targetRotation{0.0f};
