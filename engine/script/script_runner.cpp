@@ -61,7 +61,10 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
     log_cursor_ = log_.lines().size();
 }
 
-void ScriptRunner::step() { engine_.frame(dt_); }
+void ScriptRunner::step() {
+    if (frame_budget >= 0 && frames_stepped_++ >= frame_budget) throw ScriptError{"the run's frame budget is spent"};
+    engine_.frame(dt_);
+}
 
 void ScriptRunner::run_frames(long n) {
     for (long i = 0; i < n && !engine_.app().quit_requested(); ++i) step();
