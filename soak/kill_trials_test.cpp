@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int trials = 200;
-constexpr int frames_per_script = 3000;
+constexpr int frames_per_script = 50000;  // far more than any trial lives to write
 constexpr int trial_stride = 100000;  // values of trial t are t * stride + frame
 constexpr int max_kill_delay_ms = 1500;
 
