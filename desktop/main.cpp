@@ -11,10 +11,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
 #include "engine/vehicle/autopilot.h"
 #include "desktop/number_options.h"
 #include "game/game_types.h"
+#include "game/menu/first_run.h"
+#include "sdk/test_ads/ad_commands.h"
+#include "sdk/test_ads/test_adverts.h"
 
 #ifdef HAULER_HAS_DESKTOP
 #include "desktop/window/window_app.h"
@@ -54,12 +58,27 @@ int run_headless(const Options& o) {
 
     game::register_game_types();
     engine::Engine eng(cfg);
+    auto& ads = sdk::test::install_test_platform(eng);
     const float dt = static_cast<float>(1.0 / o.fps);
     engine::ScriptRunner runner(eng, *log, dt);
     runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
+    sdk::test::add_ad_commands(runner, ads);
+
+    // Without --print-log nobody reads the log: what a player must know goes to stderr.
+    if (const std::string notice = engine::unsaved_progress_notice(eng.prefs()); !notice.empty())
+        std::fprintf(stderr, "hauler: %s\n", notice.c_str());
 
     const std::string first = o.scene.empty() ? (o.script.empty() ? kFirstScene : "") : o.scene;
-    if (!first.empty() && !eng.load_scene_now(first)) return 2;
+    if (!first.empty()) {
+        game::prepare_first_scene(eng.prefs(), first);
+        const size_t seen = log->lines().size();
+        if (!eng.load_scene_now(first)) {
+            std::fprintf(stderr, "hauler: cannot load the scene \"%s\"\n", first.c_str());
+            if (!o.print_log)
+                for (size_t i = seen; i < log->lines().size(); ++i) std::fprintf(stderr, "  %s\n", log->lines()[i].c_str());
+            return 2;
+        }
+    }
 
     int status = 0;
     if (!o.script.empty()) status = runner.run_file(o.script);
@@ -76,7 +95,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Hauler: a truck-driving game"};
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
-    app.add_option("--scene", o.scene, "Scene to start with (default: the menu)");
+    app.add_option("--scene", o.scene, "Scene to start with (default: the menu; MissionIntro: the horse mode)");
     app.add_option("--frames", o.frames, "Headless: frames to run after the script")
         ->check(desktop::whole_in(engine::run_frames_bounds));
     app.add_option("--seconds", o.seconds, "Headless: seconds of game time to run after the script")

@@ -18,14 +18,17 @@
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/mixer_backend.h"
 #include "desktop/window/scene_pass.h"
+#include "desktop/window/sound_probe.h"
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
+#include "game/menu/first_run.h"
 
 namespace desktop {
 
@@ -79,12 +82,19 @@ bool map_key(SDL_Keycode code, engine::Key& out) {
         case SDLK_s: out = engine::Key::S; return true;
         case SDLK_d: out = engine::Key::D; return true;
         case SDLK_SPACE: out = engine::Key::Space; return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: out = engine::Key::Shift; return true;
+        case SDLK_k: out = engine::Key::K; return true;
+        case SDLK_b: out = engine::Key::B; return true;
+        case SDLK_c: out = engine::Key::C; return true;
         default: return false;
     }
 }
 
 // The game pad: the D-pad and left stick steer and drive like the arrow keys, the right and left
 // triggers are throttle (Up) and reverse (Down), A is Space (the brake), B and Back are Back.
+// For the horse: the right shoulder runs (Shift), X kicks (K), Y throws a bomb (B) and the left
+// shoulder swaps horses (C).
 bool map_pad_button(Uint8 button, engine::Key& out) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: out = engine::Key::Up; return true;
@@ -92,6 +102,10 @@ bool map_pad_button(Uint8 button, engine::Key& out) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = engine::Key::Left; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = engine::Key::Right; return true;
         case SDL_CONTROLLER_BUTTON_A: out = engine::Key::Space; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = engine::Key::Shift; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = engine::Key::K; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = engine::Key::B; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = engine::Key::C; return true;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK: out = engine::Key::Back; return true;
         default: return false;
@@ -201,6 +215,10 @@ void WindowApp::close_pad(SDL_JoystickID id, engine::Input& in) {
 }
 
 void WindowApp::open_audio() {
+    if (!sound_device_present()) {
+        std::fprintf(stderr, "hauler: no sound device found; running silent\n");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "hauler: no audio (%s); running silent\n", SDL_GetError());
         return;
@@ -317,6 +335,7 @@ int WindowApp::run() {
     if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
 
     const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
+    game::prepare_first_scene(engine.prefs(), first);
     if (!engine.load_scene_now(first)) {
         std::fprintf(stderr, "hauler: cannot load the scene \"%s\" (run with --print-log for the reason)\n",
                      first.c_str());
@@ -329,6 +348,10 @@ int WindowApp::run() {
             std::fprintf(stderr, "hauler: cannot copy to the clipboard: %s\n", SDL_GetError());
     });
     app.set_notice_hook([&ui_pass](const std::string& text) { ui_pass.show_notice(text); });
+    if (std::string unsaved = engine::unsaved_progress_notice(engine.prefs()); !unsaved.empty()) {
+        std::fprintf(stderr, "hauler: %s\n", unsaved.c_str());
+        ui_pass.set_lasting_notice(std::move(unsaved));
+    }
     int screen_sleep = engine::AppServices::kSystemSetting;
     const char* screenshot_path = std::getenv(kScreenshotVariable);
     bool screenshot_taken = screenshot_path == nullptr || *screenshot_path == '\0';

@@ -1,6 +1,7 @@
 #include "engine/script/script_runner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -25,6 +27,9 @@ namespace {
 
 // Longest a `load` may take before the script is stopped (headless frames).
 constexpr long kMaxLoadFrames = 60 * 60;
+constexpr double kSecondsPerHour = 3600.0;
+// A bound that keeps the seconds well inside the clock's range (a century).
+constexpr double kMaxClockAdvanceHours = 100.0 * 365.0 * 24.0;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -64,6 +69,12 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
 void ScriptRunner::step() {
     if (frame_budget >= 0 && frames_stepped_++ >= frame_budget) throw ScriptError{"the run's frame budget is spent"};
     engine_.frame(dt_);
+}
+
+void ScriptRunner::add_command(std::string name, CommandFn fn) {
+    assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
+           "add_command: this command exists already");
+    extra_commands_.emplace_back(std::move(name), std::move(fn));
 }
 
 void ScriptRunner::run_frames(long n) {
@@ -166,7 +177,7 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) 
     }
     if (type_name == "Transform") {
         static constexpr std::string_view fields[] = {"position", "local_position", "euler_angles", "local_scale",
-                                                      "active", "active_in_hierarchy"};
+                                                      "active", "active_in_hierarchy", "height"};
         if (std::find(std::begin(fields), std::end(fields), field_name) == std::end(fields))
             throw ScriptError{"unknown field \"Transform." + std::string(field_name) + "\""};
         if (object_path.empty()) throw ScriptError{"Transform needs an object: OBJECT:Transform.FIELD"};
@@ -202,7 +213,7 @@ std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
 
 // Objects carry their transform directly (it is not a component), so `Transform` is answered
 // here: OBJECT:Transform.position | local_position | euler_angles | local_scale | active |
-// active_in_hierarchy.
+// active_in_hierarchy | height (the world y, a number).
 std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::string_view field) {
     auto vec = [](Vec3 v) { return ScriptValue(fmt::format("{} {} {}", v.x, v.y, v.z)); };
     auto& t = o.transform();
@@ -210,6 +221,7 @@ std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::str
     if (field == "local_position") return vec(t.local_position());
     if (field == "euler_angles") return vec(t.euler_angles());
     if (field == "local_scale") return vec(t.local_scale());
+    if (field == "height") return ScriptValue(static_cast<double>(t.position().y));
     if (field == "active") return ScriptValue(o.active_self() ? 1.0 : 0.0);
     if (field == "active_in_hierarchy") return ScriptValue(o.active_in_hierarchy() ? 1.0 : 0.0);
     return std::nullopt;
@@ -308,11 +320,19 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         GameObject* target = engine_.find_path(target_path);
         if (!o || !target) throw ScriptError{"teleport needs two objects (paths or unique names)"};
         o->transform().set_position_and_rotation(target->transform().position(), target->transform().rotation());
-    } else if (cmd == "key") {
-        need(rest == "back", "key back");
-        engine_.input().press(Key::Back);
-        step();
-        engine_.input().release(Key::Back);
+    } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
+        // key NAME taps a key for one frame; hold NAME keeps it down until release NAME.
+        const std::optional<Key> k = key_named(rest);
+        need(k.has_value(), "key|hold|release KEY (back, up, down, left, right, w, a, s, d, space, shift, k, b, c)");
+        if (cmd == "release") {
+            engine_.input().release(*k);
+        } else {
+            engine_.input().press(*k);
+            if (cmd == "key") {
+                step();
+                engine_.input().release(*k);
+            }
+        }
     } else if (cmd == "autopilot") {
         need(rest == "on" || rest == "off", "autopilot on|off");
         if (!set_autopilot) throw ScriptError{"no autopilot in this build"};
@@ -320,6 +340,13 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "offline") {
         need(rest == "on" || rest == "off", "offline on|off");
         engine_.app().set_online(rest == "off");
+    } else if (cmd == "focus") {
+        need(rest == "lost" || rest == "regained", "focus lost|regained");
+        engine_.set_focus(rest == "regained");
+    } else if (cmd == "clock-advance") {
+        const double hours = number(rest, "clock-advance HOURS");
+        need(hours >= 0.0 && hours <= kMaxClockAdvanceHours, "clock-advance HOURS (0 or more)");
+        engine_.clock().advance(std::llround(hours * kSecondsPerHour));
     } else if (cmd == "echo") {
         out(std::string(rest));
     } else if (cmd == "print") {
@@ -400,6 +427,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-notice") {
+        // The lasting notice the window shows when progress cannot be saved.
+        const std::string notice = unsaved_progress_notice(prefs);
+        expect_result(!rest.empty() && notice.find(rest) != std::string::npos, "a notice with \"" + std::string(rest) + "\"",
+                      notice.empty() ? "no notice" : "\"" + notice + "\"");
     } else if (cmd == "expect-scene") {
         expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
     } else if (cmd == "expect-log") {
@@ -413,6 +445,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         log_cursor_ = lines.size();
         expect_result(found, "log line \"" + std::string(rest) + "\"", "no such line");
     } else {
+        for (auto& [name, fn] : extra_commands_)
+            if (name == cmd) {
+                if (std::string err = fn(trim(rest)); !err.empty()) throw ScriptError{err};
+                return;
+            }
         throw ScriptError{"unknown command \"" + std::string(cmd) + "\""};
     }
 }

@@ -27,7 +27,9 @@ constexpr float kFailedNoticeSeconds = 2.5f;
 }  // namespace
 
 void Loading_Script::describe(engine::TypeInfo<Loading_Script>& t) {
-    t.field("Fill_Bar", &Loading_Script::Fill_Bar).field("Count_TXT", &Loading_Script::Count_TXT);
+    t.field("Fill_Bar", &Loading_Script::Fill_Bar)
+        .field("Count_TXT", &Loading_Script::Count_TXT)
+        .field("counter", &Loading_Script::counter);
 }
 
 void Loading_Script::start() {
@@ -49,6 +51,8 @@ engine::Routine Loading_Script::LoadNewScene() {
         counter += 1.0f;
         if (counter >= kRelease) break;
     }
+    // The level replaces this screen at the end of this very frame: show the count it ends on.
+    show_count();
     if (async) async->allow_scene_activation = true;
 }
 
@@ -69,6 +73,10 @@ void Loading_Script::update() {
         if (engine().input().key_pressed(engine::Key::Back)) engine().load_scene(kMenuScene);
         return;
     }
+    show_count();
+}
+
+void Loading_Script::show_count() {
     if (auto* text = Count_TXT.get()) text->set_text(format_percent_text(count_text_, counter));
     if (auto* bar = Fill_Bar.get()) bar->fill_amount = counter / kPercent;
 }

@@ -31,6 +31,7 @@ protected:
 private:
     engine::Routine LoadNewScene();
     engine::Routine BackToMenu();
+    void show_count();
 
     std::shared_ptr<engine::AsyncSceneLoad> async;
     float counter = 0.0f;  // shown progress, percent

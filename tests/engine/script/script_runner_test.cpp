@@ -1,8 +1,10 @@
 // The scenario runner: commands, expectations, exit statuses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,7 @@ TEST_F(RunnerTest, ExpectLogOnlySeesLinesSinceThePreviousOne) {
 struct BadLine {
     const char* line;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 class RunnerErrorTest : public RunnerTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(RunnerErrorTest, ScriptErrorsExitTwo) {
@@ -104,7 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerErrorTest,
                                            BadLine{"run-until-scene Nowhere 1e9"},
                                            BadLine{"run-until Counter.ticks 5 nan"}, BadLine{"expect-int KEY 1e12"},
                                            BadLine{"expect Counter.ticks nan"}, BadLine{"set Counter.ticks 1e12"},
-                                           BadLine{"set Box:Transform.position 1 nan 2"}));
+                                           BadLine{"set Box:Transform.position 1 nan 2"}),
+                         [](const ::testing::TestParamInfo<BadLine>& i) {
+                             std::string name;
+                             for (const char* c = i.param.line; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 TEST_F(RunnerTest, NumbersAtTheirBoundsAreAccepted) {
     const char* script = R"(pref-int LOW -2147483648
