@@ -66,7 +66,10 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
     log_cursor_ = log_.lines().size();
 }
 
-void ScriptRunner::step() { engine_.frame(dt_); }
+void ScriptRunner::step() {
+    if (frame_budget >= 0 && frames_stepped_++ >= frame_budget) throw ScriptError{"the run's frame budget is spent"};
+    engine_.frame(dt_);
+}
 
 void ScriptRunner::add_command(std::string name, CommandFn fn) {
     assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
