@@ -165,6 +165,10 @@ Json swing(const std::string& target, double length, double a) {
 Json dip(const std::string& target, double length, double a) {
     return track(target, "rotation", {{0, 0, 0, 0}, {length * 0.3, a, 0, 0}, {length * 0.7, a, 0, 0}, {length, 0, 0, 0}});
 }
+// A head held down with a slow nibble (an animal grazing): the cross-fade brings it down and up.
+Json graze(const std::string& target, double length, double a) {
+    return track(target, "rotation", {{0, a, 0, 0}, {length / 2, a * 0.75, 0, 0}, {length, a, 0, 0}});
+}
 Json bob(const std::string& target, double length, double height) {
     return track(target, "position",
                  {{0, 0, 0, 0}, {length / 4, 0, height, 0}, {length / 2, 0, 0, 0}, {length * 3 / 4, 0, height, 0},
@@ -313,7 +317,7 @@ Json quadruped_template(const Quadruped& q, std::vector<Obj> extras, std::vector
                               {0, (q.body.y + q.leg_height * 0.5) / 2 + q.leg_height * 0.5, 0}));
     std::vector<Json> walk = quadruped_walk(q);
     for (auto& t : walk_extra) walk.push_back(std::move(t));
-    std::vector<Json> rest = {dip("Figure/Neck", q.rest_length, q.graze)};
+    std::vector<Json> rest = {graze("Figure/Neck", q.rest_length, q.graze)};
     for (auto& t : rest_extra) rest.push_back(std::move(t));
     root.add(animation(q.walk, {clip(q.walk, q.walk_length, true, std::move(walk)),
                                 clip(q.rest, q.rest_length, true, std::move(rest))}));

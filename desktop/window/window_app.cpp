@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
 #include "desktop/window/minimap_pass.h"
@@ -254,6 +255,7 @@ void WindowApp::poll_events(engine::Engine& engine) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) DebugPass::toggle(engine);
                 engine::Key k;
                 if (!e.key.repeat && map_key(e.key.keysym.sym, k))
                     keys_.set(in, k, KeyRouter::Keyboard, e.type == SDL_KEYDOWN);
@@ -311,6 +313,7 @@ int WindowApp::run() {
     TextCache texts(kFontPath);
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
+    DebugPass debug_pass;
     UiPass ui_pass(texts);
 
     struct ConsoleLog {
@@ -394,6 +397,7 @@ int WindowApp::run() {
         }
 
         scene_pass.draw(engine, gl, drawable_w_, drawable_h_);
+        debug_pass.draw(engine, gl);
         gl.begin_ui();
         draw_minimap(engine, gl, ui_scale_for(drawable_h_));
         ui_pass.draw(engine, gl);
