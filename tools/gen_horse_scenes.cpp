@@ -735,7 +735,7 @@ Json intro_scene() {
     s.comment("The horse mode's mission intro, written by tools/gen_horse_scenes.cpp.").sky("Sky_Horse");
     Obj cam("Main Camera");
     // The horse stands in the left quarter of the view, clear of the mission board.
-    cam.pos(-3.2, 2.2, -4.6).rot(12, 58, 0).add(sj::camera(50, 0.3, 200));
+    cam.pos(-5.0, 2.6, -7.5).rot(9, 57, 0).add(sj::camera(50, 0.3, 200));
     s.add(cam);
     // A horse standing on a patch of grass beside the mission board.
     Obj stage("Showcase");
