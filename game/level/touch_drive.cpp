@@ -29,13 +29,32 @@ void Touch_Drive::describe(engine::TypeInfo<Touch_Drive>& t) {
         .field("Brake_Obj", &Touch_Drive::Brake_Obj);
 }
 
-bool Touch_Drive::held_over(const engine::ObjectRef& control) const {
+void Touch_Drive::collect_points() {
     const auto& in = engine().input();
+    points_.clear();
+    // The window moves the pointer with the first finger too: with fingers down, only they count.
+    if (in.any_touch()) {
+        for (const auto& t : in.touches)
+            if (t.down) points_.push_back({t.id, t.position, t.pressed});
+    } else if (in.pointer_held) {
+        points_.push_back({kPointerId, in.pointer, in.pointer_pressed});
+    }
+}
+
+const engine::UiLayout* Touch_Drive::layout_of(const engine::ObjectRef& control) const {
     auto* target = control.get();
-    if (!in.pointer_held || !target) return false;
+    if (!target) return nullptr;
     for (const auto& e : elements_)
-        if (e.object == target) return e.layout.hit(in.pointer);
-    return false;  // not drawn: hidden
+        if (e.object == target) return &e.layout;
+    return nullptr;  // not drawn: hidden
+}
+
+bool Touch_Drive::held_over(const engine::ObjectRef& control) const {
+    const auto* layout = layout_of(control);
+    if (!layout) return false;
+    for (const auto& p : points_)
+        if (layout->hit(p.at)) return true;
+    return false;
 }
 
 void Touch_Drive::update() {
@@ -46,6 +65,7 @@ void Touch_Drive::update() {
     set_shown(Tilt_Obj, type == kTilt);
 
     engine().ui().collect_elements(elements_);
+    collect_points();
     const auto& in = engine().input();
     engine::VehicleInput want{};
     if (held_over(Accel_Obj)) want.throttle += 1.0f;
@@ -54,15 +74,27 @@ void Touch_Drive::update() {
         if (held_over(Left_Obj)) want.steer -= 1.0f;
         if (held_over(Right_Obj)) want.steer += 1.0f;
     } else if (type == kWheel) {
-        if (in.pointer_pressed && held_over(Wheel_Obj)) {
-            dragging_wheel_ = true;
-            drag_from_x_ = in.pointer.x;
+        const Point* grip = nullptr;
+        for (const auto& p : points_)
+            if (dragging_wheel_ && p.id == drag_id_) grip = &p;
+        if (!grip) {
+            dragging_wheel_ = false;
+            const auto* wheel = layout_of(Wheel_Obj);
+            for (const auto& p : points_)
+                if (p.pressed && wheel && wheel->hit(p.at)) {
+                    dragging_wheel_ = true;
+                    drag_id_ = p.id;
+                    drag_from_x_ = p.at.x;
+                    grip = &p;
+                    break;
+                }
         }
-        if (!in.pointer_held) dragging_wheel_ = false;
-        if (dragging_wheel_) want.steer = std::clamp((in.pointer.x - drag_from_x_) / kWheelFullLockPixels, -1.0f, 1.0f);
+        if (grip) want.steer = std::clamp((grip->at.x - drag_from_x_) / kWheelFullLockPixels, -1.0f, 1.0f);
     } else {
+        // The desktop's stand-in for tilting the device: the pointer's place, held or not.
+        const engine::Vec2 at = in.pointer;
         const float half = engine().ui().screen_size().x * 0.5f;
-        const float x = half > 0.0f ? std::clamp((in.pointer.x - half) / half, -1.0f, 1.0f) : 0.0f;
+        const float x = half > 0.0f ? std::clamp((at.x - half) / half, -1.0f, 1.0f) : 0.0f;
         want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
     }
     wanted_ = want;

@@ -4,8 +4,9 @@
 //   1  four buttons: steer left, steer right, accelerate, brake (then reverse);
 //   2  a steering wheel to drag sideways, and the two pedals;
 //   3  tilt, which a desktop stands in for with the pointer's horizontal position, and the pedals.
-// Any other value shows the buttons. Each press is the pointer (a mouse, or a touch that the
-// window hands over as the pointer) held over a control. The result goes to the player's truck
+// Any other value shows the buttons. A control is pressed while a finger, or else the mouse's
+// pointer, is held over it; several fingers work the controls at once (steer and accelerate).
+// Tilt follows the pointer's position. The result goes to the player's truck
 // as its script input, next to the keyboard and the game pad, which always work; it is written
 // only when it changes, so an idle screen leaves other input alone.
 #include <cstdint>
@@ -41,9 +42,19 @@ private:
     std::vector<engine::UiSystem::Element> elements_;  // reused every frame
     engine::VehicleInput wanted_{};
     engine::VehicleInput sent_{};
+    struct Point {
+        int64_t id;  // the finger's, or kPointerId
+        engine::Vec2 at;
+        bool pressed;
+    };
+    static constexpr int64_t kPointerId = -1;
+    std::vector<Point> points_;  // what presses this frame; reused
     bool dragging_wheel_ = false;
+    int64_t drag_id_ = kPointerId;
     float drag_from_x_ = 0.0f;
 
+    void collect_points();
+    const engine::UiLayout* layout_of(const engine::ObjectRef& control) const;
     bool held_over(const engine::ObjectRef& control) const;
     void send(const engine::VehicleInput& in);
 };

@@ -159,6 +159,41 @@ TEST_F(TouchLevel, TiltFollowsThePointersSidewaysPositionWithADeadZone) {
     EXPECT_FLOAT_EQ(truck_input().steer, -1.0f);
 }
 
+TEST_F(TouchLevel, TwoFingersSteerAndAccelerateAtOnce) {
+    open_level(1);
+    auto& in = eng.input();
+    in.touch_down(7, middle_of(std::string(kControls) + "/Buttons/Right"));
+    in.touch_down(9, middle_of(std::string(kControls) + "/Accelerate"));
+    frames(2);
+    EXPECT_FLOAT_EQ(truck_input().steer, 1.0f);
+    EXPECT_FLOAT_EQ(truck_input().throttle, 1.0f);
+    in.touch_up(7);
+    frames(2);
+    EXPECT_FLOAT_EQ(truck_input().steer, 0.0f);
+    EXPECT_FLOAT_EQ(truck_input().throttle, 1.0f);
+    in.touch_up(9);
+    frames(2);
+    EXPECT_FLOAT_EQ(truck_input().throttle, 0.0f);
+}
+
+TEST_F(TouchLevel, TheWheelFollowsTheFingerThatGrabbedIt) {
+    open_level(2);
+    auto& in = eng.input();
+    const Vec2 wheel = middle_of(std::string(kControls) + "/Wheel");
+    in.touch_down(3, middle_of(std::string(kControls) + "/Accelerate"));
+    frames(1);
+    in.touch_down(4, wheel);
+    frames(1);
+    in.touch_move(4, wheel + Vec2(-120.0f, 0.0f));
+    in.touch_move(3, wheel + Vec2(300.0f, 0.0f));  // the pedal finger slides off: no steering from it
+    frames(1);
+    EXPECT_FLOAT_EQ(wanted().steer, -1.0f);
+    EXPECT_FLOAT_EQ(wanted().throttle, 0.0f);
+    in.touch_up(4);
+    frames(1);
+    EXPECT_FLOAT_EQ(wanted().steer, 0.0f);
+}
+
 TEST_F(TouchLevel, TheBackKeyPausesAndResumesThroughTheInputModel) {
     open_level(1);
     auto key_back = [&] {
