@@ -109,6 +109,7 @@ private:
     bool adopt(Opened& opened, const std::string& file);
     void load_read_only(const std::string& file);
     void take_backup();
+    void recover_unreadable(int skipped, const std::vector<std::string>& keys);
 
     Map values_;
     // Map nodes never move, so these stay valid until the entry is erased (only reset() erases).
