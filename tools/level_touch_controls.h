@@ -14,9 +14,9 @@ inline const scene_json::Rgba kBrake{0.55, 0.12, 0.1, 0.6};
 inline const scene_json::Rgba kCaption{1, 1, 1, 0.9};
 
 inline scene_json::Obj pad(const std::string& name, const scene_json::Rect& r, scene_json::Rgba colour,
-                           const std::string& caption) {
+                           const std::string& caption, double font_size = 22) {
     scene_json::Obj o = scene_json::image(name, r, colour);
-    o.child(scene_json::text("Label", scene_json::Rect::fill(4), caption, 22, kCaption));
+    o.child(scene_json::text("Label", scene_json::Rect::fill(4), caption, font_size, kCaption));
     return o;
 }
 
@@ -39,7 +39,7 @@ inline scene_json::Obj touch_controls(const std::string& hud) {
     buttons.child(pad("Left", Rect::bottom_left(170, 24, 100, 100), kControl, "<"));
     buttons.child(pad("Right", Rect::bottom_left(290, 24, 100, 100), kControl, ">"));
     o.child(buttons);
-    scene_json::Obj wheel = pad("Wheel", Rect::bottom_left(170, 24, 220, 100), kControl, "< DRAG TO STEER >");
+    scene_json::Obj wheel = pad("Wheel", Rect::bottom_left(170, 24, 220, 100), kControl, "< DRAG >", 26);
     wheel.active(false);
     o.child(wheel);
     scene_json::Obj tilt = scene_json::text("Tilt_Hint", Rect::at(0.5, 1, 420, 30, 0, -24),
