@@ -78,7 +78,8 @@ inline Obj promotion_panel(const Promotion& p) {
     box.child(sj::text("Line", Rect{0, 0, 1, 0, 20, 130, -20, 220}, p.line, 24, kWhite));
     box.child(sj::button("Get_BT", Rect{0.5, 1, 0.5, 1, -120, -80, 120, -20}, "GET IT", {facade_call("BT_ADS_CLIK")},
                          kGreen, 30));
-    box.child(sj::button("Close_BT", Rect::top_right(8, 8, 44, 44), "X", {sj::set_active(self, false)}, kRed, 26));
+    Obj close = sj::button("Close_BT", Rect::top_right(8, 8, 44, 44), "X", {sj::set_active(self, false)}, kRed, 26);
+    box.child(close.add(Comp("BackButton")));  // the back key closes the promotion too
     o.child(box);
     return o;
 }

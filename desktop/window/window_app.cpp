@@ -157,6 +157,10 @@ private:
     void open_audio();
     void poll_events(engine::Engine& engine);
     engine::Vec2 to_ui(int x, int y) const;
+    // A finger's place (0..1 across the window) in UI pixels.
+    engine::Vec2 finger_to_ui(float x, float y) const {
+        return to_ui(static_cast<int>(x * static_cast<float>(window_w_)), static_cast<int>(y * static_cast<float>(window_h_)));
+    }
 };
 
 bool WindowApp::open_window() {
@@ -281,6 +285,15 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     keys_.trigger(in, e.caxis.value, engine::Key::Down);
                 break;
             case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
+            // Fingers, for the level's on-screen controls; SDL also moves the pointer with the
+            // first one, so buttons answer touch as they answer the mouse.
+            case SDL_FINGERDOWN:
+                in.touch_down(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                in.touch_move(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP: in.touch_up(e.tfinger.fingerId); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     in.pointer = to_ui(e.button.x, e.button.y);

@@ -206,6 +206,33 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) 
     return t;
 }
 
+// "{KEY}" becomes the store's whole number under KEY, "{TYPE.FIELD}" (any TARGET) its value,
+// numbers rounded to whole ones: a line that reads as prose.
+std::string ScriptRunner::narration(std::string_view text) {
+    std::string line;
+    while (!text.empty()) {
+        const auto open = text.find('{');
+        const auto close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            line += text;
+            break;
+        }
+        line += text.substr(0, open);
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        if (name.find('.') == std::string_view::npos) {
+            line += std::to_string(engine_.prefs().get_int(name));
+        } else {
+            const auto v = read_target(resolve_target(name));
+            if (v && std::holds_alternative<double>(*v))
+                line += fmt::format("{:.0f}", std::get<double>(*v));
+            else
+                line += v ? std::get<std::string>(*v) : std::string("?");
+        }
+        text.remove_prefix(close + 1);
+    }
+    return line;
+}
+
 std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
     if (t.object) return transform_value(*t.object, t.transform_field);
     return t.field->value(t.component, t.index);
@@ -349,6 +376,8 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         engine_.clock().advance(std::llround(hours * kSecondsPerHour));
     } else if (cmd == "echo") {
         out(std::string(rest));
+    } else if (cmd == "narrate") {
+        out(narration(rest));
     } else if (cmd == "print") {
         Target t = resolve_target(rest);
         out(std::string(rest) + " = " + show(read_target(t)));

@@ -8,6 +8,7 @@
 //   set TARGET VALUE                 key KEY (one frame)          hold KEY / release KEY
 //   autopilot on|off
 //   offline on|off                   echo TEXT                    print TARGET | print-int KEY
+//   narrate TEXT                     (echo with {KEY} and {TARGET} filled in, whole numbers)
 //   teleport OBJECT TARGET           (OBJECT takes TARGET's world position and rotation)
 //   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
@@ -95,6 +96,7 @@ private:
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view target_text);
     std::optional<ScriptValue> read_target(const Target& t);
+    std::string narration(std::string_view text);
     static std::optional<ScriptValue> transform_value(GameObject& o, std::string_view field);
     void expect_result(bool ok, const std::string& expected, const std::string& got);
     void run_frames(long n);
