@@ -12,6 +12,7 @@
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
+//   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
