@@ -31,7 +31,7 @@ public:
     const std::string& package_id() const { return package_id_; }
     const std::string& company_name() const { return company_name_; }
     const std::string& store_url() const { return store_url_; }
-    // The app store's web pages ("https://" and the host, no trailing slash).
+    // The app store's web host ("https://..."), where its app and developer pages live.
     const std::string& store_host() const { return store_host_; }
 
     // True when the address was handed on (or, headless, recorded). A refused address or a

@@ -28,6 +28,7 @@ GameObject* ObjectHandle::get() const { return engine_ ? engine_->get(id_) : nul
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     register_engine_types();
     time_.fixed_delta = config_.fixed_delta;
+    if (config_.headless) clock_.set_fixed(UtcClock::kHeadlessStart);  // no wall clock in tests
     prefs_ = config_.data_dir.empty() ? Pref_Store::in_memory() : Pref_Store::open(config_.data_dir);
     audio_ = std::make_unique<AudioSystem>(*this);
     app_ = std::make_unique<AppServices>(*this);

@@ -36,7 +36,9 @@ size_t MainThreadQueue::run() {
     bool first_spill;
     {
         std::lock_guard lock(mutex_);
-        spill_running_.swap(spill_);
+        // Calls that entered the ring while it ran were posted before anything spilled (posts
+        // go to the spill list only once it is non-empty): the spill waits until they have run.
+        if (count_ == 0) spill_running_.swap(spill_);
         first_spill = !spill_reported_ && !spill_running_.empty();
         spill_reported_ = spill_reported_ || first_spill;
     }

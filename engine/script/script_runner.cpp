@@ -1,6 +1,7 @@
 #include "engine/script/script_runner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <cstdio>
@@ -26,6 +27,9 @@ namespace {
 
 // Longest a `load` may take before the script is stopped (headless frames).
 constexpr long kMaxLoadFrames = 60 * 60;
+constexpr double kSecondsPerHour = 3600.0;
+// A bound that keeps the seconds well inside the clock's range (a century).
+constexpr double kMaxClockAdvanceHours = 100.0 * 365.0 * 24.0;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -63,6 +67,12 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
 }
 
 void ScriptRunner::step() { engine_.frame(dt_); }
+
+void ScriptRunner::add_command(std::string name, CommandFn fn) {
+    assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
+           "add_command: this command exists already");
+    extra_commands_.emplace_back(std::move(name), std::move(fn));
+}
 
 void ScriptRunner::run_frames(long n) {
     for (long i = 0; i < n && !engine_.app().quit_requested(); ++i) step();
@@ -319,6 +329,13 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "offline") {
         need(rest == "on" || rest == "off", "offline on|off");
         engine_.app().set_online(rest == "off");
+    } else if (cmd == "focus") {
+        need(rest == "lost" || rest == "regained", "focus lost|regained");
+        engine_.set_focus(rest == "regained");
+    } else if (cmd == "clock-advance") {
+        const double hours = number(rest, "clock-advance HOURS");
+        need(hours >= 0.0 && hours <= kMaxClockAdvanceHours, "clock-advance HOURS (0 or more)");
+        engine_.clock().advance(std::llround(hours * kSecondsPerHour));
     } else if (cmd == "echo") {
         out(std::string(rest));
     } else if (cmd == "print") {
@@ -417,6 +434,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         log_cursor_ = lines.size();
         expect_result(found, "log line \"" + std::string(rest) + "\"", "no such line");
     } else {
+        for (auto& [name, fn] : extra_commands_)
+            if (name == cmd) {
+                if (std::string err = fn(trim(rest)); !err.empty()) throw ScriptError{err};
+                return;
+            }
         throw ScriptError{"unknown command \"" + std::string(cmd) + "\""};
     }
 }

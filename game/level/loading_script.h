@@ -30,11 +30,8 @@ protected:
 
 private:
     engine::Routine LoadNewScene();
-<<<<<<< HEAD
     engine::Routine BackToMenu();
-=======
     void show_count();
->>>>>>> feel
 
     std::shared_ptr<engine::AsyncSceneLoad> async;
     float counter = 0.0f;  // shown progress, percent
