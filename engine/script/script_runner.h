@@ -5,7 +5,8 @@
 //   prefs-reset                      pref-int KEY VALUE           pref-float KEY VALUE
 //   load SCENE                       frames N                     seconds S
 //   time-scale X                     press HANDLER [INT]          call TYPE.HANDLER [INT]
-//   set TARGET VALUE                 key back                     autopilot on|off
+//   set TARGET VALUE                 key KEY (one frame)          hold KEY / release KEY
+//   autopilot on|off
 //   offline on|off                   echo TEXT                    print TARGET | print-int KEY
 //   teleport OBJECT TARGET           (OBJECT takes TARGET's world position and rotation)
 //   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
