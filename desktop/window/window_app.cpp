@@ -19,14 +19,17 @@
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/mixer_backend.h"
 #include "desktop/window/scene_pass.h"
+#include "desktop/window/sound_probe.h"
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
+#include "game/menu/first_run.h"
 #include "sdk/test_ads/test_adverts.h"
 
 namespace desktop {
@@ -206,6 +209,10 @@ void WindowApp::close_pad(SDL_JoystickID id, engine::Input& in) {
 }
 
 void WindowApp::open_audio() {
+    if (!sound_device_present()) {
+        std::fprintf(stderr, "hauler: no sound device found; running silent\n");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "hauler: no audio (%s); running silent\n", SDL_GetError());
         return;
@@ -355,6 +362,7 @@ int WindowApp::run() {
     } unhook{adverts_};
 
     const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
+    game::prepare_first_scene(engine.prefs(), first);
     if (!engine.load_scene_now(first)) {
         std::fprintf(stderr, "hauler: cannot load the scene \"%s\" (run with --print-log for the reason)\n",
                      first.c_str());
@@ -367,6 +375,10 @@ int WindowApp::run() {
             std::fprintf(stderr, "hauler: cannot copy to the clipboard: %s\n", SDL_GetError());
     });
     app.set_notice_hook([&ui_pass](const std::string& text) { ui_pass.show_notice(text); });
+    if (std::string unsaved = engine::unsaved_progress_notice(engine.prefs()); !unsaved.empty()) {
+        std::fprintf(stderr, "hauler: %s\n", unsaved.c_str());
+        ui_pass.set_lasting_notice(std::move(unsaved));
+    }
     int screen_sleep = engine::AppServices::kSystemSetting;
     const char* screenshot_path = std::getenv(kScreenshotVariable);
     bool screenshot_taken = screenshot_path == nullptr || *screenshot_path == '\0';

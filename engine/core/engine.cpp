@@ -77,7 +77,8 @@ void Engine::frame(float unscaled_dt) {
     for (auto* s : subsystems_) s->before_main_thread_queue();        // 3
     main_queue_.run();
 
-    run_updates();                                                    // 4
+    for (auto* s : subsystems_) s->before_update();                   // 4
+    run_updates();
     run_routines(RoutineWait::Seconds);                               // 5
     run_delayed_calls();                                              // 6
     for (auto* s : subsystems_) s->after_update();                    // 7
