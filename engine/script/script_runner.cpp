@@ -48,6 +48,20 @@ std::string_view first_word(std::string_view s, std::string_view& rest) {
     return s.substr(0, sp);
 }
 
+// "\\n" in a script's text stands for a line break.
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 std::string show(const std::optional<ScriptValue>& v) {
     if (!v) return "(nothing)";
     if (auto* d = std::get_if<double>(&*v)) return fmt::format("{:.7g}", *d);
@@ -416,6 +430,14 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-url") {
+        // Headless the URL opener records what it would open.
+        const auto& urls = engine_.app().opened_urls();
+        const std::string got = urls.empty() ? "nothing opened" : "\"" + urls.back() + "\"";
+        expect_result(!urls.empty() && urls.back() == rest, "the last address opened \"" + std::string(rest) + "\"", got);
+    } else if (cmd == "expect-clipboard") {
+        const std::string& text = engine_.app().clipboard_text();
+        expect_result(text == unescape(rest), "clipboard \"" + std::string(rest) + "\"", "\"" + text + "\"");
     } else if (cmd == "expect-notice") {
         // The lasting notice the window shows when progress cannot be saved.
         const std::string notice = unsaved_progress_notice(prefs);

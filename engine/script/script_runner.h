@@ -12,6 +12,8 @@
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
+//   expect-url URL                   (the last address the URL opener was given, headless)
+//   expect-clipboard TEXT            (the clipboard's text; \n stands for a line break)
 //   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
 //   focus lost|regained              (the app loses or regains focus, as when the player leaves)
 //   clock-advance HOURS              (the UTC clock only; frame and game time stay)
