@@ -37,6 +37,8 @@ void AdvertPass::press(float x, float y, int width, int height, float ui_scale) 
     if (advert_layout(width, height, ui_scale).close_button.contains(x, y)) ads_.close_top_by_player();
 }
 
+float AdvertPass::banner_height() const { return ads_.banners().empty() ? 0.0f : kBannerHeight; }
+
 void AdvertPass::back() {
     if (takes_input()) ads_.close_top_by_player();
 }

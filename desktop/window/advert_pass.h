@@ -31,6 +31,8 @@ public:
     static void toggle_test_panel(engine::Engine& engine);
 
     void draw(GlRenderer& gl, float ui_scale);
+    // UI pixels the banner strip takes at the bottom (0 without a banner).
+    float banner_height() const;
 
 private:
     TextCache& texts_;

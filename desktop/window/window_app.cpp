@@ -431,6 +431,7 @@ int WindowApp::run() {
         scene_pass.draw(engine, gl, drawable_w_, drawable_h_);
         gl.begin_ui();
         draw_minimap(engine, gl, ui_scale_for(drawable_h_));
+        ui_pass.set_notice_lift(advert_pass.banner_height());
         ui_pass.draw(engine, gl);
         advert_pass.draw(gl, ui_scale_for(drawable_h_));
         texts.end_frame();
