@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
 #include "desktop/window/minimap_pass.h"
@@ -82,12 +83,19 @@ bool map_key(SDL_Keycode code, engine::Key& out) {
         case SDLK_s: out = engine::Key::S; return true;
         case SDLK_d: out = engine::Key::D; return true;
         case SDLK_SPACE: out = engine::Key::Space; return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: out = engine::Key::Shift; return true;
+        case SDLK_k: out = engine::Key::K; return true;
+        case SDLK_b: out = engine::Key::B; return true;
+        case SDLK_c: out = engine::Key::C; return true;
         default: return false;
     }
 }
 
 // The game pad: the D-pad and left stick steer and drive like the arrow keys, the right and left
 // triggers are throttle (Up) and reverse (Down), A is Space (the brake), B and Back are Back.
+// For the horse: the right shoulder runs (Shift), X kicks (K), Y throws a bomb (B) and the left
+// shoulder swaps horses (C).
 bool map_pad_button(Uint8 button, engine::Key& out) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: out = engine::Key::Up; return true;
@@ -95,6 +103,10 @@ bool map_pad_button(Uint8 button, engine::Key& out) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = engine::Key::Left; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = engine::Key::Right; return true;
         case SDL_CONTROLLER_BUTTON_A: out = engine::Key::Space; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = engine::Key::Shift; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = engine::Key::K; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = engine::Key::B; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = engine::Key::C; return true;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK: out = engine::Key::Back; return true;
         default: return false;
@@ -247,6 +259,7 @@ void WindowApp::poll_events(engine::Engine& engine) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) DebugPass::toggle(engine);
                 engine::Key k;
                 if (!e.key.repeat && map_key(e.key.keysym.sym, k))
                     keys_.set(in, k, KeyRouter::Keyboard, e.type == SDL_KEYDOWN);
@@ -313,6 +326,7 @@ int WindowApp::run() {
     TextCache texts(kFontPath);
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
+    DebugPass debug_pass;
     UiPass ui_pass(texts);
 
     struct ConsoleLog {
@@ -396,6 +410,7 @@ int WindowApp::run() {
         }
 
         scene_pass.draw(engine, gl, drawable_w_, drawable_h_);
+        debug_pass.draw(engine, gl);
         gl.begin_ui();
         draw_minimap(engine, gl, ui_scale_for(drawable_h_));
         ui_pass.draw(engine, gl);

@@ -48,6 +48,20 @@ std::string_view first_word(std::string_view s, std::string_view& rest) {
     return s.substr(0, sp);
 }
 
+// "\\n" in a script's text stands for a line break.
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 std::string show(const std::optional<ScriptValue>& v) {
     if (!v) return "(nothing)";
     if (auto* d = std::get_if<double>(&*v)) return fmt::format("{:.7g}", *d);
@@ -66,7 +80,10 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
     log_cursor_ = log_.lines().size();
 }
 
-void ScriptRunner::step() { engine_.frame(dt_); }
+void ScriptRunner::step() {
+    if (frame_budget >= 0 && frames_stepped_++ >= frame_budget) throw ScriptError{"the run's frame budget is spent"};
+    engine_.frame(dt_);
+}
 
 void ScriptRunner::add_command(std::string name, CommandFn fn) {
     assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
@@ -344,11 +361,19 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         GameObject* target = engine_.find_path(target_path);
         if (!o || !target) throw ScriptError{"teleport needs two objects (paths or unique names)"};
         o->transform().set_position_and_rotation(target->transform().position(), target->transform().rotation());
-    } else if (cmd == "key") {
-        need(rest == "back", "key back");
-        engine_.input().press(Key::Back);
-        step();
-        engine_.input().release(Key::Back);
+    } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
+        // key NAME taps a key for one frame; hold NAME keeps it down until release NAME.
+        const std::optional<Key> k = key_named(rest);
+        need(k.has_value(), "key|hold|release KEY (back, up, down, left, right, w, a, s, d, space, shift, k, b, c)");
+        if (cmd == "release") {
+            engine_.input().release(*k);
+        } else {
+            engine_.input().press(*k);
+            if (cmd == "key") {
+                step();
+                engine_.input().release(*k);
+            }
+        }
     } else if (cmd == "autopilot") {
         need(rest == "on" || rest == "off", "autopilot on|off");
         if (!set_autopilot) throw ScriptError{"no autopilot in this build"};
@@ -445,6 +470,14 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-url") {
+        // Headless the URL opener records what it would open.
+        const auto& urls = engine_.app().opened_urls();
+        const std::string got = urls.empty() ? "nothing opened" : "\"" + urls.back() + "\"";
+        expect_result(!urls.empty() && urls.back() == rest, "the last address opened \"" + std::string(rest) + "\"", got);
+    } else if (cmd == "expect-clipboard") {
+        const std::string& text = engine_.app().clipboard_text();
+        expect_result(text == unescape(rest), "clipboard \"" + std::string(rest) + "\"", "\"" + text + "\"");
     } else if (cmd == "expect-notice") {
         // The lasting notice the window shows when progress cannot be saved.
         const std::string notice = unsaved_progress_notice(prefs);
