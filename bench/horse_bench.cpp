@@ -1,7 +1,8 @@
 // A steady frame of a horse scene with the horse running down the street through the props: the
-// frame time (p50, p99) and heap allocations. Frames in which something is smashed or an effect
-// comes or goes (the score or the object count changes) add bodies and objects, so they are
-// counted apart; the rest should allocate nothing.
+// frame time (p50, p99) and heap allocations. A smash gives the prop a body, which physics builds
+// at its next step (this frame or the next one), and an effect adds objects: frames in which the
+// score or the object count changes, and the frame after a smash, are counted apart. The rest
+// should allocate nothing but the physics' reused buffers growing to a new peak of contacts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ void BM_HorseFrame(benchmark::State& state, const char* scene) {
     us.reserve(static_cast<size_t>(state.max_iterations));
     uint64_t quiet_allocations = 0;
     size_t quiet_frames = 0, quiet_allocating = 0, event_frames = 0;
+    bool smashed_last_frame = false;
     for (auto _ : state) {
         const int32_t score = scorer->Score;
         const size_t objects = eng.object_count();
@@ -51,7 +53,10 @@ void BM_HorseFrame(benchmark::State& state, const char* scene) {
         const auto t1 = std::chrono::steady_clock::now();
         const uint64_t allocated = scope.count();
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        if (scorer->Score != score || eng.object_count() != objects) {
+        const bool smashed = scorer->Score != score;
+        const bool after_smash = smashed_last_frame;
+        smashed_last_frame = smashed;
+        if (smashed || after_smash || eng.object_count() != objects) {
             ++event_frames;
             continue;
         }

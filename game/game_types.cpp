@@ -2,6 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "game/ads/ads_types.h"
+#include "game/actors/actor_types.h"
 #include "game/audio/sound_types.h"
 #include "game/horse/horse_types.h"
 #include "game/level/level_types.h"
@@ -18,6 +19,7 @@ void register_game_types() {
     register_widget_types(r);
     register_ads_types(r);
     register_horse_types(r);
+    register_actor_types(r);
 }
 
 }  // namespace game

@@ -22,11 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -735,7 +731,7 @@ Json intro_scene() {
     s.comment("The horse mode's mission intro, written by tools/gen_horse_scenes.cpp.").sky("Sky_Horse");
     Obj cam("Main Camera");
     // The horse stands in the left quarter of the view, clear of the mission board.
-    cam.pos(-3.2, 2.2, -4.6).rot(12, 58, 0).add(sj::camera(50, 0.3, 200));
+    cam.pos(-5.0, 2.6, -7.5).rot(9, 57, 0).add(sj::camera(50, 0.3, 200));
     s.add(cam);
     // A horse standing on a patch of grass beside the mission board.
     Obj stage("Showcase");
@@ -816,42 +812,18 @@ Json effect_template(const std::string& name, const std::string& comment, const 
     return e.json();
 }
 
-Json merged_materials(const std::filesystem::path& file) {
-    sj::Json doc = sj::Json::object();
-    std::ifstream in(file);
-    if (in) {
-        try {
-            doc = sj::Json::parse(in);
-        } catch (const sj::Json::parse_error& e) {
-            throw std::runtime_error(file.string() + " is not valid JSON: " + e.what());
-        }
-        if (!doc.is_object()) throw std::runtime_error(file.string() + " must hold one object of named materials");
-    }
-    for (const auto& m : kMaterials) doc[m.name] = sj::material(m.color);
-    return doc;
+std::vector<std::pair<std::string, Rgba>> own_materials() {
+    std::vector<std::pair<std::string, Rgba>> list;
+    for (const auto& m : kMaterials) list.emplace_back(m.name, m.color);
+    return list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path root = ".";
+    std::filesystem::path root;
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (a == "--check") {
-            check = true;
-        } else {
-            std::fprintf(stderr, "usage: gen_horse_scenes [--root DIR] [--check]\n");
-            return 2;
-        }
-    }
-    if (!std::filesystem::is_directory(root / "assets")) {
-        std::fprintf(stderr, "gen_horse_scenes: no assets folder under %s (run from the repository root)\n",
-                     root.string().c_str());
-        return 2;
-    }
+    if (!sj::read_generator_args(argc, argv, "gen_horse_scenes", root, check)) return 2;
     try {
         std::vector<std::pair<std::filesystem::path, Json>> files;
         files.push_back({root / "assets/scenes/MissionIntro.json", intro_scene()});
@@ -869,22 +841,9 @@ int main(int argc, char** argv) {
         files.push_back({root / "assets/templates/orangeLeaves.json",
                          effect_template(kOrangeLeaves, "Spawned by HorseCollider 2 m above a tree hit.",
                                          "Effect_Leaf_2", "Effect_Leaf", 1.1, 0.2)});
-        files.push_back({root / "assets/materials.json", merged_materials(root / "assets/materials.json")});
+        files.push_back({root / "assets/materials.json", sj::merged_materials(root / "assets/materials.json", own_materials())});
 
-        int stale = 0;
-        for (auto& [path, json] : files) {
-            if (check) {
-                std::ifstream in(path, std::ios::binary);
-                std::stringstream ss;
-                if (in) ss << in.rdbuf();
-                if (ss.str() != sj::to_text(json)) {
-                    std::fprintf(stderr, "gen_horse_scenes: %s is out of date\n", path.string().c_str());
-                    ++stale;
-                }
-            } else if (sj::write_json_file(path, json)) {
-                std::printf("wrote %s\n", path.string().c_str());
-            }
-        }
+        const int stale = sj::write_or_check(files, check, "gen_horse_scenes");
         for (const auto& r : rides())
             std::printf("%-9s %3.0f m street, %3zu props, %3.0f s on the clock\n", r.name, r.length,
                         street_plan(r).size(), r.seconds);

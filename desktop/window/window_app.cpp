@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
 #include "desktop/window/minimap_pass.h"
@@ -156,6 +157,10 @@ private:
     void open_audio();
     void poll_events(engine::Engine& engine);
     engine::Vec2 to_ui(int x, int y) const;
+    // A finger's place (0..1 across the window) in UI pixels.
+    engine::Vec2 finger_to_ui(float x, float y) const {
+        return to_ui(static_cast<int>(x * static_cast<float>(window_w_)), static_cast<int>(y * static_cast<float>(window_h_)));
+    }
 };
 
 bool WindowApp::open_window() {
@@ -254,6 +259,7 @@ void WindowApp::poll_events(engine::Engine& engine) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) DebugPass::toggle(engine);
                 engine::Key k;
                 if (!e.key.repeat && map_key(e.key.keysym.sym, k))
                     keys_.set(in, k, KeyRouter::Keyboard, e.type == SDL_KEYDOWN);
@@ -279,6 +285,15 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     keys_.trigger(in, e.caxis.value, engine::Key::Down);
                 break;
             case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
+            // Fingers, for the level's on-screen controls; SDL also moves the pointer with the
+            // first one, so buttons answer touch as they answer the mouse.
+            case SDL_FINGERDOWN:
+                in.touch_down(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                in.touch_move(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP: in.touch_up(e.tfinger.fingerId); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     in.pointer = to_ui(e.button.x, e.button.y);
@@ -311,6 +326,7 @@ int WindowApp::run() {
     TextCache texts(kFontPath);
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
+    DebugPass debug_pass;
     UiPass ui_pass(texts);
 
     struct ConsoleLog {
@@ -394,6 +410,7 @@ int WindowApp::run() {
         }
 
         scene_pass.draw(engine, gl, drawable_w_, drawable_h_);
+        debug_pass.draw(engine, gl);
         gl.begin_ui();
         draw_minimap(engine, gl, ui_scale_for(drawable_h_));
         ui_pass.draw(engine, gl);

@@ -101,6 +101,22 @@ TEST_F(HorseAnimTest, TheJumpClipPlaysAndEndsWhileTheGaitGoesOn) {
     EXPECT_FALSE(anim.is_playing(jump));
 }
 
+TEST_F(HorseAnimTest, AJumpOnTheGaitsLayerIsFadedOutFromTheNextFrameOn) {
+    auto& horse = make_horse();
+    auto& anim = *horse.get_component<engine::Animation>();
+    for (auto& c : anim.clips) c.layer = 0;
+    horse.set_active(true);
+    frames(1);
+    const std::string jump(HorseAnim::kJump);
+    horse.get_component<HorseAnim>()->JumpBT();
+    frames(1);
+    const float after_one = anim.weight(jump);
+    frames(1);
+    EXPECT_LT(anim.weight(jump), after_one) << "the gait's cross-fade takes it back out";
+    run_seconds(0.4f);
+    EXPECT_FALSE(anim.is_playing(jump));
+}
+
 class BombThrowTest : public HorseFixture {
 protected:
     void SetUp() override {

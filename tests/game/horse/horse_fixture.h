@@ -1,7 +1,7 @@
 #pragma once
-// A small world for the horse mode's behaviour tests: an engine on a throw-away assets folder
-// (with the bomb and effect templates the horse spawns), an in-memory store, a captured log, and
-// helpers for a horse with its five clips and for props.
+// A small world for the horse mode's behaviour tests: the level tests' world (an engine on a
+// throw-away assets folder, an in-memory store, a captured log) with the bomb and effect
+// templates the horse spawns, a horse with its five clips, and look-ups by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +19,11 @@
 #include "engine/prefs/pref_store.h"
 #include "game/game_types.h"
 #include "game/horse/horse_anim.h"
-#include "tests/engine/scene/scene_fixture.h"
+#include "tests/game/level/level_fixture.h"
 
 namespace horse_test {
 
-inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+using level_test::kFrameSeconds;
 
 // A bomb as the scenes carry it: a body, a ball, and the contact behaviour with its effect.
 inline constexpr const char* kBombTemplate = R"({
@@ -36,24 +36,8 @@ inline constexpr const char* kBombTemplate = R"({
 })";
 inline constexpr const char* kEffectTemplate = R"({"name": "%", "components": [{"type": "Destroy_Delay"}]})";
 
-class HorseFixture : public ::testing::Test {
+class HorseFixture : public level_test::LevelFixture {
 protected:
-    HorseFixture() : eng(make_config(files)) {}
-
-    void SetUp() override {
-        game::register_game_types();
-        log = std::make_shared<engine::MemorySink>();
-        engine::Log::global().add_sink(log);
-    }
-    void TearDown() override { engine::Log::global().remove_sink(log.get()); }
-
-    // Inactive, so that fields can be wired before creation; activate with set_active(true).
-    engine::GameObject& make(std::string name, engine::GameObject* parent = nullptr) {
-        auto& o = eng.create_object(std::move(name), parent);
-        o.set_active(false);
-        return o;
-    }
-
     // A horse object with the five clips (the gait clips loop; jump and kick play once on a layer of
     // their own, as the scenes give them) and a HorseAnim; inactive until the caller activates it.
     engine::GameObject& make_horse(std::string name = "Horse") {
@@ -85,18 +69,9 @@ protected:
         }
     }
 
-    void frames(int n = 1, float dt = kFrameSeconds) {
-        for (int i = 0; i < n; ++i) eng.frame(dt);
-    }
+    // Exactly `seconds` of frames (rounded), for checks close to a timer's end.
     void run_seconds(float seconds) { frames(static_cast<int>(seconds / kFrameSeconds + 0.5f)); }
 
-    size_t count_named(std::string_view name) const {
-        size_t n = 0;
-        eng.for_each_object([&](engine::GameObject& o) {
-            if (o.name() == name && !o.is_destroy_pending()) ++n;
-        });
-        return n;
-    }
     std::vector<engine::GameObject*> named(std::string_view name) const {
         std::vector<engine::GameObject*> out;
         eng.for_each_object([&](engine::GameObject& o) {
@@ -104,21 +79,7 @@ protected:
         });
         return out;
     }
-    size_t count_logged(std::string_view line) const {
-        const auto& l = log->lines();
-        return static_cast<size_t>(std::count(l.begin(), l.end(), std::string(line)));
-    }
-
-    test_support::TempAssets files;
-    engine::Engine eng;
-    std::shared_ptr<engine::MemorySink> log;
-
-private:
-    static engine::EngineConfig make_config(const test_support::TempAssets& f) {
-        engine::EngineConfig c;
-        c.assets_dir = f.dir();
-        return c;
-    }
+    size_t count_named(std::string_view name) const { return named(name).size(); }
 };
 
 }  // namespace horse_test
