@@ -34,7 +34,10 @@ bool AdvertPass::takes_input() const { return !ads_.full_screen().empty(); }
 
 void AdvertPass::press(float x, float y, int width, int height, float ui_scale) {
     if (!takes_input()) return;
-    if (advert_layout(width, height, ui_scale).close_button.contains(x, y)) ads_.close_top_by_player();
+    if (advert_layout(width, height, ui_scale).close_button.contains(x, y))
+        ads_.close_top_by_player();
+    else
+        ads_.click_top_by_player();
 }
 
 float AdvertPass::banner_height() const { return ads_.banners().empty() ? 0.0f : kBannerHeight; }

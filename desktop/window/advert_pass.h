@@ -23,7 +23,8 @@ public:
 
     // True while a full-screen advert covers the game.
     bool takes_input() const;
-    // A press at drawable pixels while the overlay is up (the close button closes it).
+    // A press at drawable pixels while the overlay is up: the close button closes it, anywhere
+    // else is a click on the advert.
     void press(float x, float y, int width, int height, float ui_scale);
     // The back key while the overlay is up: the same as the close button.
     void back();
