@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Hauler: a truck-driving game"};
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
-    app.add_option("--scene", o.scene, "Scene to start with (default: the menu)");
+    app.add_option("--scene", o.scene, "Scene to start with (default: the menu; MissionIntro: the horse mode)");
     app.add_option("--frames", o.frames, "Headless: frames to run after the script")
         ->check(desktop::whole_in(engine::run_frames_bounds));
     app.add_option("--seconds", o.seconds, "Headless: seconds of game time to run after the script")

@@ -83,12 +83,19 @@ bool map_key(SDL_Keycode code, engine::Key& out) {
         case SDLK_s: out = engine::Key::S; return true;
         case SDLK_d: out = engine::Key::D; return true;
         case SDLK_SPACE: out = engine::Key::Space; return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: out = engine::Key::Shift; return true;
+        case SDLK_k: out = engine::Key::K; return true;
+        case SDLK_b: out = engine::Key::B; return true;
+        case SDLK_c: out = engine::Key::C; return true;
         default: return false;
     }
 }
 
 // The game pad: the D-pad and left stick steer and drive like the arrow keys, the right and left
 // triggers are throttle (Up) and reverse (Down), A is Space (the brake), B and Back are Back.
+// For the horse: the right shoulder runs (Shift), X kicks (K), Y throws a bomb (B) and the left
+// shoulder swaps horses (C).
 bool map_pad_button(Uint8 button, engine::Key& out) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: out = engine::Key::Up; return true;
@@ -96,6 +103,10 @@ bool map_pad_button(Uint8 button, engine::Key& out) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = engine::Key::Left; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = engine::Key::Right; return true;
         case SDL_CONTROLLER_BUTTON_A: out = engine::Key::Space; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = engine::Key::Shift; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = engine::Key::K; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = engine::Key::B; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = engine::Key::C; return true;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK: out = engine::Key::Back; return true;
         default: return false;

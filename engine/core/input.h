@@ -3,6 +3,8 @@
 // frame; edges ("went down this frame") are cleared at the end of the frame.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "engine/math/math.h"
 
@@ -10,8 +12,20 @@ namespace engine {
 
 enum class Key : uint8_t {
     Back,  // the device back key; Escape on desktop
-    Up, Down, Left, Right, W, A, S, D, Space, Count
+    Up, Down, Left, Right, W, A, S, D, Space,
+    Shift, K, B, C,  // the horse's run, kick, bomb and horse swap
+    Count
 };
+
+// Lower-case names of the keys, in the order of the enum (scene files and scripts use them).
+inline constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
+    "back", "up", "down", "left", "right", "w", "a", "s", "d", "space", "shift", "k", "b", "c"};
+
+inline std::optional<Key> key_named(std::string_view name) {
+    for (size_t i = 0; i < kKeyNames.size(); ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    return std::nullopt;
+}
 
 struct Input {
     std::array<bool, static_cast<size_t>(Key::Count)> held{};

@@ -66,7 +66,10 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
     log_cursor_ = log_.lines().size();
 }
 
-void ScriptRunner::step() { engine_.frame(dt_); }
+void ScriptRunner::step() {
+    if (frame_budget >= 0 && frames_stepped_++ >= frame_budget) throw ScriptError{"the run's frame budget is spent"};
+    engine_.frame(dt_);
+}
 
 void ScriptRunner::add_command(std::string name, CommandFn fn) {
     assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
@@ -317,11 +320,19 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         GameObject* target = engine_.find_path(target_path);
         if (!o || !target) throw ScriptError{"teleport needs two objects (paths or unique names)"};
         o->transform().set_position_and_rotation(target->transform().position(), target->transform().rotation());
-    } else if (cmd == "key") {
-        need(rest == "back", "key back");
-        engine_.input().press(Key::Back);
-        step();
-        engine_.input().release(Key::Back);
+    } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
+        // key NAME taps a key for one frame; hold NAME keeps it down until release NAME.
+        const std::optional<Key> k = key_named(rest);
+        need(k.has_value(), "key|hold|release KEY (back, up, down, left, right, w, a, s, d, space, shift, k, b, c)");
+        if (cmd == "release") {
+            engine_.input().release(*k);
+        } else {
+            engine_.input().press(*k);
+            if (cmd == "key") {
+                step();
+                engine_.input().release(*k);
+            }
+        }
     } else if (cmd == "autopilot") {
         need(rest == "on" || rest == "off", "autopilot on|off");
         if (!set_autopilot) throw ScriptError{"no autopilot in this build"};
