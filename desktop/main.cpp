@@ -37,9 +37,15 @@ struct Options {
     bool print_log = false;
     bool offline = false;
     bool memory_store = false;
+    bool frame_stats = false;
+    bool no_vsync = false;
 };
 
 int run_headless(const Options& o) {
+    if (o.frame_stats || o.no_vsync) {
+        std::fprintf(stderr, "hauler: %s belongs to the window mode\n", o.frame_stats ? "--frame-stats" : "--no-vsync");
+        return 2;
+    }
     engine::EngineConfig cfg;
     cfg.assets_dir = o.assets;
     cfg.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
@@ -76,16 +82,18 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
     app.add_option("--scene", o.scene, "Scene to start with (default: the menu)");
-    app.add_option("--frames", o.frames, "Headless: frames to run after the script");
-    app.add_option("--seconds", o.seconds, "Headless: seconds of game time to run after the script");
-    app.add_option("--script", o.script, "Headless: scenario script to play");
+    app.add_option("--frames", o.frames, "Frames to run after the script, then exit");
+    app.add_option("--seconds", o.seconds, "Seconds of game time to run after the script, then exit");
+    app.add_option("--script", o.script, "Scenario script to play (headless or in the window), then exit");
     app.add_option("--seed", o.seed, "Seed of the engine's random source");
     app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
     app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
-    app.add_option("--fps", o.fps, "Headless frame rate (fixed frame time 1/fps)")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")->check(CLI::Range(1.0, 1000.0));
     app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
     app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
+    app.add_flag("--frame-stats", o.frame_stats, "Window: print frame count, CPU time p50/p99 and fps at exit");
+    app.add_flag("--no-vsync", o.no_vsync, "Window: no vsync and no 60 fps cap (for measuring)");
     CLI11_PARSE(app, argc, argv);
 
 #ifdef HAULER_HAS_DESKTOP
@@ -99,6 +107,12 @@ int main(int argc, char** argv) {
         w.scene = o.scene;
         w.offline = o.offline;
         w.print_log = o.print_log;
+        w.script = o.script;
+        w.fps = o.fps;
+        w.frames = o.frames;
+        w.seconds = o.seconds;
+        w.frame_stats = o.frame_stats;
+        w.vsync = !o.no_vsync;
         return desktop::run_window(w);
     }
 #endif

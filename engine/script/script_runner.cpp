@@ -58,7 +58,12 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
     log_cursor_ = log_.lines().size();
 }
 
-void ScriptRunner::step() { engine_.frame(dt_); }
+void ScriptRunner::step() {
+    if (run_frame)
+        run_frame();
+    else
+        engine_.frame(dt_);
+}
 
 void ScriptRunner::run_frames(long n) {
     for (long i = 0; i < n && !engine_.app().quit_requested(); ++i) step();
@@ -297,6 +302,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "offline") {
         need(rest == "on" || rest == "off", "offline on|off");
         engine_.app().set_online(rest == "off");
+    } else if (cmd == "screenshot") {
+        need(!trim(rest).empty(), "screenshot FILE");
+        if (!screenshot) throw ScriptError{"screenshot needs the window (this run has none)"};
+        std::string error;
+        if (!screenshot(std::string(trim(rest)), error)) throw ScriptError{"screenshot: " + error};
     } else if (cmd == "echo") {
         out(std::string(rest));
     } else if (cmd == "print") {

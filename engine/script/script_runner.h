@@ -12,6 +12,8 @@
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
+//   screenshot FILE                  (a PNG of the window after the current frame; the window only:
+//                                     headless it is a script error)
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
@@ -40,6 +42,12 @@ public:
     std::function<void(bool on)> set_autopilot;
     // Where progress and failures go (stdout by default).
     std::function<void(const std::string&)> out;
+    // One frame of the front end at the runner's frame time; empty: the engine's frame alone.
+    // The window puts its whole frame here (input, frame, drawing, swap).
+    std::function<void()> run_frame;
+    // Saves what the window shows after the current frame as a PNG; false with `error` set on
+    // failure. Empty without a window.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
 
     int run_file(const std::string& path);
     int run_text(const std::string& text, const std::string& file_name);
