@@ -137,6 +137,28 @@ inline MeshData make_cylinder(int segments = 24) {
     return m;
 }
 
+// A closed cone of base diameter 1 and height 1 along Y, its tip up.
+inline MeshData make_cone(int segments = 24) {
+    using namespace mesh_detail;
+    MeshData m;
+    // Side normals lean up by the slope (radius 0.5 over height 1); each side triangle has its own
+    // tip vertex, whose normal points midway between its base corners'.
+    const float ny = 0.5f, scale = 1.0f / std::sqrt(1.0f + ny * ny);
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
+        const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
+        const float am = 0.5f * (a0 + a1);
+        const uint32_t l0 = m.add_vertex(0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0), scale * std::cos(a0),
+                                         ny * scale, scale * std::sin(a0));
+        const uint32_t tip = m.add_vertex(0, 0.5f, 0, scale * std::cos(am), ny * scale, scale * std::sin(am));
+        const uint32_t l1 = m.add_vertex(0.5f * std::cos(a1), -0.5f, 0.5f * std::sin(a1), scale * std::cos(a1),
+                                         ny * scale, scale * std::sin(a1));
+        m.add_triangle(l0, tip, l1);
+    }
+    add_cap(m, segments, 0.5f, -0.5f, -1.0f);
+    return m;
+}
+
 // A capsule along Y whose total height is 1 and whose diameter is `diameter` (< 1): a
 // cylinder with a half sphere on each end.
 inline MeshData make_capsule(float diameter = 0.5f, int segments = 24, int cap_rings = 8) {

@@ -41,6 +41,7 @@ MeshKind kind_of(engine::MeshPrimitive p) {
         case engine::MeshPrimitive::Capsule: return MeshKind::Capsule;
         case engine::MeshPrimitive::Plane: return MeshKind::Plane;
         case engine::MeshPrimitive::Quad: return MeshKind::Quad;
+        case engine::MeshPrimitive::Cone: return MeshKind::Cone;
     }
     return MeshKind::Box;
 }

@@ -45,6 +45,7 @@ MeshData build(MeshKind kind) {
         case MeshKind::Capsule: return make_capsule();
         case MeshKind::Plane: return make_plane();
         case MeshKind::Quad: return make_quad();
+        case MeshKind::Cone: return make_cone();
         case MeshKind::Count: break;
     }
     return make_box();

@@ -27,7 +27,7 @@ namespace desktop {
 
 struct MeshData;
 
-enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Count };
+enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, Count };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;

@@ -17,10 +17,10 @@
 
 namespace engine {
 
-enum class MeshPrimitive : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad };
+enum class MeshPrimitive : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone };
 
 struct MeshPrimitiveNames {
-    static constexpr EnumNames<MeshPrimitive, 6> kNames{{"box", "sphere", "cylinder", "capsule", "plane", "quad"}};
+    static constexpr EnumNames<MeshPrimitive, 7> kNames{{"box", "sphere", "cylinder", "capsule", "plane", "quad", "cone"}};
 };
 
 template <>
