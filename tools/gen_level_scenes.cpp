@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "level_edges.h"
 #include "scene_json.h"
 #include "level_scenery.h"
 #include "truck_shapes.h"
@@ -1144,6 +1145,7 @@ Obj track_object(const Level& lv) {
     const double gw = lv.max_x - lv.min_x, gd = lv.max_z - lv.min_z;
     root.child(box("Ground", {(lv.min_x + lv.max_x) / 2, -kGroundThickness / 2, (lv.min_z + lv.max_z) / 2}, {},
                    {gw, kGroundThickness, gd}, kMatGrass, Solid::Collider));
+    root.child(level_edges::world_edges(lv.min_x, lv.min_z, lv.max_x, lv.max_z));
     int n = 0;
     for (auto& p : lv.road) root.child(road_piece(p, ++n));
 
@@ -1340,7 +1342,9 @@ Obj hud() {
     wheel.child(sj::image("Top_Mark", Rect::at(0.5, 0, 14, 24, 0, 14), {0.9, 0.2, 0.2, 1}));
     h.child(wheel);
 
-    h.child(sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "II", {controller_call("BT_Pause")}, kGreyButton, 28));
+    // The back key pauses a running level (BackButton); each panel's own way back lies above it.
+    Obj pause = sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "II", {controller_call("BT_Pause")}, kGreyButton, 28);
+    h.child(pause.add(Comp("BackButton")));
     return h;
 }
 
@@ -1350,6 +1354,7 @@ struct DialogButton {
     Rgba colour;
     Rect rect;
     bool pulses = false;  // carries Scale_Animation
+    bool back = false;    // the panel's way back: the back key clicks it (BackButton)
 };
 
 Obj dialog(const std::string& name, const std::string& title, const std::string& subtitle,
@@ -1362,6 +1367,7 @@ Obj dialog(const std::string& name, const std::string& title, const std::string&
     for (auto& b : buttons) {
         Obj button = sj::button(b.name, b.rect, b.caption, {controller_call(b.handler)}, b.colour);
         if (b.pulses) button.add(Comp("Scale_Animation"));
+        if (b.back) button.add(Comp("BackButton"));
         window.child(button);
     }
     can.child(window);
@@ -1373,22 +1379,22 @@ Rect half_button(double y, double side) { return Rect::at(0.5, 0, 150, 56, side 
 
 std::vector<Obj> panels() {
     return {
-        dialog("LVL_Complete_Can", "LEVEL COMPLETE", "",
+        dialog("LVL_Complete_Can", "LEVEL COMPLETE", "CASH : 0",
                {{"BT_Next", "NEXT", "BT_Next", kGreenButton, wide_button(130)},
                 {"DoubleCash_BT", "DOUBLE CASH", "BT_DoubleCash", kOrangeButton, wide_button(200), true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(290, -1)},
-                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(290, 1)}}),
+                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(290, 1), false, true}}),
         dialog("LVL_Failed_Can", "LEVEL FAILED", "",
                {{"WatchVideo_BT", "CONTINUE (VIDEO)", "Watch_Video_Continue_Car", kOrangeButton, wide_button(150), true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(270, -1)},
-                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(270, 1)}}),
+                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(270, 1), false, true}}),
         dialog("Pause_Can", "PAUSED", "",
-               {{"BT_Resume", "RESUME", "BT_Resume", kGreenButton, wide_button(150)},
+               {{"BT_Resume", "RESUME", "BT_Resume", kGreenButton, wide_button(150), false, true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(270, -1)},
                 {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(270, 1)}}),
         dialog("RateUS_Can", "ENJOYING HAULER?", "Tell us in the store",
                {{"BT_RateUS_YES", "RATE NOW", "BT_RateUS_YES", kGreenButton, wide_button(150)},
-                {"BT_RateUS_Later", "LATER", "BT_RateUS_Later", kBlueButton, half_button(260, -1)},
+                {"BT_RateUS_Later", "LATER", "BT_RateUS_Later", kBlueButton, half_button(260, -1), false, true},
                 {"BT_RateUS_Never", "NEVER", "BT_RateUS_Never", kGreyButton, half_button(260, 1)}}),
     };
 }
@@ -1560,6 +1566,7 @@ Json play_area_scene(const std::vector<Level>& levels) {
                  .set("ALL_Vehicle_Prefeb", trucks)
                  .set("LVL_START_POS", starts)
                  .set("Minimap_Target", "Minimap")
+                 .set("LVLComp_TotalCoin_TXT", "LVL_Complete_Can/Window/Subtitle")
                  .set("Pause_BT", "HUD/BT_Pause"));
     scene.add(controller);
 

@@ -268,6 +268,12 @@ Obj push_button(const std::string& self, const Rect& r, const std::string& capti
     return o;
 }
 
+// The screen's way back: the back key (Escape, the pad's Back) clicks it.
+Obj back(Obj button) {
+    button.add(Comp("BackButton"));
+    return button;
+}
+
 // A panel shown by its Canvas: the object stays active so its controller runs from the start.
 Obj canvas_panel(const std::string& name, int sort_order, bool shown) {
     Obj o(name);
@@ -533,10 +539,10 @@ Obj truck_select_panel() {
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
                          progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kGold));
     // Back to home; the rate prompt asks there when it is due.
-    o.child(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
                    {splash_call("BT_CarSelect_Back"), show(kHomeContentPath.c_str(), true), show(kHomeShowroom, true),
                     show(kTruckShowroom, false), splash_call("Rate_Popup_Open")},
-                   kGrey, 22));
+                   kGrey, 22)));
     o.child(push_button(sj::path({p, "Prev_BT"}), Rect::at(0, 0.5, 80, 120, 60, 0), "<",
                    {sj::call(p, "Truck_Select.BT_TRUCK_Prev")}, kBlue, 48));
     o.child(push_button(sj::path({p, "Next_BT"}), Rect::at(1, 0.5, 80, 120, -60, 0), ">",
@@ -591,8 +597,8 @@ Obj truck_select_panel() {
         .add(Comp("BTScale").set("parentsize", p).set("realwidth", kDialogWidth).set("realheight", kDialogHeight));
     box.child(label("Message", Rect{0, 0, 1, 0, 24, 30, -24, 170}, "NOT ENOUGH COINS\nDrive, drift and spin to earn more.", 28));
     const std::string ne_path = sj::path({p, kTruckNotEnough});
-    box.child(push_button(sj::path({ne_path, "Box", "OK_BT"}), dialog_centre(), "OK",
-                     {splash_call("BT_NotEnough_Close"), sj::set_active(ne_path, false)}, kGreen));
+    box.child(back(push_button(sj::path({ne_path, "Box", "OK_BT"}), dialog_centre(), "OK",
+                     {splash_call("BT_NotEnough_Close"), sj::set_active(ne_path, false)}, kGreen)));
     ne.child(box);
     o.child(ne);
     return o;
@@ -618,8 +624,8 @@ Obj level_select_panel() {
     Obj o = canvas_panel(kLevelSelect, kSortPanel, false);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "SELECT LEVEL", 36, kGold));
-    o.child(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
-                   {splash_call("BT_LVLSelect_Back"), show(kTruckShowroom, true)}, kGrey, 22));
+    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+                   {splash_call("BT_LVLSelect_Back"), show(kTruckShowroom, true)}, kGrey, 22)));
 
     const std::string page_path[2] = {sj::path({p, "LvlPannel1"}), sj::path({p, "LvlPannel2"})};
     Obj pages[2] = {Obj("LvlPannel1"), Obj("LvlPannel2")};
@@ -693,10 +699,10 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
     o.add(ctl);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "GARAGE", 36, kGold));
-    o.child(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
                    {splash_call("BT_Sound"), canvas_on(kUpgrade, false), show(kHomeContentPath.c_str(), true),
                     show(kHomeShowroom, true), show(kGarageShowroom, false)},
-                   kGrey, 22));
+                   kGrey, 22)));
     o.child(coin_counter("Gold_Bar", Rect::top_right(16, 12, 210, 46),
                          label("Coin_TXT", Rect{0, 0, 1, 1, 48, 0, -8, 0}, "0"), kGold));
     Obj icon2("Control_BT2");
@@ -775,10 +781,10 @@ Obj wheel_panel() {
     o.child(sj::panel("Background", Rect::fill(), {0.05, 0.08, 0.16, 1}));
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "FORTUNE WHEEL", 36, kGold));
-    o.child(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
                    {splash_call("BT_Sound"), canvas_on(kWheel, false), canvas_on(kCarSelect, true),
                     show(kTruckShowroom, true)},
-                   kGrey, 22));
+                   kGrey, 22)));
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
                          progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kGold));
 
@@ -855,15 +861,15 @@ Obj wheel_panel() {
 
 Obj not_enough_dialog() {
     Dialog d = dialog(kNotEnough, kNotEnough, "NOT ENOUGH GOLD\nTake the free gold or earn more in the levels.");
-    d.box.child(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK", {splash_call("BT_NotEnough_Close")},
-                       kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK", {splash_call("BT_NotEnough_Close")},
+                       kGreen)));
     return finish_dialog(d, kSortDialog, false, true);
 }
 
 Obj need_vehicle_dialog() {
     Dialog d = dialog(kNeedVehicle, kNeedVehicle, "THIS LEVEL NEEDS A NEW TRUCK\nBuy it in the truck selection.");
-    d.box.child(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK",
-                       {splash_call("BT_Sound"), sj::set_active(kNeedVehicle, false)}, kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK",
+                       {splash_call("BT_Sound"), sj::set_active(kNeedVehicle, false)}, kGreen)));
     return finish_dialog(d, kSortDialog + 1, true, false);
 }
 
@@ -871,15 +877,15 @@ Obj rate_dialog() {
     Dialog d = dialog(kRateDialog, kRateDialog, "ENJOYING HAULER?\nPlease rate us.");
     d.box.child(push_button(sj::path({d.box_path, "Rate_YES"}), dialog_left(), "RATE",
                        {splash_call("Rate_YES"), splash_call("BT_RateUS"), sj::set_active(kRateDialog, false)}, kGreen));
-    d.box.child(push_button(sj::path({d.box_path, "Rate_NO"}), dialog_right(), "LATER",
-                       {splash_call("Rate_NO"), sj::set_active(kRateDialog, false)}, kGrey));
+    d.box.child(back(push_button(sj::path({d.box_path, "Rate_NO"}), dialog_right(), "LATER",
+                       {splash_call("Rate_NO"), sj::set_active(kRateDialog, false)}, kGrey)));
     return finish_dialog(d, kSortDialog + 2, true, false);
 }
 
 Obj exit_dialog() {
     Dialog d = dialog(kExitDialog, kExitDialog, "QUIT THE GAME?");
     d.box.child(push_button(sj::path({d.box_path, "Quit_YES"}), dialog_left(), "YES", {splash_call("BT_Quit_YES")}, kRed));
-    d.box.child(push_button(sj::path({d.box_path, "Quit_NO"}), dialog_right(), "NO", {splash_call("BT_Quit_NO")}, kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "Quit_NO"}), dialog_right(), "NO", {splash_call("BT_Quit_NO")}, kGreen)));
     return finish_dialog(d, kSortDialog + 3, true, false);
 }
 
@@ -893,11 +899,11 @@ Obj showroom(const char* name, V3 at, bool shown) {
 
 Obj home_showroom() {
     Obj o = showroom(kHomeShowroom, kHomeSpot, true);
-    o.comment("Truck_Selected_CHK shows the first model for truck 1 and the second for any other truck.");
-    o.add(Comp("Truck_Selected_CHK")
-              .set("Truck_Obj", Json::array({sj::path({kHomeShowroom, "Home_Truck_1"}),
-                                             sj::path({kHomeShowroom, "Home_Truck_2"})})));
-    for (int i = 0; i < 2; ++i) {
+    o.comment("Truck_Selected_CHK shows the model of the selected truck.");
+    Json models = Json::array();
+    for (int i = 1; i <= kTruckCount; ++i) models.push_back(sj::path({kHomeShowroom, "Home_Truck_" + std::to_string(i)}));
+    o.add(Comp("Truck_Selected_CHK").set("Truck_Obj", models));
+    for (int i = 0; i < kTruckCount; ++i) {
         Obj t = truck_model("Home_Truck_" + std::to_string(i + 1), kTruckShapes[static_cast<size_t>(i)],
                             kMatTruck[static_cast<size_t>(i)], kMatCargo);
         t.rot(0, kShowroomYaw, 0);

@@ -78,7 +78,8 @@ void Engine::frame(float unscaled_dt) {
     for (auto& fn : posted_swap_) fn();
     posted_swap_.clear();
 
-    run_updates();                                                    // 4
+    for (auto* s : subsystems_) s->before_update();                   // 4
+    run_updates();
     run_routines(RoutineWait::Seconds);                               // 5
     run_delayed_calls();                                              // 6
     for (auto* s : subsystems_) s->after_update();                    // 7

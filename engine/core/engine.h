@@ -6,7 +6,7 @@
 //   1. pending first runs (start)
 //   2. fixed physics steps, each followed by its trigger and collision events
 //   3. the main-thread queue (events posted from other threads)
-//   4. every-frame steps (update)
+//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update)
 //   5. Routines whose wait is over
 //   6. delayed named calls that are due
 //   7. subsystems' after-update hooks, then render
@@ -18,6 +18,7 @@
 // Spawns take effect at once but append to the end of the order; destroys and scene changes
 // never happen in the middle of a loop over objects.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -88,7 +89,10 @@ public:
     // ---- the frame ----
     void frame(float unscaled_dt);
     const FrameTime& time() const { return time_; }
-    void set_time_scale(float s) { time_.time_scale = s < 0.0f ? 0.0f : s; }
+    // NaN or infinity would make game time NaN for good: the scale stays as it was.
+    void set_time_scale(float s) {
+        if (s <= std::numeric_limits<float>::max()) time_.time_scale = s < 0.0f ? 0.0f : s;
+    }
 
     // ---- services ----
     Random& random() { return random_; }

@@ -9,6 +9,7 @@ class Component;
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
+    virtual void before_update() {}            // after the main-thread queue, before the every-frame steps
     virtual void after_update() {}             // after the every-frame steps and Routines
     virtual void render() {}
     // A component is about to be destroyed (or its object deactivated): drop what refers to it.

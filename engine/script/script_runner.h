@@ -14,6 +14,7 @@
 //   expect-scene NAME                expect-log TEXT
 //   screenshot FILE                  (a PNG of the window after the current frame; the window only:
 //                                     headless it is a script error)
+//   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
