@@ -17,6 +17,8 @@
 #include "desktop/number_options.h"
 #include "game/game_types.h"
 #include "game/menu/first_run.h"
+#include "sdk/test_ads/ad_commands.h"
+#include "sdk/test_ads/test_adverts.h"
 
 #ifdef HAULER_HAS_DESKTOP
 #include "desktop/window/window_app.h"
@@ -62,9 +64,11 @@ int run_headless(const Options& o) {
 
     game::register_game_types();
     engine::Engine eng(cfg);
+    auto& ads = sdk::test::install_test_platform(eng);
     const float dt = static_cast<float>(1.0 / o.fps);
     engine::ScriptRunner runner(eng, *log, dt);
     runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
+    sdk::test::add_ad_commands(runner, ads);
 
     // Without --print-log nobody reads the log: what a player must know goes to stderr.
     if (const std::string notice = engine::unsaved_progress_notice(eng.prefs()); !notice.empty())

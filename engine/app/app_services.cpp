@@ -68,6 +68,7 @@ void AppServices::load_names(const std::string& path) {
     read("package_id", package_id_);
     read("company_name", company_name_);
     read("store_url", store_url_);
+    read("store_host", store_host_);
     if (!missing.empty()) log_line(fmt::format("app: {} lacks the text {}", path, missing));
 }
 

@@ -1,6 +1,7 @@
 #include "engine/script/script_runner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <cstdio>
@@ -26,6 +27,9 @@ namespace {
 
 // Longest a `load` may take before the script is stopped (headless frames).
 constexpr long kMaxLoadFrames = 60 * 60;
+constexpr double kSecondsPerHour = 3600.0;
+// A bound that keeps the seconds well inside the clock's range (a century).
+constexpr double kMaxClockAdvanceHours = 100.0 * 365.0 * 24.0;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -67,6 +71,12 @@ void ScriptRunner::step() {
         run_frame();
     else
         engine_.frame(dt_);
+}
+
+void ScriptRunner::add_command(std::string name, CommandFn fn) {
+    assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
+           "add_command: this command exists already");
+    extra_commands_.emplace_back(std::move(name), std::move(fn));
 }
 
 void ScriptRunner::run_frames(long n) {
@@ -329,6 +339,13 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         if (!screenshot) throw ScriptError{"screenshot needs the window (this run has none)"};
         std::string error;
         if (!screenshot(std::string(trim(rest)), error)) throw ScriptError{"screenshot: " + error};
+    } else if (cmd == "focus") {
+        need(rest == "lost" || rest == "regained", "focus lost|regained");
+        engine_.set_focus(rest == "regained");
+    } else if (cmd == "clock-advance") {
+        const double hours = number(rest, "clock-advance HOURS");
+        need(hours >= 0.0 && hours <= kMaxClockAdvanceHours, "clock-advance HOURS (0 or more)");
+        engine_.clock().advance(std::llround(hours * kSecondsPerHour));
     } else if (cmd == "echo") {
         out(std::string(rest));
     } else if (cmd == "print") {
@@ -427,6 +444,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         log_cursor_ = lines.size();
         expect_result(found, "log line \"" + std::string(rest) + "\"", "no such line");
     } else {
+        for (auto& [name, fn] : extra_commands_)
+            if (name == cmd) {
+                if (std::string err = fn(trim(rest)); !err.empty()) throw ScriptError{err};
+                return;
+            }
         throw ScriptError{"unknown command \"" + std::string(cmd) + "\""};
     }
 }

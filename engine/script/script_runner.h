@@ -15,6 +15,11 @@
 //   screenshot FILE                  (a PNG of the window after the current frame; the window only:
 //                                     headless it is a script error)
 //   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
+//   focus lost|regained              (the app loses or regains focus, as when the player leaves)
+//   clock-advance HOURS              (the UTC clock only; frame and game time stay)
+//
+// Layers above the engine add commands of their own with add_command (the test adverts add
+// ad-fill, ad-error, ad-latency, ad-viewer and ad-duration; see sdk/test_ads/ad_commands.h).
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
@@ -23,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +59,11 @@ public:
     int run_file(const std::string& path);
     int run_text(const std::string& text, const std::string& file_name);
 
+    // A command added from outside: gets the rest of the line, returns an error text (empty:
+    // done). The name must be new; a clash is a programmer's mistake.
+    using CommandFn = std::function<std::string(std::string_view rest)>;
+    void add_command(std::string name, CommandFn fn);
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
 
@@ -79,6 +90,7 @@ private:
     int failed_ = 0;
     std::string file_;
     int line_ = 0;
+    std::vector<std::pair<std::string, CommandFn>> extra_commands_;
 
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view target_text);

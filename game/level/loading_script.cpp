@@ -56,7 +56,6 @@ engine::Routine Loading_Script::LoadNewScene() {
     if (async) async->allow_scene_activation = true;
 }
 
-<<<<<<< HEAD
 engine::Routine Loading_Script::BackToMenu() {
     co_await engine::wait_seconds(kFailedNoticeSeconds);
     engine().load_scene(kMenuScene);
@@ -74,11 +73,10 @@ void Loading_Script::update() {
         if (engine().input().key_pressed(engine::Key::Back)) engine().load_scene(kMenuScene);
         return;
     }
-=======
-void Loading_Script::update() { show_count(); }
+    show_count();
+}
 
 void Loading_Script::show_count() {
->>>>>>> feel
     if (auto* text = Count_TXT.get()) text->set_text(format_percent_text(count_text_, counter));
     if (auto* bar = Fill_Bar.get()) bar->fill_amount = counter / kPercent;
 }

@@ -148,7 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScene{"bad object path", R"("components": [{"type": "Wired", "other": "Root/Nobody"}])",
                                "\"Root/Nobody\""},
                       BadScene{"unknown template", R"("components": [{"type": "Wired", "prefab": "Ghost"}])", "\"Ghost\""},
-<<<<<<< HEAD
                       BadScene{"unknown key", R"("colour": 3)", "\"colour\""},
                       BadScene{"number beyond a float", R"("components": [{"type": "Wired", "speed": 1e39}])",
                                "out of range"},
@@ -157,11 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScene{"position beyond a float", R"("position": [1e39, 0, 0])", "position"},
                       BadScene{"position far outside the world", R"("position": [0, 2e6, 0])", "position"},
                       BadScene{"scale beyond reason", R"("scale": [1, 1, 1e5])", "scale"},
-                      BadScene{"slash in a name", R"("children": [{"name": "a/b"}])", "'/'"}));
-=======
-                      BadScene{"unknown key", R"("colour": 3)", "\"colour\""}),
+                      BadScene{"slash in a name", R"("children": [{"name": "a/b"}])", "'/'"}),
     [](const ::testing::TestParamInfo<BadScene>& i) { return test_name(i.param.what); });
->>>>>>> feel
 
 TEST_F(SceneTest, SceneChangeIsDeferredAndSurvivorsStay) {
     files.scene("One", R"({"objects": [{"name": "Keep"}, {"name": "Drop", "components": [{"type": "Wired"}]}]})");
