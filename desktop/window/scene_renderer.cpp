@@ -25,8 +25,8 @@ const engine::Vec3 kSunDirection = glm::normalize(engine::Vec3(0.35f, -1.0f, 0.5
 const engine::Vec3 kSunColour(2.1f, 1.98f, 1.8f);        // linear
 constexpr float kSkyAmbient = 0.75f;                      // share of the sky colour that lights from above
 const engine::Vec3 kGroundAmbient(0.16f, 0.15f, 0.12f);  // linear, light thrown back by the ground
-constexpr int kShadowMapSize = 2048;
-constexpr float kShadowDistance = 60.0f;  // metres of the view that get shadows
+constexpr int kShadowMapSize = 1536;
+constexpr float kShadowDistance = 50.0f;  // metres of the view that get shadows
 constexpr float kShadowDepthReach = 120.0f;  // casters this far towards the sun still throw shadows
 constexpr float kFogStartShare = 0.3f;       // of the view's far distance
 constexpr float kFogEndShare = 0.92f;
@@ -305,6 +305,31 @@ void SceneRenderer::set_surface(const Surface& s) const {
     glUniform3f(lit_.emissive, e.x, e.y, e.z);
 }
 
+// Batches (runs of one mesh and surface) go nearest first, so that the depth test rejects the
+// pixels of what stands behind before they are shaded; the order inside a batch stays.
+void SceneRenderer::order_near_first(std::vector<const Queued*>& items) {
+    batch_order_.clear();
+    size_t begin = 0;
+    while (begin < items.size()) {
+        size_t end = begin + 1;
+        float nearest = items[begin]->depth;
+        while (end < items.size() && items[end]->item.mesh == items[begin]->item.mesh &&
+               items[end]->item.batch_key == items[begin]->item.batch_key) {
+            nearest = std::min(nearest, items[end]->depth);
+            ++end;
+        }
+        batch_order_.push_back({nearest, begin, end});
+        begin = end;
+    }
+    std::stable_sort(batch_order_.begin(), batch_order_.end(),
+                     [](const BatchRange& a, const BatchRange& b) { return a.nearest < b.nearest; });
+    reordered_.clear();
+    for (const auto& r : batch_order_)
+        reordered_.insert(reordered_.end(), items.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                          items.begin() + static_cast<std::ptrdiff_t>(r.end));
+    items.swap(reordered_);
+}
+
 // Consecutive items with the same mesh and surface become one instanced draw.
 void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool shadow_pass) {
     if (items.empty()) return;
@@ -415,6 +440,7 @@ void SceneRenderer::end() {
     for (const auto& q : opaque_)
         if (view_volume.may_see(q.bounds)) visible_.push_back(&q);
     std::sort(visible_.begin(), visible_.end(), by_batch);
+    order_near_first(visible_);
     stats_.drawn = static_cast<int>(visible_.size());
     // The engine's frame is left-handed; the mirror into GL's clip space turns every winding.
     glEnable(GL_CULL_FACE);

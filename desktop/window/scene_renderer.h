@@ -150,7 +150,12 @@ private:
     int width_ = 1, height_ = 1;
     FrameView view_;
     std::vector<Queued> opaque_, translucent_;
-    std::vector<const Queued*> visible_, casters_;
+    std::vector<const Queued*> visible_, casters_, reordered_;
+    struct BatchRange {
+        float nearest;
+        size_t begin, end;
+    };
+    std::vector<BatchRange> batch_order_;
     std::vector<float> instances_;  // reused
     std::vector<Line> lines_;
     Stats stats_;
@@ -159,6 +164,7 @@ private:
     void destroy(GpuMesh& m) const;
     void ensure_target();
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
+    void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
     void set_surface(const Surface& s) const;
 };

@@ -129,27 +129,29 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// A triangle that covers the screen; the sky's colour by the direction of each pixel's ray.
+// A triangle that covers the screen; the sky's colour by the direction of each pixel's ray. The
+// ray is found per corner and interpolated (directions between the corners stay on the screen's
+// plane, so normalising per pixel gives the exact ray).
 inline constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    v_ndc = p;
+    vec4 a = u_inverse_view_proj * vec4(p, -1.0, 1.0);
+    vec4 b = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_ray = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
+in vec3 v_ray;
 uniform vec3 u_zenith;    // linear
 uniform vec3 u_horizon;   // linear, the same as the fog
 uniform vec3 u_sun_dir;
 out vec4 o_colour;
 void main() {
-    vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(v_ray);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 colour = mix(u_horizon, u_zenith, sqrt(up));
     float sun = max(dot(dir, -u_sun_dir), 0.0);
