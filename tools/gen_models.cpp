@@ -40,12 +40,10 @@ const Vec3 kTaillightGlow(0.5f, 0.02f, 0.02f);
 const std::array<Vec4, 4> kCargo = {Vec4(0.45f, 0.45f, 0.42f, 1), Vec4(0.86f, 0.86f, 0.82f, 1),
                                     Vec4(0.62f, 0.44f, 0.2f, 1), Vec4(0.3f, 0.36f, 0.46f, 1)};
 
-engine::ModelData truck(int number) {
+void truck(Builder& b, int number) {
     const auto& t = truck_shapes::kShapes[static_cast<size_t>(number - 1)];
     const float w = static_cast<float>(t.width), h = static_cast<float>(t.height), l = static_cast<float>(t.length);
     const float floor = static_cast<float>(t.clearance);
-    engine::ModelData m;
-    Builder b(m);
     const int paint = b.material("Paint", kPaintDefault);
     const int glass = b.material("Glass", kGlass);
     const int trim = b.material("Trim", kTrim);
@@ -138,14 +136,11 @@ engine::ModelData truck(int number) {
     const float r = static_cast<float>(t.wheel_radius), rear = -static_cast<float>(t.wheelbase) / 2;
     for (float side : {-1.0f, 1.0f})
         b.box(Vec3(side * static_cast<float>(t.track) / 2, 2 * r + 0.08f, rear), Vec3(0.42f, 0.05f, 2.3f * r));
-    return m;
 }
 
-engine::ModelData wheel(int number) {
+void wheel(Builder& b, int number) {
     const auto& t = truck_shapes::kShapes[static_cast<size_t>(number - 1)];
     const float r = static_cast<float>(t.wheel_radius), width = 0.3f + 0.04f * static_cast<float>(number);
-    engine::ModelData m;
-    Builder b(m);
     b.material("Tyre", kTyre);
     b.cylinder_x(Vec3(0), r, width, kWheelSegments);
     b.material("Rim", kChrome);
@@ -157,7 +152,6 @@ engine::ModelData wheel(int number) {
         const float a = model_builder::kTau * static_cast<float>(i) / 5.0f;
         b.box(Vec3(width / 2 + 0.02f, r * 0.38f * std::cos(a), r * 0.38f * std::sin(a)), Vec3(0.05f, 0.06f, 0.06f));
     }
-    return m;
 }
 
 // ---- scenery ----
@@ -177,73 +171,53 @@ const Vec4 kTin(0.45f, 0.5f, 0.52f, 1);
 const Vec4 kSignFace(0.1f, 0.35f, 0.75f, 1);
 const Vec4 kWhite(0.95f, 0.95f, 0.95f, 1);
 
-engine::ModelData tree() {
-    engine::ModelData m;
-    Builder b(m);
+void tree(Builder& b) {
     b.material("Bark", kBark);
     b.cone(Vec3(0), 0.22f, 0.14f, 2.4f, 7);
     b.material("Leaves", kLeaves);
     b.blob(Vec3(0, 3.4f, 0), Vec3(1.7f, 1.5f, 1.7f), 8, 6, 0.28f, 11);
     b.blob(Vec3(0.5f, 4.4f, -0.3f), Vec3(1.1f, 1.0f, 1.1f), 7, 5, 0.25f, 23);
-    return m;
 }
 
-engine::ModelData pine() {
-    engine::ModelData m;
-    Builder b(m);
+void pine(Builder& b) {
     b.material("Bark", kBark);
     b.cylinder_y(Vec3(0), 0.16f, 1.4f, 6);
     b.material("Needles", kNeedles);
     b.cone(Vec3(0, 1.0f, 0), 1.6f, 0.0f, 2.8f, 8);
     b.cone(Vec3(0, 2.5f, 0), 1.25f, 0.0f, 2.4f, 8);
     b.cone(Vec3(0, 3.8f, 0), 0.9f, 0.0f, 2.0f, 8);
-    return m;
 }
 
-engine::ModelData bush() {
-    engine::ModelData m;
-    Builder b(m);
+void bush(Builder& b) {
     b.material("Leaves", kShrub);
     b.blob(Vec3(0, 0.45f, 0), Vec3(0.9f, 0.6f, 0.8f), 7, 5, 0.3f, 5);
     b.blob(Vec3(0.6f, 0.35f, 0.3f), Vec3(0.6f, 0.45f, 0.6f), 6, 4, 0.3f, 9);
-    return m;
 }
 
-engine::ModelData rock() {
-    engine::ModelData m;
-    Builder b(m);
+void rock(Builder& b) {
     b.material("Stone", kStone);
     b.blob(Vec3(0, 0.25f, 0), Vec3(1.0f, 0.7f, 0.85f), 7, 5, 0.4f, 3);
-    return m;
 }
 
 // 4 m along Z, centred.
-engine::ModelData fence() {
-    engine::ModelData m;
-    Builder b(m);
+void fence(Builder& b) {
     b.material("Wood", kWood);
     for (float z : {-2.0f, 0.0f, 2.0f}) b.box(Vec3(0, 0.55f, z), Vec3(0.12f, 1.1f, 0.12f));
     for (float y : {0.45f, 0.9f}) b.box(Vec3(0, y, 0), Vec3(0.05f, 0.12f, 4.0f));
-    return m;
 }
 
 // The arm reaches towards +X, where the road is.
-engine::ModelData lamp_post() {
-    engine::ModelData m;
-    Builder b(m);
+void lamp_post(Builder& b) {
     b.material("Metal", kMetal);
     b.cone(Vec3(0), 0.12f, 0.07f, 6.2f, 8);
     b.box(Vec3(0.7f, 6.1f, 0), Vec3(1.5f, 0.08f, 0.08f));
     b.box(Vec3(1.4f, 6.0f, 0), Vec3(0.5f, 0.12f, 0.25f));
     b.material("Lamp", kLamp, Vec3(0.9f, 0.85f, 0.6f));
     b.box(Vec3(1.4f, 5.92f, 0), Vec3(0.42f, 0.04f, 0.2f));
-    return m;
 }
 
 // 8 m along X, 6 m along Z, its door on +Z.
-engine::ModelData house() {
-    engine::ModelData m;
-    Builder b(m);
+void house(Builder& b) {
     const float w = 8.0f, d = 6.0f, wall = 3.2f, ridge = 2.4f, over = 0.4f;
     b.material("Wall", kWall);
     b.box(Vec3(0, wall / 2, 0), Vec3(w, wall, d));
@@ -268,12 +242,9 @@ engine::ModelData house() {
     b.material("Windows", kGlass);
     for (float x : {-2.6f, 2.6f}) b.box(Vec3(x, 1.7f, d / 2 + 0.02f), Vec3(1.3f, 1.1f, 0.06f));
     for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * (w / 2 + 0.02f), 1.7f, 0), Vec3(0.06f, 1.1f, 1.4f));
-    return m;
 }
 
-engine::ModelData shed() {
-    engine::ModelData m;
-    Builder b(m);
+void shed(Builder& b) {
     b.material("Planks", kPlanks);
     b.box(Vec3(0, 1.2f, 0), Vec3(4.0f, 2.4f, 3.0f));
     b.material("Tin", kTin);
@@ -282,13 +253,10 @@ engine::ModelData shed() {
     b.reset_place();
     b.material("Door", kWood);
     b.box(Vec3(0.8f, 0.95f, 1.52f), Vec3(1.2f, 1.9f, 0.05f));
-    return m;
 }
 
 // A sign facing -Z (towards traffic coming along +Z).
-engine::ModelData road_sign() {
-    engine::ModelData m;
-    Builder b(m);
+void road_sign(Builder& b) {
     b.material("Metal", kMetal);
     b.cylinder_y(Vec3(0), 0.05f, 2.5f, 6);
     b.material("Back", kWhite);
@@ -298,18 +266,14 @@ engine::ModelData road_sign() {
     b.material("Arrow", kWhite);
     b.box(Vec3(0, 2.08f, -0.03f), Vec3(0.14f, 0.45f, 0.02f));
     b.box(Vec3(0, 2.36f, -0.03f), Vec3(0.4f, 0.14f, 0.02f));
-    return m;
 }
 
 // 5 m along Z: posts and two rails.
-engine::ModelData bridge_rail() {
-    engine::ModelData m;
-    Builder b(m);
+void bridge_rail(Builder& b) {
     b.material("Metal", kChrome);
     for (float z : {-2.5f, 0.0f, 2.5f}) b.box(Vec3(0, 0.5f, z), Vec3(0.1f, 1.0f, 0.1f));
     b.box(Vec3(0, 1.0f, 0), Vec3(0.12f, 0.08f, 5.0f));
     b.box(Vec3(0, 0.55f, 0), Vec3(0.06f, 0.06f, 5.0f));
-    return m;
 }
 
 }  // namespace
@@ -318,17 +282,21 @@ int main(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
     if (!asset_files::parse_args(argc, argv, kTool, root, check)) return 2;
-    std::vector<std::pair<std::string, std::function<engine::ModelData()>>> models = {
+    std::vector<std::pair<std::string, std::function<void(Builder&)>>> models = {
         {"Tree", tree},       {"Pine", pine},   {"Bush", bush},           {"Rock", rock},
         {"Fence", fence},     {"Lamp_Post", lamp_post}, {"House", house}, {"Shed", shed},
         {"Road_Sign", road_sign}, {"Bridge_Rail", bridge_rail},
     };
     for (int i = 1; i <= static_cast<int>(truck_shapes::kShapes.size()); ++i) {
-        models.push_back({"Truck_" + std::to_string(i), [i] { return truck(i); }});
-        models.push_back({"Wheel_" + std::to_string(i), [i] { return wheel(i); }});
+        models.push_back({"Truck_" + std::to_string(i), [i](Builder& b) { truck(b, i); }});
+        models.push_back({"Wheel_" + std::to_string(i), [i](Builder& b) { wheel(b, i); }});
     }
     std::vector<std::pair<std::filesystem::path, std::vector<uint8_t>>> files;
-    for (const auto& [name, make] : models)
-        files.push_back({root / "assets/models" / (name + ".glb"), engine::write_glb(make(), kTool)});
+    for (const auto& [name, make] : models) {
+        engine::ModelData model;
+        Builder b(model);
+        make(b);
+        files.push_back({root / "assets/models" / (name + ".glb"), engine::write_glb(model, kTool)});
+    }
     return asset_files::write_or_check(files, check, kTool);
 }

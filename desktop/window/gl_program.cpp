@@ -8,10 +8,10 @@ namespace {
 constexpr const char* kVersion = "#version 330 core\n";
 constexpr const char* kPrecision = "precision highp float;\nprecision highp sampler2DShadow;\n";
 
-GLuint compile(GLenum type, const char* body, std::string& error) {
+GLuint compile(GLenum type, const char* prefix, const char* body, std::string& error) {
     GLuint shader = glCreateShader(type);
-    const char* parts[3] = {kVersion, kPrecision, body};
-    glShaderSource(shader, 3, parts, nullptr);
+    const char* parts[4] = {kVersion, kPrecision, prefix, body};
+    glShaderSource(shader, 4, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -27,10 +27,10 @@ GLuint compile(GLenum type, const char* body, std::string& error) {
 
 }  // namespace
 
-GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex_body, error);
+GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error, const char* vertex_prefix) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex_prefix, vertex_body, error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_body, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, "", fragment_body, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -7,7 +7,9 @@
 
 namespace desktop {
 
-// Compiles and links a vertex and fragment shader; 0 with `error` set on failure.
-GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error);
+// Compiles and links a vertex and fragment shader; 0 with `error` set on failure. A vertex
+// prefix (declarations several programs share) goes before the vertex body.
+GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error,
+                    const char* vertex_prefix = "");
 
 }  // namespace desktop

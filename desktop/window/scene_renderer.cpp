@@ -92,8 +92,9 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     assets_dir_ = assets_dir;
     textures_ = std::make_unique<TextureCache>(assets_dir + "/textures");
-    lit_program_ = link_program(shaders::kLitVertex, shaders::kLitFragment, error);
-    shadow_program_ = lit_program_ ? link_program(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+    lit_program_ = link_program(shaders::kLitVertex, shaders::kLitFragment, error, shaders::kMeshInputs);
+    shadow_program_ =
+        lit_program_ ? link_program(shaders::kShadowVertex, shaders::kShadowFragment, error, shaders::kMeshInputs) : 0;
     sky_program_ = shadow_program_ ? link_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     line_program_ = sky_program_ ? link_program(shaders::kLineVertex, shaders::kLineFragment, error) : 0;
     if (!line_program_) return false;

@@ -4,8 +4,8 @@
 // whatever the framebuffer is.
 namespace desktop::shaders {
 
-// Vertex inputs shared by every mesh: per vertex 0-3, per instance 4-8.
-inline constexpr const char* kLitVertex = R"(
+// Vertex inputs shared by every mesh program: per vertex 0-3, per instance 4-8.
+inline constexpr const char* kMeshInputs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -15,6 +15,9 @@ layout(location = 5) in vec4 i_model1;
 layout(location = 6) in vec4 i_model2;
 layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_tint;
+)";
+
+inline constexpr const char* kLitVertex = R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform float u_uv_scale;   // > 0: world-space mapping, metres per repeat
@@ -113,11 +116,6 @@ void main() {
 )";
 
 inline constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 4) in vec4 i_model0;
-layout(location = 5) in vec4 i_model1;
-layout(location = 6) in vec4 i_model2;
-layout(location = 7) in vec4 i_model3;
 uniform mat4 u_light_vp;
 void main() {
     gl_Position = u_light_vp * (mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0));
