@@ -100,7 +100,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     if (!line_program_) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(lit_program_, name); };
     lit_ = {u("u_view_proj"),     u("u_light_vp"),    u("u_uv_scale"),     u("u_scroll"),        u("u_albedo"),
-            u("u_normal_map"),    u("u_shadow"),      u("u_has_normal_map"), u("u_shadow_on"),   u("u_shadow_texel"),
+            u("u_normal_map"),    u("u_shadow"),      u("u_has_normal_map"), u("u_shadow_on"),
             u("u_eye"),           u("u_sun_dir"),     u("u_sun_colour"),   u("u_sky_colour"),    u("u_ground_colour"),
             u("u_fog_colour"),    u("u_fog_range"),   u("u_emissive")};
     shadow_light_vp_ = glGetUniformLocation(shadow_program_, "u_light_vp");
@@ -307,16 +307,19 @@ void SceneRenderer::set_surface(const Surface& s) const {
 }
 
 // Batches (runs of one mesh and surface) go nearest first, so that the depth test rejects the
-// pixels of what stands behind before they are shaded; the order inside a batch stays.
+// pixels of what stands behind before they are shaded; an item counts as far as its centre plus
+// its size, so the ground and the terrain, which everything else stands on, come last. The
+// order inside a batch stays.
 void SceneRenderer::order_near_first(std::vector<const Queued*>& items) {
     batch_order_.clear();
     size_t begin = 0;
     while (begin < items.size()) {
         size_t end = begin + 1;
-        float nearest = items[begin]->depth;
+        auto reach = [](const Queued* q) { return q->depth + q->bounds.radius; };
+        float nearest = reach(items[begin]);
         while (end < items.size() && items[end]->item.mesh == items[begin]->item.mesh &&
                items[end]->item.batch_key == items[begin]->item.batch_key) {
-            nearest = std::min(nearest, items[end]->depth);
+            nearest = std::min(nearest, reach(items[end]));
             ++end;
         }
         batch_order_.push_back({nearest, begin, end});
@@ -402,22 +405,13 @@ void SceneRenderer::end() {
     draw_batches(casters_, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // ---- the sky ----
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glViewport(0, 0, width_, height_);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
-    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
-    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
-    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
 
     // ---- lit surfaces ----
-    glEnable(GL_DEPTH_TEST);
     glUseProgram(lit_program_);
     glUniformMatrix4fv(lit_.view_proj, 1, GL_FALSE, glm::value_ptr(view_.view_projection));
     glUniformMatrix4fv(lit_.light_vp, 1, GL_FALSE, glm::value_ptr(fit.view_projection));
@@ -425,7 +419,6 @@ void SceneRenderer::end() {
     glUniform1i(lit_.normal_map, 1);
     glUniform1i(lit_.shadow, 2);
     glUniform1i(lit_.shadow_on, 1);
-    glUniform2f(lit_.shadow_texel, 1.0f / static_cast<float>(shadow_size_), 1.0f / static_cast<float>(shadow_size_));
     glUniform3f(lit_.eye, view_.eye.x, view_.eye.y, view_.eye.z);
     glUniform3f(lit_.sun_dir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
     glUniform3f(lit_.sun_colour, kSunColour.x, kSunColour.y, kSunColour.z);
@@ -450,6 +443,20 @@ void SceneRenderer::end() {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     draw_batches(visible_, false);
+
+    // ---- the sky, where nothing opaque stands ----
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_program_);
+    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
+    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
+    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
+    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    glUseProgram(lit_program_);
 
     visible_.clear();
     for (const auto& q : translucent_)

@@ -62,7 +62,6 @@ uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow;
 uniform bool u_has_normal_map;
 uniform bool u_shadow_on;
-uniform vec2 u_shadow_texel;
 uniform vec3 u_eye;
 uniform vec3 u_sun_dir;      // direction the light travels
 uniform vec3 u_sun_colour;   // linear
@@ -77,14 +76,12 @@ float sun_visibility() {
     if (!u_shadow_on) return 1.0;
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float s = texture(u_shadow, vec3(p.xy + vec2(-0.7, -0.7) * u_shadow_texel, p.z));
-    s += texture(u_shadow, vec3(p.xy + vec2(0.7, -0.7) * u_shadow_texel, p.z));
-    s += texture(u_shadow, vec3(p.xy + vec2(-0.7, 0.7) * u_shadow_texel, p.z));
-    s += texture(u_shadow, vec3(p.xy + vec2(0.7, 0.7) * u_shadow_texel, p.z));
+    // One filtered comparison: the sampler's linear filter already blends four depth tests.
+    float s = texture(u_shadow, p);
     // Fade out towards the box's rim, so its edge never shows as a line.
     vec2 rim = abs(p.xy - 0.5) * 2.0;
     float fade = smoothstep(0.8, 1.0, max(rim.x, rim.y));
-    return mix(s * 0.25, 1.0, fade);
+    return mix(s, 1.0, fade);
 }
 
 void main() {
@@ -127,7 +124,8 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// A triangle that covers the screen; the sky's colour by the direction of each pixel's ray. The
+// A triangle that covers the screen at the far plane, drawn after the opaque surfaces so that only
+// the pixels they left uncovered are shaded; the sky's colour by the direction of each pixel's ray. The
 // ray is found per corner and interpolated (directions between the corners stay on the screen's
 // plane, so normalising per pixel gives the exact ray).
 inline constexpr const char* kSkyVertex = R"(
@@ -138,7 +136,7 @@ void main() {
     vec4 a = u_inverse_view_proj * vec4(p, -1.0, 1.0);
     vec4 b = u_inverse_view_proj * vec4(p, 1.0, 1.0);
     v_ray = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
