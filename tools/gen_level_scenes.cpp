@@ -1205,9 +1205,7 @@ Obj track_object(const Level& lv) {
         Obj arch("Start_Arch");
         arch.pos(at(lv.start.p, kRoadTop)).rot(0, lv.start.heading, 0);
         const double half = lv.width / 2 + kKerbWidth + 0.6;
-        arch.child(box("Post_L", {-half, 3.0, 0}, {}, {0.5, 6.0, 0.5}, kMatStartLine, Solid::None));
-        arch.child(box("Post_R", {half, 3.0, 0}, {}, {0.5, 6.0, 0.5}, kMatStartLine, Solid::None));
-        arch.child(box("Banner", {0, 6.2, 0}, {}, {2 * half + 0.5, 0.8, 0.3}, kMatStartLine, Solid::None));
+        level_scenery::add_gantry(arch, half);
         mode.child(arch);
     }
     n = 0;

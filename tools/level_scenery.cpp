@@ -20,6 +20,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Materials (names shared with the track builder where it draws them).
 constexpr const char* kMatTerrain = "Terrain_Grass";
 constexpr const char* kMatLaneLine = "Lane_Line";
+constexpr const char* kMatSteel = "Gantry_Steel";
+constexpr const char* kMatSignBoard = "Gantry_Sign";
 
 // Beside the road, metres from its edge.
 constexpr double kLampGap = 2.5;
@@ -248,6 +250,30 @@ Obj scenery_object(const Layout& lv) {
     return root;
 }
 
+void add_gantry(Obj& arch, double half) {
+    auto part = [&arch](const std::string& name, sj::V3 at, sj::V3 size, const char* material) {
+        Obj o(name);
+        o.pos(at).add(sj::mesh_renderer("box", size, {material}));
+        arch.child(o);
+    };
+    constexpr double kHeight = 6.0, kLeg = 0.22, kDepth = 0.8;
+    int n = 0;
+    for (double side : {-1.0, 1.0}) {
+        const double x = side * half;
+        for (double z : {-kDepth / 2, kDepth / 2})
+            part("Leg_" + std::to_string(++n), {x, kHeight / 2, z}, {kLeg, kHeight, kLeg}, kMatSteel);
+        for (double y : {1.2, 2.6, 4.0, 5.4})
+            part("Strut_" + std::to_string(++n), {x, y, 0}, {0.12, 0.12, kDepth}, kMatSteel);
+    }
+    const double span = 2 * half + kLeg;
+    for (double y : {kHeight - 0.1, kHeight + 0.9})
+        for (double z : {-kDepth / 2, kDepth / 2})
+            part("Chord_" + std::to_string(++n), {0, y, z}, {span, 0.16, 0.16}, kMatSteel);
+    for (int i = 0; i <= 8; ++i)
+        part("Tie_" + std::to_string(++n), {-span / 2 + span * i / 8.0, kHeight + 0.4, 0}, {0.1, 1.0, kDepth}, kMatSteel);
+    part("Board", {0, kHeight + 0.4, -kDepth / 2 - 0.08}, {span * 0.55, 0.9, 0.06}, kMatSignBoard);
+}
+
 std::vector<std::pair<std::string, Json>> materials() {
     auto textured = [](sj::Rgba c, const char* texture, const char* normal_map, double uv_scale) {
         Json m = sj::material(c, texture);
@@ -265,6 +291,8 @@ std::vector<std::pair<std::string, Json>> materials() {
         {"Bridge", textured({0.95, 0.93, 0.9, 1}, "concrete", nullptr, 3.0)},
         {"Water", water},
         {kMatLaneLine, sj::material({0.96, 0.96, 0.9, 1})},
+        {kMatSteel, sj::material({0.58, 0.6, 0.63, 1})},
+        {kMatSignBoard, sj::material({0.08, 0.42, 0.22, 1})},
     };
 }
 
