@@ -100,7 +100,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     if (!line_program_) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(lit_program_, name); };
     lit_ = {u("u_view_proj"),     u("u_light_vp"),    u("u_uv_scale"),     u("u_scroll"),        u("u_albedo"),
-            u("u_normal_map"),    u("u_shadow"),      u("u_has_normal_map"), u("u_shadow_on"),
+            u("u_normal_map"),    u("u_shadow"),      u("u_has_normal_map"), u("u_has_albedo"),  u("u_shadow_on"),
             u("u_eye"),           u("u_sun_dir"),     u("u_sun_colour"),   u("u_sky_colour"),    u("u_ground_colour"),
             u("u_fog_colour"),    u("u_fog_range"),   u("u_emissive")};
     shadow_light_vp_ = glGetUniformLocation(shadow_program_, "u_light_vp");
@@ -298,6 +298,7 @@ void SceneRenderer::set_surface(const Surface& s) const {
     glBindTexture(GL_TEXTURE_2D, s.albedo ? s.albedo : white_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.normal_map ? s.normal_map : white_);
+    glUniform1i(lit_.has_albedo, s.albedo ? 1 : 0);
     glUniform1i(lit_.has_normal_map, s.normal_map ? 1 : 0);
     glUniform1f(lit_.uv_scale, s.uv_scale);
     const engine::Vec2 offset = glm::fract(s.scroll * view_.seconds);

@@ -118,7 +118,7 @@ private:
         engine::Vec4 colour;
     };
     struct LitUniforms {
-        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, has_normal_map, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
+        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, has_normal_map, has_albedo, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
     };
 
     std::string assets_dir_;

@@ -52,6 +52,9 @@ void main() {
 )";
 
 inline constexpr const char* kLitFragment = R"(
+// Linear to sRGB-like output: 1.13 sqrt(c) - 0.13 c follows c^(1/2.2) within a few per cent over
+// the range that matters, for a square root instead of a logarithm and an exponent per channel.
+vec3 encode(vec3 c) { return max(1.13 * sqrt(c) - 0.13 * c, 0.0); }
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -60,6 +63,7 @@ in vec4 v_light;
 uniform sampler2D u_albedo;
 uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow;
+uniform bool u_has_albedo;
 uniform bool u_has_normal_map;
 uniform bool u_shadow_on;
 uniform vec3 u_eye;
@@ -85,7 +89,7 @@ float sun_visibility() {
 }
 
 void main() {
-    vec4 albedo = texture(u_albedo, v_uv) * v_colour;
+    vec4 albedo = u_has_albedo ? texture(u_albedo, v_uv) * v_colour : v_colour;
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     if (u_has_normal_map) {
@@ -104,11 +108,14 @@ void main() {
     vec3 l = -u_sun_dir;
     float lit = sun_visibility() * max(dot(n, l), 0.0);
     vec3 ambient = mix(u_ground_colour, u_sky_colour, n.y * 0.5 + 0.5);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.25;
+    // A highlight of power 48 by squaring: cheaper than pow on a software rasteriser.
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+    float spec = h16 * h16 * h16 * 0.25;
     vec3 colour = albedo.rgb * (ambient + u_sun_colour * lit) + u_sun_colour * spec * lit + u_emissive;
     float fog = clamp((dist - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     colour = mix(colour, u_fog_colour, fog * fog * (3.0 - 2.0 * fog));
-    o_colour = vec4(pow(colour, vec3(1.0 / 2.2)), albedo.a);
+    o_colour = vec4(encode(colour), albedo.a);
 }
 )";
 
@@ -141,6 +148,7 @@ void main() {
 )";
 
 inline constexpr const char* kSkyFragment = R"(
+vec3 encode(vec3 c) { return max(1.13 * sqrt(c) - 0.13 * c, 0.0); }
 in vec3 v_ray;
 uniform vec3 u_zenith;    // linear
 uniform vec3 u_horizon;   // linear, the same as the fog
@@ -151,8 +159,10 @@ void main() {
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 colour = mix(u_horizon, u_zenith, sqrt(up));
     float sun = max(dot(dir, -u_sun_dir), 0.0);
-    colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 4.0 + pow(sun, 12.0) * 0.12);
-    o_colour = vec4(pow(colour, vec3(1.0 / 2.2)), 1.0);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4;
+    float disc = smoothstep(0.9985, 0.9993, sun);
+    colour += vec3(1.0, 0.9, 0.7) * (disc * 4.0 + s8 * s4 * 0.12);
+    o_colour = vec4(encode(colour), 1.0);
 }
 )";
 
