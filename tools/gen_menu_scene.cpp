@@ -10,6 +10,7 @@
 // The scene, in file order (which is also the order of creation and of first runs):
 //   SOUND            the sound manager and its sources (first, so that every later first run
 //                    finds the music already there)
+//   AIO_Ads_Manager and the six advert adapters (menu_ads_scene.h)
 //   Main Camera      the 3D view and the menu controller Splash
 //   Splash_Can       home panel                      CarSelect_Can   truck selection (Truck_Select)
 //   LevelSelect_Can  level select, two pages         Upgrade_Can     upgrade shop (CAR_UPGRADE)
@@ -35,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_ads_scene.h"
 #include "scene_json.h"
 #include "truck_shapes.h"
 
@@ -474,6 +476,7 @@ Json show(const char* object, bool on) { return sj::set_active(object, on); }
 Json canvas_on(const char* panel, bool on) { return sj::set_enabled(panel, "Canvas", on); }
 Json splash_call(const char* handler) { return sj::call(kCamera, std::string("Splash.") + handler); }
 Json splash_call(const char* handler, int arg) { return sj::call(kCamera, std::string("Splash.") + handler, arg); }
+Json links_call(const char* handler) { return sj::call(kHome, std::string("ShareApp_Rate_MoreGame.") + handler); }
 const std::string kHomeContentPath = sj::path({kHome, kHomeContent});
 
 Obj home_panel() {
@@ -503,17 +506,28 @@ Obj home_panel() {
                          kOrange));
 
     // Settings and links along the left edge.
-    const std::array<std::pair<const char*, const char*>, 5> side = {{{"Music_BT", "Music_BT"},
-                                                                      {"Sound_BT", "Sound_BT"},
-                                                                      {"RateUs_BT", "BT_RateUS"},
-                                                                      {"MoreGame_BT", "BT_MoreGame"},
-                                                                      {"Share_BT", "BT_Share"}}};
-    const std::array<const char*, 5> captions = {"MUSIC", "SOUND", "RATE", "MORE", "SHARE"};
-    for (size_t i = 0; i < side.size(); ++i)
-        content.child(push_button(sj::path({c, side[i].first}), Rect::top_left(16, 90 + 70.0 * static_cast<double>(i), 130, 56),
-                             captions[i], {splash_call(side[i].second)}, kGrey, 22));
+    // Rate, more and share click through Splash and open the link through the home panel's
+    // ShareApp_Rate_MoreGame.
+    struct Side {
+        const char* name;
+        const char* splash_handler;
+        const char* link_handler;  // nullptr: none
+        const char* caption;
+    };
+    const std::array<Side, 5> side = {{{"Music_BT", "Music_BT", nullptr, "MUSIC"},
+                                       {"Sound_BT", "Sound_BT", nullptr, "SOUND"},
+                                       {"RateUs_BT", "BT_RateUS", "BT_RateUS", "RATE"},
+                                       {"MoreGame_BT", "BT_MoreGame", "BT_MoreGame", "MORE"},
+                                       {"Share_BT", "BT_Share", "BT_shareText_URL", "SHARE"}}};
+    for (size_t i = 0; i < side.size(); ++i) {
+        Bindings clicks = {splash_call(side[i].splash_handler)};
+        if (side[i].link_handler) clicks.push_back(links_call(side[i].link_handler));
+        content.child(push_button(sj::path({c, side[i].name}), Rect::top_left(16, 90 + 70.0 * static_cast<double>(i), 130, 56),
+                             side[i].caption, clicks, kGrey, 22));
+    }
 
     Obj o = canvas_panel(kHome, kSortHome, true);
+    o.add(Comp("ShareApp_Rate_MoreGame"));
     o.child(content);
     return o;
 }
@@ -538,6 +552,12 @@ Obj truck_select_panel() {
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "SELECT TRUCK", 36, kGold));
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
                          progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kGold));
+    // Coins for a rewarded video (500, paid by the ad facade); the button carries its own caller.
+    const std::string video_coins = sj::path({p, "Video_Coins_BT"});
+    Obj coins = push_button(video_coins, Rect::top_right(16, 200, 210, 56), "+500 VIDEO",
+                            {sj::call(video_coins, "Call_ADS_Method.ADS_Admob_Reward_Show")}, kGreen, 24);
+    coins.add(Comp("Call_ADS_Method"));
+    o.child(coins);
     // Back to home; the rate prompt asks there when it is due.
     o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
                    {splash_call("BT_CarSelect_Back"), show(kHomeContentPath.c_str(), true), show(kHomeShowroom, true),
@@ -876,7 +896,8 @@ Obj need_vehicle_dialog() {
 Obj rate_dialog() {
     Dialog d = dialog(kRateDialog, kRateDialog, "ENJOYING HAULER?\nPlease rate us.");
     d.box.child(push_button(sj::path({d.box_path, "Rate_YES"}), dialog_left(), "RATE",
-                       {splash_call("Rate_YES"), splash_call("BT_RateUS"), sj::set_active(kRateDialog, false)}, kGreen));
+                       {splash_call("Rate_YES"), splash_call("BT_RateUS"), links_call("BT_RateUS"),
+                        sj::set_active(kRateDialog, false)}, kGreen));
     d.box.child(back(push_button(sj::path({d.box_path, "Rate_NO"}), dialog_right(), "LATER",
                        {splash_call("Rate_NO"), sj::set_active(kRateDialog, false)}, kGrey)));
     return finish_dialog(d, kSortDialog + 2, true, false);
@@ -944,8 +965,9 @@ sj::Scene build_scene(const std::array<Rgba, kColourCount>& paints) {
     sj::Scene s;
     s.comment("The menu scene. Generated by tools/gen_menu_scene.cpp: edit that file, not this one.");
     s.sky(kMatSky);
-    s.add(sound_object())
-        .add(main_camera())
+    s.add(sound_object()).add(menu_ads::facade_object());
+    for (const auto& adapter : menu_ads::adapter_objects()) s.add(adapter);
+    s.add(main_camera())
         .add(garage_room())
         .add(home_panel())
         .add(truck_select_panel())

@@ -35,6 +35,18 @@ void main() {
 }
 )";
 
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_view;
+void main() { gl_Position = u_view * vec4(a_position, 1.0); }
+)";
+
+const char* const kLineFragment = R"(
+uniform vec4 u_colour;
+out vec4 o_colour;
+void main() { o_colour = u_colour; }
+)";
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
@@ -43,6 +55,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &ui_vao_);
     glDeleteTextures(1, &white_texture_);
     glDeleteProgram(ui_program_);
+    glDeleteBuffers(1, &line_vbo_);
+    glDeleteVertexArrays(1, &line_vao_);
+    glDeleteProgram(line_program_);
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -50,6 +65,16 @@ bool GlRenderer::init(std::string& error) {
     if (!ui_program_) return false;
     u_screen_ = glGetUniformLocation(ui_program_, "u_screen");
     u_texture_ = glGetUniformLocation(ui_program_, "u_texture");
+    line_program_ = link_program(kLineVertex, kLineFragment, error);
+    if (!line_program_) return false;
+    u_line_view_ = glGetUniformLocation(line_program_, "u_view");
+    u_line_colour_ = glGetUniformLocation(line_program_, "u_colour");
+    glGenVertexArrays(1, &line_vao_);
+    glGenBuffers(1, &line_vbo_);
+    glBindVertexArray(line_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::Vec3), nullptr);
 
     glGenVertexArrays(1, &ui_vao_);
     glGenBuffers(1, &ui_vbo_);
@@ -83,6 +108,27 @@ void GlRenderer::begin_frame(int width, int height) {
     height_ = height > 0 ? height : 1;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::draw_lines(const std::vector<engine::Vec3>& points, Rgba colour) {
+    if (points.size() < 2) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(line_program_);
+    glUniformMatrix4fv(u_line_view_, 1, GL_FALSE, glm::value_ptr(world_view_));
+    glUniform4f(u_line_colour_, colour.r, colour.g, colour.b, colour.a);
+    glBindVertexArray(line_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+    const size_t bytes = points.size() * sizeof(engine::Vec3);
+    if (bytes > line_capacity_) {
+        line_capacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(line_capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), points.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(points.size() & ~size_t{1}));
+    glBindVertexArray(0);
 }
 
 void GlRenderer::begin_ui() {

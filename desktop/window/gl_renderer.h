@@ -30,6 +30,12 @@ public:
     // The window's drawable size for this frame; the 2D passes draw into the window itself.
     void begin_frame(int width, int height);
 
+    // ---- world-space overlays (debug drawing), over the finished 3D picture ----
+    // The view the 3D pass drew with; the scene pass hands it over each frame.
+    void set_world_view(const engine::Mat4& view_projection) { world_view_ = view_projection; }
+    // Unlit line segments in world space: points pairwise.
+    void draw_lines(const std::vector<engine::Vec3>& points, Rgba colour);
+
     // ---- UI pass (pixels, origin top-left) ----
     void begin_ui();
     // A quad given by its four corners in order (top-left, top-right, bottom-right, bottom-left),
@@ -48,6 +54,11 @@ private:
     GLint u_screen_ = -1, u_texture_ = -1;
     GLuint ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_texture_ = 0;
+    GLuint line_program_ = 0;
+    GLint u_line_view_ = -1, u_line_colour_ = -1;
+    GLuint line_vao_ = 0, line_vbo_ = 0;
+    size_t line_capacity_ = 0;  // bytes the line buffer holds
+    engine::Mat4 world_view_{1.0f};
     int width_ = 1, height_ = 1;
     bool ready_ = false;
 

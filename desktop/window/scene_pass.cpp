@@ -206,6 +206,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
     frame.sky_horizon = sky + (engine::Vec3(1.0f) - sky) * kHorizonWash;
     frame.seconds = static_cast<float>(engine.time().unscaled_time);
     out.begin(drawable_width, drawable_height, frame);
+    gl.set_world_view(frame.view_projection);
 
     vehicles_.clear();
     engine.find_all(vehicles_);

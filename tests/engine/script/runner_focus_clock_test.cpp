@@ -61,7 +61,9 @@ TEST(RunnerFocusClockTest, BadFormsAreScriptErrors) {
         SCOPED_TRACE(line);
         RunnerFixture f;
         EXPECT_EQ(f.runner.run_text(line, "t"), 2);
-        EXPECT_NE(f.output.front().find("usage:"), std::string::npos) << f.output.front();
+        // The message names the command's form, whichever check refused it.
+        const std::string command = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_NE(f.output.front().find(command + " "), std::string::npos) << f.output.front();
     }
 }
 
