@@ -42,9 +42,15 @@ struct Options {
     bool print_log = false;
     bool offline = false;
     bool memory_store = false;
+    bool frame_stats = false;
+    bool no_vsync = false;
 };
 
 int run_headless(const Options& o) {
+    if (o.frame_stats || o.no_vsync) {
+        std::fprintf(stderr, "hauler: %s belongs to the window mode\n", o.frame_stats ? "--frame-stats" : "--no-vsync");
+        return 2;
+    }
     engine::EngineConfig cfg;
     cfg.assets_dir = o.assets;
     cfg.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
@@ -96,19 +102,22 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
     app.add_option("--scene", o.scene, "Scene to start with (default: the menu; MissionIntro: the horse mode)");
-    app.add_option("--frames", o.frames, "Headless: frames to run after the script")
+    app.add_option("--frames", o.frames, "Frames to run after the script, then exit")
         ->check(desktop::whole_in(engine::run_frames_bounds));
-    app.add_option("--seconds", o.seconds, "Headless: seconds of game time to run after the script")
+    app.add_option("--seconds", o.seconds, "Seconds of game time to run after the script, then exit")
         ->check(desktop::finite_in(engine::run_seconds_bounds));
-    app.add_option("--script", o.script, "Headless: scenario script to play");
+    app.add_option("--script", o.script, "Scenario script to play (headless or in the window), then exit");
     app.add_option("--seed", o.seed, "Seed of the engine's random source")->check(desktop::decimal_u64());
     app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
     app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
-    CLI::Option* fps = app.add_option("--fps", o.fps, "Headless frame rate (fixed frame time 1/fps)")
-                           ->check(desktop::finite_in({1.0, 1000.0}));
+    CLI::Option* fps =
+        app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")
+            ->check(desktop::finite_in({1.0, 1000.0}));
     app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
     app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
+    app.add_flag("--frame-stats", o.frame_stats, "Window: print frame count, CPU time p50/p99 and fps at exit");
+    app.add_flag("--no-vsync", o.no_vsync, "Window: no vsync and no 60 fps cap (for measuring)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -120,9 +129,9 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!o.headless && ((display && *display) || (wayland && *wayland))) {
-        // The window's frame time is the display's, not a fixed one.
-        if (fps->count() > 0) {
-            std::fprintf(stderr, "hauler: --fps belongs to --headless runs (a fixed frame time); the window follows the display\n");
+        // The window's frame time is the display's, not a fixed one, except while it plays a script.
+        if (fps->count() > 0 && o.script.empty()) {
+            std::fprintf(stderr, "hauler: --fps belongs to --headless and --script runs (a fixed frame time); the window follows the display\n");
             return 2;
         }
         desktop::WindowOptions w;
@@ -132,6 +141,12 @@ int main(int argc, char** argv) {
         w.scene = o.scene;
         w.offline = o.offline;
         w.print_log = o.print_log;
+        w.script = o.script;
+        w.fps = o.fps;
+        w.frames = o.frames;
+        w.seconds = o.seconds;
+        w.frame_stats = o.frame_stats;
+        w.vsync = !o.no_vsync;
         return desktop::run_window(w);
     }
 #endif

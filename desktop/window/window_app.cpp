@@ -14,12 +14,14 @@
 #include <epoxy/gl.h>
 
 #include "desktop/window/advert_pass.h"
+#include "desktop/window/frame_stats.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/mixer_backend.h"
 #include "desktop/window/scene_pass.h"
+#include "desktop/window/screenshot.h"
 #include "desktop/window/sound_probe.h"
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_pass.h"
@@ -27,10 +29,13 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/script/script_runner.h"
 #include "engine/prefs/store_notice.h"
 #include "engine/ui/ui_system.h"
+#include "engine/vehicle/autopilot.h"
 #include "game/game_types.h"
 #include "game/menu/first_run.h"
+#include "sdk/test_ads/ad_commands.h"
 #include "sdk/test_ads/test_adverts.h"
 
 namespace desktop {
@@ -115,24 +120,6 @@ bool map_pad_button(Uint8 button, engine::Key& out) {
     }
 }
 
-// Reads the back buffer (bottom-up in GL) into a top-down BMP.
-bool save_screenshot(const char* path, int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-    if (!s) return false;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    SDL_LockSurface(s);
-    const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
-                    pixels.data() + static_cast<size_t>(height - 1 - y) * row, row);
-    SDL_UnlockSurface(s);
-    const bool ok = SDL_SaveBMP(s, path) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
 class WindowApp {
 public:
     explicit WindowApp(const WindowOptions& options) : options_(options) {}
@@ -144,14 +131,35 @@ public:
     int run();
 
 private:
+    // What one frame draws with; set for the length of run().
+    struct Passes {
+        GlRenderer& gl;
+        TextCache& texts;
+        ScenePass& scene;
+        DebugPass& debug;
+        UiPass& ui;
+    };
+
     const WindowOptions& options_;
     SdlSession sdl_;
+    Passes* passes_ = nullptr;
+    FrameStats stats_;
+    double ticks_per_second_ = 1.0;
+    uint64_t start_ticks_ = 0;        // the first scene loaded
+    uint64_t last_frame_begin_ = 0;   // for the real frame time
+    uint64_t first_frame_begin_ = 0;  // 0 until the first frame
+    uint64_t last_frame_end_ = 0;
+    double frame_time_sum_ = 0.0;  // seconds handed to the engine since the count was reset
+    int screen_sleep_ = engine::AppServices::kSystemSetting;
+    std::string env_screenshot_;  // HAULER_SCREENSHOT, empty once taken
+    double env_screenshot_after_ = kScreenshotAfterSeconds;
     int window_w_ = kWindowWidth, window_h_ = kWindowHeight;
     int drawable_w_ = kWindowWidth, drawable_h_ = kWindowHeight;
     bool quit_ = false;
     bool has_focus_ = true;  // as the engine assumes at start
     bool minimised_ = false;
     AdvertPass* adverts_ = nullptr;  // set while the engine runs
+    bool advert_was_up_ = false;
     KeyRouter keys_;
     std::vector<SDL_GameController*> pads_;
 
@@ -161,6 +169,15 @@ private:
     void open_audio();
     void poll_events(engine::Engine& engine);
     engine::Vec2 to_ui(int x, int y) const;
+    void read_screenshot_variables();
+    // One whole frame: input, the engine's frame (of `fixed_dt` seconds; the real time since the
+    // last frame when 0), drawing, the swap and the frame cap.
+    void frame(engine::Engine& engine, float fixed_dt);
+    void draw(engine::Engine& engine);
+    // Draws the current state again and saves it (the script's screenshot command).
+    bool capture(engine::Engine& engine, const std::string& path, std::string& error);
+    // Frames after the script (or the whole run without one), as the options ask.
+    void run_frames(engine::Engine& engine, float fixed_dt);
     // A finger's place (0..1 across the window) in UI pixels.
     engine::Vec2 finger_to_ui(float x, float y) const {
         return to_ui(static_cast<int>(x * static_cast<float>(window_w_)), static_cast<int>(y * static_cast<float>(window_h_)));
@@ -198,7 +215,7 @@ bool WindowApp::open_window() {
         std::fprintf(stderr, "hauler: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
         return false;
     }
-    SDL_GL_SetSwapInterval(1);
+    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     return true;
 }
 
@@ -344,6 +361,117 @@ void WindowApp::poll_events(engine::Engine& engine) {
     }
 }
 
+void WindowApp::read_screenshot_variables() {
+    if (const char* path = std::getenv(kScreenshotVariable); path && *path) env_screenshot_ = path;
+    if (const char* after = std::getenv(kScreenshotAfterVariable); after && *after) {
+        char* end = nullptr;
+        const double v = std::strtod(after, &end);
+        if (end && *end == '\0' && v >= 0.0)
+            env_screenshot_after_ = v;
+        else
+            std::fprintf(stderr, "hauler: %s=\"%s\" is not a number of seconds; using %.0f\n", kScreenshotAfterVariable,
+                         after, kScreenshotAfterSeconds);
+    }
+}
+
+void WindowApp::draw(engine::Engine& engine) {
+    Passes& p = *passes_;
+    p.scene.draw(engine, p.gl, drawable_w_, drawable_h_);
+    p.debug.draw(engine, p.gl);
+    p.gl.begin_ui();
+    draw_minimap(engine, p.gl, ui_scale_for(drawable_h_));
+    if (adverts_) p.ui.set_notice_lift(adverts_->banner_height());
+    p.ui.draw(engine, p.gl);
+    if (adverts_) adverts_->draw(p.gl, ui_scale_for(drawable_h_));
+}
+
+bool WindowApp::capture(engine::Engine& engine, const std::string& path, std::string& error) {
+    draw(engine);
+    return save_screenshot(path, drawable_w_, drawable_h_, error);
+}
+
+void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
+    Passes& p = *passes_;
+    const uint64_t begin = SDL_GetPerformanceCounter();
+    if (first_frame_begin_ == 0) first_frame_begin_ = begin;
+    SDL_GetWindowSize(sdl_.window, &window_w_, &window_h_);
+    SDL_GL_GetDrawableSize(sdl_.window, &drawable_w_, &drawable_h_);
+    poll_events(engine);
+    if (quit_) {
+        engine.app().quit();  // a closed window also ends a script
+        return;
+    }
+    // An advert that comes up lets go of whatever the player held (no throttle stuck on).
+    const bool advert_up = adverts_ && adverts_->takes_input();
+    if (advert_up && !advert_was_up_) {
+        for (auto source : {KeyRouter::Keyboard, KeyRouter::PadButton, KeyRouter::PadStick, KeyRouter::PadTrigger})
+            keys_.release_all(engine.input(), source);
+        engine.input().pointer_held = false;
+    }
+    advert_was_up_ = advert_up;
+
+    float dt = fixed_dt;
+    if (dt <= 0.0f) {
+        dt = static_cast<float>(static_cast<double>(begin - last_frame_begin_) / ticks_per_second_);
+        if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
+    }
+    last_frame_begin_ = begin;
+
+    p.ui.before_frame(engine, drawable_w_, drawable_h_);
+    p.scene.before_frame(engine, p.ui.pointer_over_ui(), engine.ui().screen_size());
+    engine.frame(dt);
+    frame_time_sum_ += static_cast<double>(dt);
+    engine::AppServices& app = engine.app();
+    if (app.screen_sleep() != screen_sleep_) {
+        screen_sleep_ = app.screen_sleep();
+        // A desktop knows no per-app time-out: "never" holds the screen saver off, anything
+        // else leaves it to the system.
+        if (screen_sleep_ == engine::AppServices::kNeverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+
+    draw(engine);
+    p.texts.end_frame();
+
+    if (!env_screenshot_.empty() &&
+        static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_second_ >= env_screenshot_after_) {
+        std::string error;
+        if (save_screenshot(env_screenshot_, drawable_w_, drawable_h_, error))
+            std::fprintf(stderr, "hauler: screenshot saved to %s\n", env_screenshot_.c_str());
+        else
+            std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", env_screenshot_.c_str(),
+                         error.c_str());
+        env_screenshot_.clear();
+    }
+    const uint64_t drawn = SDL_GetPerformanceCounter();
+    SDL_GL_SwapWindow(sdl_.window);
+    stats_.add_frame(static_cast<double>(drawn - begin) / ticks_per_second_);
+
+    if (options_.vsync) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / ticks_per_second_;
+        if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+    }
+    last_frame_end_ = SDL_GetPerformanceCounter();
+}
+
+void WindowApp::run_frames(engine::Engine& engine, float fixed_dt) {
+    long frames = options_.frames;
+    // At a fixed frame time, seconds are counted in frames as headless counts them.
+    if (frames < 0 && options_.seconds >= 0.0 && fixed_dt > 0.0f)
+        frames = static_cast<long>(options_.seconds * options_.fps + 0.5);
+    const bool by_time = frames < 0 && options_.seconds >= 0.0;
+    // A script's run ends with it unless more frames were asked for.
+    if (frames < 0 && !by_time && !options_.script.empty()) return;
+    frame_time_sum_ = 0.0;
+    for (long n = 0; !quit_ && !engine.app().quit_requested(); ++n) {
+        if (frames >= 0 && n >= frames) break;
+        if (by_time && frame_time_sum_ >= options_.seconds) break;
+        frame(engine, fixed_dt);
+    }
+}
+
 int WindowApp::run() {
     if (!open_window()) return 1;
     open_audio();
@@ -359,16 +487,25 @@ int WindowApp::run() {
     ScenePass scene_pass;
     DebugPass debug_pass;
     UiPass ui_pass(texts);
+    Passes passes{gl, texts, scene_pass, debug_pass, ui_pass};
+    passes_ = &passes;
 
-    struct ConsoleLog {
-        std::shared_ptr<engine::ConsoleSink> sink;
-        ~ConsoleLog() {
-            if (sink) engine::Log::global().remove_sink(sink.get());
+    // Sinks leave the global log with this run (the engine is gone by then).
+    struct LogSinks {
+        std::shared_ptr<engine::ConsoleSink> console;
+        std::shared_ptr<engine::MemorySink> memory;
+        ~LogSinks() {
+            if (console) engine::Log::global().remove_sink(console.get());
+            if (memory) engine::Log::global().remove_sink(memory.get());
         }
-    } console;
+    } sinks;
     if (options_.print_log) {
-        console.sink = std::make_shared<engine::ConsoleSink>();
-        engine::Log::global().add_sink(console.sink);
+        sinks.console = std::make_shared<engine::ConsoleSink>();
+        engine::Log::global().add_sink(sinks.console);
+    }
+    if (!options_.script.empty()) {  // the script's expect-log reads it
+        sinks.memory = std::make_shared<engine::MemorySink>();
+        engine::Log::global().add_sink(sinks.memory);
     }
 
     engine::EngineConfig cfg;
@@ -381,16 +518,18 @@ int WindowApp::run() {
     engine::Engine engine(cfg);
     if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
     // Before the first scene: the advert adapters find their SDKs when they are created.
-    AdvertPass advert_pass(texts, sdk::test::install_test_platform(engine, false));
+    sdk::test::TestAdverts& ads = sdk::test::install_test_platform(engine, /*lock_step=*/!options_.script.empty());
+    AdvertPass advert_pass(texts, ads);
     adverts_ = &advert_pass;
     struct Unhook {
         AdvertPass*& p;
         ~Unhook() { p = nullptr; }
     } unhook{adverts_};
 
-    const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
-    game::prepare_first_scene(engine.prefs(), first);
-    if (!engine.load_scene_now(first)) {
+    // As headless: a script opens its own scenes unless one is named.
+    const std::string first = options_.scene.empty() ? (options_.script.empty() ? kFirstScene : "") : options_.scene;
+    if (!first.empty()) game::prepare_first_scene(engine.prefs(), first);
+    if (!first.empty() && !engine.load_scene_now(first)) {
         std::fprintf(stderr, "hauler: cannot load the scene \"%s\" (run with --print-log for the reason)\n",
                      first.c_str());
         return 2;
@@ -406,78 +545,32 @@ int WindowApp::run() {
         std::fprintf(stderr, "hauler: %s\n", unsaved.c_str());
         ui_pass.set_lasting_notice(std::move(unsaved));
     }
-    int screen_sleep = engine::AppServices::kSystemSetting;
-    const char* screenshot_path = std::getenv(kScreenshotVariable);
-    bool screenshot_taken = screenshot_path == nullptr || *screenshot_path == '\0';
-    double screenshot_after = kScreenshotAfterSeconds;
-    if (const char* after = std::getenv(kScreenshotAfterVariable); after && *after) {
-        char* end = nullptr;
-        const double v = std::strtod(after, &end);
-        if (end && *end == '\0' && v >= 0.0)
-            screenshot_after = v;
-        else
-            std::fprintf(stderr, "hauler: %s=\"%s\" is not a number of seconds; using %.0f\n", kScreenshotAfterVariable,
-                         after, kScreenshotAfterSeconds);
+    read_screenshot_variables();
+
+    ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    start_ticks_ = last_frame_begin_ = SDL_GetPerformanceCounter();
+    const float fixed_dt = options_.script.empty() ? 0.0f : static_cast<float>(1.0 / options_.fps);
+    int status = 0;
+    if (!options_.script.empty()) {
+        engine::ScriptRunner runner(engine, *sinks.memory, fixed_dt);
+        runner.set_autopilot = [&engine](bool on) { engine::set_autopilot(engine, on); };
+        sdk::test::add_ad_commands(runner, ads);
+        runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
+        runner.screenshot = [this, &engine](const std::string& path, std::string& err) {
+            return capture(engine, path, err);
+        };
+        status = runner.run_file(options_.script);
     }
+    run_frames(engine, fixed_dt);
 
-    const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
-    const uint64_t start = SDL_GetPerformanceCounter();
-    uint64_t last = start;
-    bool advert_was_up = false;
-    while (!quit_ && !engine.app().quit_requested()) {
-        SDL_GetWindowSize(sdl_.window, &window_w_, &window_h_);
-        SDL_GL_GetDrawableSize(sdl_.window, &drawable_w_, &drawable_h_);
-        poll_events(engine);
-        if (quit_) break;
-        // An advert that comes up lets go of whatever the player held (no throttle stuck on).
-        if (advert_pass.takes_input() && !advert_was_up) {
-            for (auto source : {KeyRouter::Keyboard, KeyRouter::PadButton, KeyRouter::PadStick, KeyRouter::PadTrigger})
-                keys_.release_all(engine.input(), source);
-            engine.input().pointer_held = false;
-        }
-        advert_was_up = advert_pass.takes_input();
-
-        const uint64_t now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
-        last = now;
-        if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
-
-        ui_pass.before_frame(engine, drawable_w_, drawable_h_);
-        scene_pass.before_frame(engine, ui_pass.pointer_over_ui(), engine.ui().screen_size());
-        engine.frame(dt);
-        if (app.screen_sleep() != screen_sleep) {
-            screen_sleep = app.screen_sleep();
-            // A desktop knows no per-app time-out: "never" holds the screen saver off, anything
-            // else leaves it to the system.
-            if (screen_sleep == engine::AppServices::kNeverSleep)
-                SDL_DisableScreenSaver();
-            else
-                SDL_EnableScreenSaver();
-        }
-
-        scene_pass.draw(engine, gl, drawable_w_, drawable_h_);
-        debug_pass.draw(engine, gl);
-        gl.begin_ui();
-        draw_minimap(engine, gl, ui_scale_for(drawable_h_));
-        ui_pass.set_notice_lift(advert_pass.banner_height());
-        ui_pass.draw(engine, gl);
-        advert_pass.draw(gl, ui_scale_for(drawable_h_));
-        texts.end_frame();
-
-        if (!screenshot_taken &&
-            static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks_per_second >= screenshot_after) {
-            screenshot_taken = true;
-            if (save_screenshot(screenshot_path, drawable_w_, drawable_h_))
-                std::fprintf(stderr, "hauler: screenshot saved to %s\n", screenshot_path);
-            else
-                std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", screenshot_path, SDL_GetError());
-        }
-        SDL_GL_SwapWindow(sdl_.window);
-
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
-        if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+    if (options_.frame_stats) {
+        if (first_frame_begin_ != 0 && last_frame_end_ > first_frame_begin_)
+            stats_.set_wall_seconds(static_cast<double>(last_frame_end_ - first_frame_begin_) / ticks_per_second_);
+        std::printf("%s\n", stats_.summary().c_str());
+        std::fflush(stdout);
     }
-    return 0;
+    passes_ = nullptr;
+    return status;
 }
 
 }  // namespace

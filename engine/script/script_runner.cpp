@@ -82,7 +82,10 @@ ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
 
 void ScriptRunner::step() {
     if (frame_budget >= 0 && frames_stepped_++ >= frame_budget) throw ScriptError{"the run's frame budget is spent"};
-    engine_.frame(dt_);
+    if (run_frame)
+        run_frame();
+    else
+        engine_.frame(dt_);
 }
 
 void ScriptRunner::add_command(std::string name, CommandFn fn) {
@@ -381,6 +384,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "offline") {
         need(rest == "on" || rest == "off", "offline on|off");
         engine_.app().set_online(rest == "off");
+    } else if (cmd == "screenshot") {
+        need(!trim(rest).empty(), "screenshot FILE");
+        if (!screenshot) throw ScriptError{"screenshot needs the window (this run has none)"};
+        std::string error;
+        if (!screenshot(std::string(trim(rest)), error)) throw ScriptError{"screenshot: " + error};
     } else if (cmd == "focus") {
         need(rest == "lost" || rest == "regained", "focus lost|regained");
         engine_.set_focus(rest == "regained");

@@ -14,6 +14,8 @@
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
+//   screenshot FILE                  (a PNG of the window after the current frame; the window only:
+//                                     headless it is a script error)
 //   expect-url URL                   (the last address the URL opener was given, headless)
 //   expect-clipboard TEXT            (the clipboard's text; \n stands for a line break)
 //   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
@@ -54,6 +56,12 @@ public:
     std::function<void(bool on)> set_autopilot;
     // Where progress and failures go (stdout by default).
     std::function<void(const std::string&)> out;
+    // One frame of the front end at the runner's frame time; empty: the engine's frame alone.
+    // The window puts its whole frame here (input, frame, drawing, swap).
+    std::function<void()> run_frame;
+    // Saves what the window shows after the current frame as a PNG; false with `error` set on
+    // failure. Empty without a window.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
 
     int run_file(const std::string& path);
     int run_text(const std::string& text, const std::string& file_name);
