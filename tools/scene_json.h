@@ -362,6 +362,11 @@ inline Obj text(const std::string& name, const Rect& r, const std::string& conte
     o.add(rect_transform(r)).add(text_comp(content, font_size, c, alignment));
     return o;
 }
+// The interface art (assets/ui, tools/gen_ui_art.cpp) that buttons and panels are drawn with; both
+// frames are white and take the colour of their image.
+constexpr const char* kButtonSprite = "button";
+constexpr const char* kPanelSprite = "panel";
+
 // A button: a coloured background, a centred white caption (child "Label") and the bindings a
 // click runs in order (call, set_active, set_enabled).
 inline Obj button(const std::string& name, const Rect& r, const std::string& caption, std::vector<Json> on_click,
@@ -369,7 +374,7 @@ inline Obj button(const std::string& name, const Rect& r, const std::string& cap
     Json clicks = Json::array();
     for (auto& b : on_click) clicks.push_back(std::move(b));
     Obj o(name);
-    o.add(rect_transform(r)).add(image_comp(background)).add(Comp("Button").set("on_click", clicks));
+    o.add(rect_transform(r)).add(image_comp(background, kButtonSprite)).add(Comp("Button").set("on_click", clicks));
     if (!caption.empty()) o.child(text("Label", Rect::fill(4), caption, font_size, {1, 1, 1, 1}));
     return o;
 }

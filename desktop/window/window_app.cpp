@@ -21,6 +21,7 @@
 #include "desktop/window/scene_pass.h"
 #include "desktop/window/screenshot.h"
 #include "desktop/window/text_cache.h"
+#include "desktop/window/ui_images.h"
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
@@ -39,6 +40,7 @@ constexpr const char* kFirstScene = "Splash";
 constexpr const char* kWindowTitle = "Hauler";
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+constexpr const char* kUiArtFolder = "ui";  // under the assets folder
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A long stall (a breakpoint, a dragged window) must not become one huge physics leap.
 constexpr float kMaxFrameSeconds = 0.1f;
@@ -407,7 +409,8 @@ int WindowApp::run() {
     TextCache texts(kFontPath);
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
-    UiPass ui_pass(texts);
+    UiImages images(options_.assets + "/" + kUiArtFolder);
+    UiPass ui_pass(texts, images);
     Passes passes{gl, texts, scene_pass, ui_pass};
     passes_ = &passes;
 
