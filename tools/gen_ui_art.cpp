@@ -547,6 +547,58 @@ void wheel_rays(cairo_t* cr) {
     cairo_pattern_destroy(g);
 }
 
+// The speedometer: a dial from 0 to kSpeedoFull km/h over kSpeedoSweep degrees through the top,
+// and a needle pointing up that the HUD turns (engine/vehicle/speedometer.h; the level scene sets
+// the same scale).
+constexpr int kSpeedo = 256;
+constexpr double kSpeedoFull = 160;
+constexpr double kSpeedoSweep = 240;
+constexpr int kSpeedoStep = 20;
+
+// Cairo's angle of the dial mark for a speed: counter-clockwise on the screen is negative.
+double speedo_angle(double kmh) {
+    const double ccw_from_top = kSpeedoSweep / 2 - kSpeedoSweep * kmh / kSpeedoFull;
+    return -kPi / 2 - ccw_from_top * kPi / 180;
+}
+
+void speedo_dial(cairo_t* cr) {
+    const double c = kSpeedo / 2.0;
+    disc(cr, c, c, c - 4);
+    set(cr, kInk, 0.72);
+    cairo_fill_preserve(cr);
+    set(cr, kWhite, 0.85);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    // The red zone at the top end.
+    cairo_new_path(cr);
+    cairo_arc(cr, c, c, c - 20, speedo_angle(kSpeedoFull * 0.8), speedo_angle(kSpeedoFull));
+    cairo_set_line_width(cr, 10);
+    set(cr, kRed);
+    cairo_stroke(cr);
+    for (int v = 0; v <= kSpeedoFull; v += kSpeedoStep / 2) {
+        const double a = speedo_angle(v);
+        const bool major = v % kSpeedoStep == 0;
+        const double r0 = c - (major ? 38 : 30), r1 = c - 16;
+        line(cr, c + r0 * std::cos(a), c + r0 * std::sin(a), c + r1 * std::cos(a), c + r1 * std::sin(a), major ? 5 : 3,
+             kWhite);
+        if (major && v % (2 * kSpeedoStep) == 0)
+            centred_text(cr, std::to_string(v), c + (c - 62) * std::cos(a), c + (c - 62) * std::sin(a), 22, kWhite);
+    }
+}
+
+void speedo_needle(cairo_t* cr) {
+    const double c = kSpeedo / 2.0;
+    cairo_new_path(cr);
+    cairo_move_to(cr, c - 7, c + 14);
+    cairo_line_to(cr, c - 2, 26);
+    cairo_line_to(cr, c + 2, 26);
+    cairo_line_to(cr, c + 7, c + 14);
+    cairo_close_path(cr);
+    fill_outlined(cr, {1.0, 0.3, 0.2}, 2);
+    disc(cr, c, c, 13);
+    fill_outlined(cr, {0.85, 0.86, 0.9}, 3);
+}
+
 struct Picture {
     const char* name;
     int width, height;
@@ -579,6 +631,8 @@ std::vector<Picture> pictures() {
         {"wheel_hub", 160, 160, wheel_hub},
         {"wheel_pointer", 96, 128, wheel_pointer},
         {"wheel_rays", kWheel, kWheel, wheel_rays},
+        {"speedo_dial", kSpeedo, kSpeedo, speedo_dial},
+        {"speedo_needle", kSpeedo, kSpeedo, speedo_needle},
     };
 }
 
