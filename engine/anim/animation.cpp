@@ -36,6 +36,10 @@ void FieldTraits<AnimationClip>::load(AnimationClip& f, const nlohmann::json& j,
         } else if (key == "layer") {
             if (!v.is_number_integer()) ctx.fail("clip \"layer\" must be a whole number");
             f.layer = v.get<int32_t>();
+        } else if (key == "tracks") {
+            if (!v.is_array()) ctx.fail("clip \"tracks\" must be a list of tracks");
+            f.tracks.resize(v.size());
+            for (size_t i = 0; i < v.size(); ++i) load_track(f.tracks[i], v[i], ctx);
         } else if (key.empty() || key[0] != '_') {
             ctx.fail("unknown clip key \"" + key + "\"");
         }
@@ -151,6 +155,86 @@ void Animation::update() {
             s.weight = s.target > s.weight ? std::min(s.target, s.weight + step) : std::max(s.target, s.weight - step);
             if (std::fabs(s.weight - s.target) < kWeightEpsilon) s.weight = s.target;
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
+        }
+    }
+    if (!bound_ || bound_clips_ != clips.size()) bind_tracks();
+    if (!channels_.empty()) apply_tracks();
+}
+
+void Animation::bind_tracks() {
+    bound_ = true;
+    bound_clips_ = clips.size();
+    bindings_.clear();
+    channels_.clear();
+    for (size_t c = 0; c < clips.size(); ++c) {
+        for (size_t t = 0; t < clips[c].tracks.size(); ++t) {
+            const AnimationTrack& track = clips[c].tracks[t];
+            if (track.keys.empty()) continue;
+            GameObject* target = track.target.empty() ? &object() : object().find_child(track.target);
+            if (!target) {
+                log_line(fmt::format("Animation: \"{}\" clip \"{}\" has no object \"{}\" to animate", object().name(),
+                                     clips[c].name, track.target));
+                continue;
+            }
+            size_t b = 0;
+            while (b < bindings_.size() && !(bindings_[b].target == target->handle() && bindings_[b].property == track.property))
+                ++b;
+            if (b == bindings_.size()) {
+                Binding binding;
+                binding.target = target->handle();
+                binding.property = track.property;
+                const Transform& tr = target->transform();
+                binding.rest = track.property == TrackProperty::Position ? tr.local_position() : tr.local_scale();
+                binding.rest_rotation = tr.local_rotation();
+                bindings_.push_back(binding);
+            }
+            Channel ch;
+            ch.clip = static_cast<uint32_t>(c);
+            ch.track = static_cast<uint32_t>(t);
+            ch.binding = static_cast<uint32_t>(b);
+            if (track.property == TrackProperty::Rotation)
+                for (const auto& k : track.keys) ch.key_rotations.push_back(euler_to_quat(k.value));
+            channels_.push_back(std::move(ch));
+        }
+    }
+}
+
+void Animation::apply_tracks() {
+    for (auto& b : bindings_) {
+        b.sum = Vec3(0.0f);
+        b.sum_rotation = Quat(0.0f, 0.0f, 0.0f, 0.0f);
+        b.weight = 0.0f;
+    }
+    for (const auto& ch : channels_) {
+        const State& s = states_[ch.clip];
+        if (!s.playing || s.weight <= 0.0f) continue;
+        Binding& b = bindings_[ch.binding];
+        const AnimationTrack& track = clips[ch.clip].tracks[ch.track];
+        const float time = static_cast<float>(s.time);
+        if (b.property == TrackProperty::Rotation) {
+            Quat q = sample_rotation(track, ch.key_rotations, time);
+            if (glm::dot(q, b.rest_rotation) < 0.0f) q = -q;  // blend on one hemisphere
+            b.sum_rotation = b.sum_rotation + q * s.weight;
+        } else {
+            b.sum += sample_track(track, time) * s.weight;
+        }
+        b.weight += s.weight;
+    }
+    for (auto& b : bindings_) {
+        if (b.weight <= 0.0f && !b.driven) continue;
+        GameObject* target = b.target.get();
+        if (!target) continue;
+        Transform& tr = target->transform();
+        b.driven = b.weight > 0.0f;
+        const float rest_share = b.weight < 1.0f ? 1.0f - b.weight : 0.0f;
+        if (b.property == TrackProperty::Rotation) {
+            tr.set_local_rotation(glm::normalize(b.sum_rotation + b.rest_rotation * rest_share));
+        } else {
+            const Vec3 v = b.weight > 1.0f ? b.sum / b.weight : b.sum + b.rest * rest_share;
+            if (b.property == TrackProperty::Position)
+                tr.set_local_position(v);
+            else
+                tr.set_local_scale(v);
         }
     }
 }

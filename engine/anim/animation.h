@@ -12,12 +12,22 @@
 //   stop(name) / stop()     stops one clip / all of them.
 // A clip that does not loop stops once its length has passed. With play_automatically the
 // default clip (`clip`) plays when the component is first enabled.
+//
+// A clip may carry transform tracks (animation_track.h) that move objects of this object's
+// subtree: legs swing, a head dips. After the clip times advance, each animated property is set
+// to the blend of the playing clips that drive it, by their weights; where the weights add up to
+// less than 1 the rest pose fills the remainder (the pose the object had when the tracks were
+// first bound, at the component's first frame step), so a clip that fades out brings its limbs
+// back to rest, and a property that no playing clip drives is put back at rest once. Targets are
+// looked up once; a missing one gives one log line and its track is skipped. A steady frame
+// allocates nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animation_track.h"
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 
@@ -28,10 +38,11 @@ struct AnimationClip {
     float length = 1.0f;  // seconds
     bool loop = false;
     int32_t layer = 0;
+    std::vector<AnimationTrack> tracks;
 };
 
-// Scene value: {"name": "Intro", "length": 1.5, "loop": false, "layer": 0}; only the name is
-// required.
+// Scene value: {"name": "Intro", "length": 1.5, "loop": false, "layer": 0, "tracks": [...]}; only
+// the name is required.
 template <>
 struct FieldTraits<AnimationClip> : ScalarTraitsBase<AnimationClip> {
     static void load(AnimationClip& f, const nlohmann::json& j, LoadContext& ctx);
@@ -84,10 +95,35 @@ private:
     std::vector<State> states_;  // one per clip, same order
     bool auto_played_ = false;
 
+    // One animated property of one object, shared by every clip that drives it.
+    struct Binding {
+        ObjectHandle target;
+        TrackProperty property = TrackProperty::Rotation;
+        Vec3 rest{0.0f};
+        Quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 sum{0.0f};  // this frame's weighted values
+        Quat sum_rotation{0.0f, 0.0f, 0.0f, 0.0f};
+        float weight = 0.0f;
+        bool driven = false;  // a clip set it last frame
+    };
+    // One track of one clip, bound to its property.
+    struct Channel {
+        uint32_t clip = 0;
+        uint32_t track = 0;
+        uint32_t binding = 0;
+        std::vector<Quat> key_rotations;  // rotation tracks only
+    };
+    std::vector<Binding> bindings_;
+    std::vector<Channel> channels_;
+    size_t bound_clips_ = 0;
+    bool bound_ = false;
+
     int find(std::string_view name) const;
     int find_or_log(std::string_view name);
     void sync_states();
     void stop_state(State& s);
+    void bind_tracks();
+    void apply_tracks();
 };
 
 }  // namespace engine

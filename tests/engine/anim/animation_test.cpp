@@ -20,8 +20,8 @@ protected:
         GameObject& o = eng.create_object("Home");
         o.set_active(false);  // fields first, then the first enable
         anim = &o.add_component<Animation>();
-        anim->clips = {{"Idle", 2.0f, true, 0}, {"Wave", 1.0f, true, 0}, {"Intro", 0.5f, false, 0},
-                       {"Blink", 0.25f, true, 1}};
+        anim->clips = {{"Idle", 2.0f, true, 0, {}}, {"Wave", 1.0f, true, 0, {}}, {"Intro", 0.5f, false, 0, {}},
+                       {"Blink", 0.25f, true, 1, {}}};
         anim->clip = "Idle";
         o.set_active(true);
         eng.frame(kDt);

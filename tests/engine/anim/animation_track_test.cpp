@@ -1,0 +1,157 @@
+// Transform keyframe tracks: clips that move the objects of their subtree, blended by weight.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/anim/animation.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "tests/engine/scene/scene_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+AnimationTrack track(std::string target, TrackProperty p, std::vector<AnimationKey> keys) {
+    return AnimationTrack{std::move(target), p, std::move(keys)};
+}
+
+float pitch_of(const GameObject& o) {
+    const float x = o.transform().local_euler_angles().x;
+    return x > 180.0f ? x - 360.0f : x;
+}
+
+// A figure whose leg swings (Walk) and whose head dips (Graze); the leg rests at pitch 0 and the
+// head at height 1.
+class TrackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObject& o = eng.create_object("Sheep");
+        o.set_active(false);
+        body = &eng.create_object("Body", &o);
+        leg = &eng.create_object("Leg", body);
+        head = &eng.create_object("Head", body);
+        head->transform().set_local_position(Vec3(0.0f, 1.0f, 0.5f));
+        anim = &o.add_component<Animation>();
+        AnimationClip walk{"Walk", 1.0f, true, 0, {}};
+        walk.tracks.push_back(track("Body/Leg", TrackProperty::Rotation,
+                                    {{0.0f, Vec3(0.0f)}, {0.5f, Vec3(30.0f, 0, 0)}, {1.0f, Vec3(-30.0f, 0, 0)}}));
+        AnimationClip graze{"Graze", 2.0f, true, 0, {}};
+        graze.tracks.push_back(
+            track("Body/Head", TrackProperty::Position, {{0.0f, Vec3(0, 0.4f, 0.5f)}, {2.0f, Vec3(0, 0.4f, 0.5f)}}));
+        graze.tracks.push_back(track("Body/Head", TrackProperty::Scale, {{0.0f, Vec3(2.0f)}}));
+        anim->clips = {walk, graze};
+        anim->clip = "Walk";
+        o.set_active(true);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng.frame(kDt);
+    }
+    Engine eng;
+    GameObject* body = nullptr;
+    GameObject* leg = nullptr;
+    GameObject* head = nullptr;
+    Animation* anim = nullptr;
+};
+
+TEST_F(TrackTest, KeysInterpolateAndLoopWithTheClip) {
+    struct Case {
+        int frames;  // total frames played since the clip began
+        float pitch;
+    };
+    // 15 frames = 0.25 s: halfway to the 30-degree key; 45: halfway back toward -30; 75: the loop
+    // has wrapped to 0.25 s again.
+    for (const Case c : {Case{15, 15.0f}, Case{30, 30.0f}, Case{45, 0.0f}, Case{75, 15.0f}}) {
+        frames(c.frames - static_cast<int>(eng.time().frame_count));
+        EXPECT_NEAR(pitch_of(*leg), c.pitch, 0.05f) << "after " << c.frames << " frames";
+    }
+    EXPECT_FLOAT_EQ(head->transform().local_position().y, 1.0f);  // Graze is not playing
+}
+
+TEST_F(TrackTest, CrossFadeBlendsTheClipsAndTheRestPoseFillsTheRemainder) {
+    frames(30);  // Walk at 0.5 s: the leg at 30 degrees
+    ASSERT_TRUE(anim->cross_fade("Graze", 0.5f));
+    frames(15);  // both at weight 0.5; Walk has moved on to 0.75 s (0 degrees)
+    EXPECT_NEAR(anim->weight("Walk"), 0.5f, 1e-4);
+    EXPECT_NEAR(pitch_of(*leg), 0.0f, 0.05f);
+    // The head: half rest (1), half the grazing height (0.4); its scale half of 1 and half of 2.
+    EXPECT_NEAR(head->transform().local_position().y, 0.7f, 1e-3);
+    EXPECT_NEAR(head->transform().local_scale().x, 1.5f, 1e-3);
+    frames(7);  // Walk at 52 frames (0.8667 s: -14 degrees), weight 0.2667
+    const float walk_weight = anim->weight("Walk");
+    EXPECT_NEAR(pitch_of(*leg), -14.0f * walk_weight, 0.05f);
+    frames(20);  // the fade is over: Walk has stopped and the leg is back at rest
+    EXPECT_FALSE(anim->is_playing("Walk"));
+    EXPECT_NEAR(pitch_of(*leg), 0.0f, 1e-3);
+    EXPECT_NEAR(head->transform().local_position().y, 0.4f, 1e-4);
+    anim->stop();
+    frames(1);
+    EXPECT_NEAR(head->transform().local_position().y, 1.0f, 1e-5);
+    EXPECT_NEAR(head->transform().local_scale().z, 1.0f, 1e-5);
+}
+
+TEST_F(TrackTest, TimeScaleZeroHoldsThePose) {
+    frames(15);
+    eng.set_time_scale(0.0f);
+    frames(30);
+    EXPECT_NEAR(pitch_of(*leg), 15.0f, 0.05f);
+}
+
+TEST(TrackTargets, MissingTargetIsLoggedOnceAndTheOtherTracksStillPlay) {
+    auto log = std::make_shared<MemorySink>();
+    Log::global().add_sink(log);
+    Engine eng;
+    GameObject& o = eng.create_object("Pig");
+    o.set_active(false);
+    GameObject& tail = eng.create_object("Tail", &o);
+    auto& anim = o.add_component<Animation>();
+    AnimationClip wag{"Wag", 1.0f, true, 0, {}};
+    wag.tracks.push_back(track("Ear", TrackProperty::Rotation, {{0.0f, Vec3(0, 40, 0)}}));
+    wag.tracks.push_back(track("Tail", TrackProperty::Rotation, {{0.0f, Vec3(0, 40, 0)}}));
+    anim.clips = {wag};
+    anim.clip = "Wag";
+    o.set_active(true);
+    for (int i = 0; i < 10; ++i) eng.frame(kDt);
+    EXPECT_NEAR(tail.transform().local_euler_angles().y, 40.0f, 1e-3);
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_EQ(log->lines()[0], "Animation: \"Pig\" clip \"Wag\" has no object \"Ear\" to animate");
+    // A target destroyed later is skipped, not touched.
+    eng.destroy(tail);
+    for (int i = 0; i < 3; ++i) eng.frame(kDt);
+    Log::global().remove_sink(log.get());
+}
+
+TEST(TrackScene, TracksComeFromTheFileAndMalformedOnesFailTheLoad) {
+    test_support::TempAssets assets;
+    assets.scene("Farm", R"({"objects": [{"name": "Hen", "components": [{"type": "Animation", "clip": "Peck",
+        "clips": [{"name": "Peck", "length": 1, "loop": true, "tracks": [
+            {"target": "Head", "property": "rotation", "keys": [[0, 0, 0, 0], [1, 60, 0, 0]]}]}]}],
+        "children": [{"name": "Head"}]}]})");
+    struct Bad {
+        const char* what;
+        const char* track;
+    };
+    const Bad bad[] = {
+        {"descending keys", R"({"target": "Head", "keys": [[1, 0, 0, 0], [0, 1, 0, 0]]})"},
+        {"short key", R"({"target": "Head", "keys": [[0, 1, 0]]})"},
+        {"unknown property", R"({"target": "Head", "property": "colour", "keys": [[0, 1, 0, 0]]})"},
+        {"no keys", R"({"target": "Head"})"},
+        {"misspelt key", R"({"traget": "Head", "keys": [[0, 1, 0, 0]]})"},
+    };
+    for (size_t i = 0; i < std::size(bad); ++i)
+        assets.scene("Bad" + std::to_string(i),
+                     std::string(R"({"objects": [{"name": "Hen", "components": [{"type": "Animation",
+        "clips": [{"name": "Peck", "tracks": [)") + bad[i].track + "]}]}]}]}");
+    EngineConfig config;
+    config.assets_dir = assets.dir();
+    Engine eng(config);
+    ASSERT_TRUE(eng.load_scene_now("Farm"));
+    for (int i = 0; i < 30; ++i) eng.frame(kDt);
+    EXPECT_NEAR(eng.find("Head")->transform().local_euler_angles().x, 30.0f, 0.05f);
+    for (size_t i = 0; i < std::size(bad); ++i)
+        EXPECT_FALSE(eng.load_scene_now("Bad" + std::to_string(i))) << bad[i].what;
+}
+
+}  // namespace
