@@ -1360,7 +1360,7 @@ Obj dialog(const std::string& name, const std::string& title, const std::string&
            const std::vector<DialogButton>& buttons) {
     Obj can = sj::canvas_object(name, 10, false);
     can.child(sj::panel("Backdrop", Rect::fill(), kBackdrop));
-    Obj window = sj::panel("Window", Rect::at(0.5, 0.5, 520, 380), kWindow);
+    Obj window = sj::panel("Window", Rect::at(0.5, 0.5, 520, 380), kWindow, sj::kPanelSprite);
     window.child(sj::text("Title", strip(20, 50), title, 36, kGold));
     if (!subtitle.empty()) window.child(sj::text("Subtitle", strip(72, 30), subtitle, 20, kWhite));
     for (auto& b : buttons) {
@@ -1644,8 +1644,8 @@ Json loading_scene() {
     c.child(sj::panel("Background", Rect::fill(), {0.08, 0.1, 0.16, 1}));
     c.child(sj::text("Title", Rect::at(0.5, 0.35, 600, 70), "HAULER", 56, kGold));
     c.child(sj::text("Loading_TXT", Rect::at(0.5, 0.5, 400, 40), "LOADING...", 28, kWhite));
-    Obj bar = sj::panel("Bar", Rect::at(0.5, 0.62, 600, 28), {0.2, 0.22, 0.3, 1});
-    bar.child(sj::image("Fill_Bar", Rect::fill(3), {0.2, 0.75, 0.3, 1}, "", 0.0));
+    Obj bar = sj::panel("Bar", Rect::at(0.5, 0.62, 600, 28), {0.2, 0.22, 0.3, 1}, "pill");
+    bar.child(sj::image("Fill_Bar", Rect::fill(3), {0.2, 0.75, 0.3, 1}, "pill", 0.0));
     c.child(bar);
     c.child(sj::text("Count_TXT", Rect::at(0.5, 0.7, 200, 36), "0%", 26, kWhite));
     scene.add(c);

@@ -345,9 +345,9 @@ inline Obj canvas_object(const std::string& name, int sort_order, bool shown = t
 }
 // A plain coloured rectangle (a panel background, a dialog backdrop, a bar). A panel stops the
 // pointer, so the buttons behind a dialog cannot be clicked through it.
-inline Obj panel(const std::string& name, const Rect& r, Rgba c) {
+inline Obj panel(const std::string& name, const Rect& r, Rgba c, const std::string& sprite = "") {
     Obj o(name);
-    o.add(rect_transform(r)).add(image_comp(c));
+    o.add(rect_transform(r)).add(image_comp(c, sprite));
     return o;
 }
 // A picture that lets the pointer through (decoration, icons, bars).
