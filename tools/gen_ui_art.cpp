@@ -11,6 +11,7 @@
 // Every picture is drawn white or in its own colours on a transparent ground: scenes tint them
 // (Image.color multiplies), so a white icon takes the colour of the label beside it.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <array>
 #include <cmath>
@@ -704,7 +705,7 @@ std::vector<unsigned char> decoded_png_file(const std::filesystem::path& file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
     for (int i = 1; i < argc; ++i) {
@@ -756,4 +757,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    // Cairo's font caches hold fontconfig's patterns; released here so that a leak checker sees
+    // only our own allocations.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
 }
