@@ -11,9 +11,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
 #include "engine/vehicle/autopilot.h"
+#include "desktop/number_options.h"
 #include "game/game_types.h"
+#include "game/menu/first_run.h"
+#include "sdk/test_ads/ad_commands.h"
+#include "sdk/test_ads/test_adverts.h"
 
 #ifdef HAULER_HAS_DESKTOP
 #include "desktop/window/window_app.h"
@@ -59,12 +64,30 @@ int run_headless(const Options& o) {
 
     game::register_game_types();
     engine::Engine eng(cfg);
+    auto& ads = sdk::test::install_test_platform(eng);
     const float dt = static_cast<float>(1.0 / o.fps);
     engine::ScriptRunner runner(eng, *log, dt);
     runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
+    sdk::test::add_ad_commands(runner, ads);
+    runner.add_command("screenshot", [](std::string_view) {
+        return std::string("screenshot needs the window (this run has none)");
+    });
+
+    // Without --print-log nobody reads the log: what a player must know goes to stderr.
+    if (const std::string notice = engine::unsaved_progress_notice(eng.prefs()); !notice.empty())
+        std::fprintf(stderr, "hauler: %s\n", notice.c_str());
 
     const std::string first = o.scene.empty() ? (o.script.empty() ? kFirstScene : "") : o.scene;
-    if (!first.empty() && !eng.load_scene_now(first)) return 2;
+    if (!first.empty()) {
+        game::prepare_first_scene(eng.prefs(), first);
+        const size_t seen = log->lines().size();
+        if (!eng.load_scene_now(first)) {
+            std::fprintf(stderr, "hauler: cannot load the scene \"%s\"\n", first.c_str());
+            if (!o.print_log)
+                for (size_t i = seen; i < log->lines().size(); ++i) std::fprintf(stderr, "  %s\n", log->lines()[i].c_str());
+            return 2;
+        }
+    }
 
     int status = 0;
     if (!o.script.empty()) status = runner.run_file(o.script);
@@ -82,19 +105,26 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
     app.add_option("--scene", o.scene, "Scene to start with (default: the menu)");
-    app.add_option("--frames", o.frames, "Frames to run after the script, then exit");
-    app.add_option("--seconds", o.seconds, "Seconds of game time to run after the script, then exit");
+    app.add_option("--frames", o.frames, "Frames to run after the script, then exit")
+        ->check(desktop::whole_in(engine::run_frames_bounds));
+    app.add_option("--seconds", o.seconds, "Seconds of game time to run after the script, then exit")
+        ->check(desktop::finite_in(engine::run_seconds_bounds));
     app.add_option("--script", o.script, "Scenario script to play (headless or in the window), then exit");
-    app.add_option("--seed", o.seed, "Seed of the engine's random source");
+    app.add_option("--seed", o.seed, "Seed of the engine's random source")->check(desktop::decimal_u64());
     app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
     app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
-    app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")->check(desktop::finite_in({1.0, 1000.0}));
     app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
     app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
     app.add_flag("--frame-stats", o.frame_stats, "Window: print frame count, CPU time p50/p99 and fps at exit");
     app.add_flag("--no-vsync", o.no_vsync, "Window: no vsync and no 60 fps cap (for measuring)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a ParseError too (exit 0); a bad flag or value is a usage error like a script's.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
 #ifdef HAULER_HAS_DESKTOP
     const char* display = std::getenv("DISPLAY");

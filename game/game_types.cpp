@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/scene/registry.h"
+#include "game/ads/ads_types.h"
 #include "game/audio/sound_types.h"
 #include "game/level/level_types.h"
 #include "game/menu/menu_types.h"
@@ -14,6 +15,7 @@ void register_game_types() {
     register_level_types(r);
     register_menu_types(r);
     register_widget_types(r);
+    register_ads_types(r);
 }
 
 }  // namespace game

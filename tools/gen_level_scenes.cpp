@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "level_edges.h"
 #include "scene_json.h"
 
 namespace {
@@ -1129,6 +1130,7 @@ Obj track_object(const Level& lv) {
     const double gw = lv.max_x - lv.min_x, gd = lv.max_z - lv.min_z;
     root.child(box("Ground", {(lv.min_x + lv.max_x) / 2, -kGroundThickness / 2, (lv.min_z + lv.max_z) / 2}, {},
                    {gw, kGroundThickness, gd}, kMatGrass, Solid::Collider));
+    root.child(level_edges::world_edges(lv.min_x, lv.min_z, lv.max_x, lv.max_z));
     int n = 0;
     for (auto& p : lv.road) root.child(road_piece(p, ++n));
 
@@ -1342,9 +1344,10 @@ Obj hud() {
     speedo.child(sj::text("Unit", Rect{0, 1, 1, 1, 0, -34, 0, -14}, "km/h", 15, kWhite));
     h.child(speedo);
 
+    // The back key pauses a running level (BackButton); each panel's own way back lies above it.
     Obj pause = sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "", {controller_call("BT_Pause")}, kGreyButton, 28);
     pause.child(sj::image("Icon", Rect::at(0.5, 0.5, 40, 40), kWhite, "pause"));
-    h.child(pause);
+    h.child(pause.add(Comp("BackButton")));
     return h;
 }
 
@@ -1354,6 +1357,7 @@ struct DialogButton {
     Rgba colour;
     Rect rect;
     bool pulses = false;  // carries Scale_Animation
+    bool back = false;    // the panel's way back: the back key clicks it (BackButton)
 };
 
 Obj dialog(const std::string& name, const std::string& title, const std::string& subtitle,
@@ -1366,6 +1370,7 @@ Obj dialog(const std::string& name, const std::string& title, const std::string&
     for (auto& b : buttons) {
         Obj button = sj::button(b.name, b.rect, b.caption, {controller_call(b.handler)}, b.colour);
         if (b.pulses) button.add(Comp("Scale_Animation"));
+        if (b.back) button.add(Comp("BackButton"));
         window.child(button);
     }
     can.child(window);
@@ -1377,22 +1382,22 @@ Rect half_button(double y, double side) { return Rect::at(0.5, 0, 150, 56, side 
 
 std::vector<Obj> panels() {
     return {
-        dialog("LVL_Complete_Can", "LEVEL COMPLETE", "",
+        dialog("LVL_Complete_Can", "LEVEL COMPLETE", "CASH : 0",
                {{"BT_Next", "NEXT", "BT_Next", kGreenButton, wide_button(130)},
                 {"DoubleCash_BT", "DOUBLE CASH", "BT_DoubleCash", kOrangeButton, wide_button(200), true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(290, -1)},
-                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(290, 1)}}),
+                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(290, 1), false, true}}),
         dialog("LVL_Failed_Can", "LEVEL FAILED", "",
                {{"WatchVideo_BT", "CONTINUE (VIDEO)", "Watch_Video_Continue_Car", kOrangeButton, wide_button(150), true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(270, -1)},
-                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(270, 1)}}),
+                {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(270, 1), false, true}}),
         dialog("Pause_Can", "PAUSED", "",
-               {{"BT_Resume", "RESUME", "BT_Resume", kGreenButton, wide_button(150)},
+               {{"BT_Resume", "RESUME", "BT_Resume", kGreenButton, wide_button(150), false, true},
                 {"BT_Restart", "RESTART", "BT_Restart", kBlueButton, half_button(270, -1)},
                 {"BT_Home", "HOME", "BT_Home", kGreyButton, half_button(270, 1)}}),
         dialog("RateUS_Can", "ENJOYING HAULER?", "Tell us in the store",
                {{"BT_RateUS_YES", "RATE NOW", "BT_RateUS_YES", kGreenButton, wide_button(150)},
-                {"BT_RateUS_Later", "LATER", "BT_RateUS_Later", kBlueButton, half_button(260, -1)},
+                {"BT_RateUS_Later", "LATER", "BT_RateUS_Later", kBlueButton, half_button(260, -1), false, true},
                 {"BT_RateUS_Never", "NEVER", "BT_RateUS_Never", kGreyButton, half_button(260, 1)}}),
     };
 }
@@ -1580,6 +1585,7 @@ Json play_area_scene(const std::vector<Level>& levels) {
                  .set("ALL_Vehicle_Prefeb", trucks)
                  .set("LVL_START_POS", starts)
                  .set("Minimap_Target", "Minimap")
+                 .set("LVLComp_TotalCoin_TXT", "LVL_Complete_Can/Window/Subtitle")
                  .set("Pause_BT", "HUD/BT_Pause"));
     scene.add(controller);
 

@@ -10,6 +10,7 @@
 // The scene, in file order (which is also the order of creation and of first runs):
 //   SOUND            the sound manager and its sources (first, so that every later first run
 //                    finds the music already there)
+//   AIO_Ads_Manager and the six advert adapters (menu_ads_scene.h)
 //   Main Camera      the 3D view and the menu controller Splash
 //   Splash_Can       home panel                      CarSelect_Can   truck selection (Truck_Select)
 //   LevelSelect_Can  level select, two pages         Upgrade_Can     upgrade shop (CAR_UPGRADE)
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_ads_scene.h"
 #include "scene_json.h"
 #include "wheel_layout.h"
 
@@ -273,6 +275,12 @@ Obj push_button(const std::string& self, const Rect& r, const std::string& capti
     return o;
 }
 
+// The screen's way back: the back key (Escape, the pad's Back) clicks it.
+Obj back(Obj button) {
+    button.add(Comp("BackButton"));
+    return button;
+}
+
 // A panel shown by its Canvas: the object stays active so its controller runs from the start.
 Obj canvas_panel(const std::string& name, int sort_order, bool shown) {
     Obj o(name);
@@ -463,6 +471,7 @@ Json show(const char* object, bool on) { return sj::set_active(object, on); }
 Json canvas_on(const char* panel, bool on) { return sj::set_enabled(panel, "Canvas", on); }
 Json splash_call(const char* handler) { return sj::call(kCamera, std::string("Splash.") + handler); }
 Json splash_call(const char* handler, int arg) { return sj::call(kCamera, std::string("Splash.") + handler, arg); }
+Json links_call(const char* handler) { return sj::call(kHome, std::string("ShareApp_Rate_MoreGame.") + handler); }
 const std::string kHomeContentPath = sj::path({kHome, kHomeContent});
 
 // The music and sound buttons show their switch: an icon and ON/OFF from the stored key
@@ -478,8 +487,8 @@ constexpr std::array<SwitchButton, 2> kSwitches = {{{"Music_BT", "MUSIC", "music
                                                     {"Sound_BT", "SOUND", "sound_on", "sound_off"}}};
 
 Obj switch_button(const std::string& self, const Rect& place, const char* caption, const SwitchButton& sw,
-                  const Json& handler) {
-    Obj b = push_button(self, place, "", {handler}, kGrey);
+                  const Bindings& clicks) {
+    Obj b = push_button(self, place, "", clicks, kGrey);
     b.add(Comp("Switch_Look")
               .set("key", sw.key)
               .set("Icon", sj::path({self, "Icon"}))
@@ -519,25 +528,34 @@ Obj home_panel() {
                          kOrange));
 
     // Settings and links along the left edge.
-    const std::array<std::pair<const char*, const char*>, 5> side = {{{"Music_BT", "Music_BT"},
-                                                                      {"Sound_BT", "Sound_BT"},
-                                                                      {"RateUs_BT", "BT_RateUS"},
-                                                                      {"MoreGame_BT", "BT_MoreGame"},
-                                                                      {"Share_BT", "BT_Share"}}};
-    const std::array<const char*, 5> captions = {"MUSIC", "SOUND", "RATE", "MORE", "SHARE"};
+    // Rate, more and share click through Splash and open the link through the home panel's
+    // ShareApp_Rate_MoreGame.
+    struct Side {
+        const char* name;
+        const char* splash_handler;
+        const char* link_handler;  // nullptr: none
+        const char* caption;
+    };
+    const std::array<Side, 5> side = {{{"Music_BT", "Music_BT", nullptr, "MUSIC"},
+                                       {"Sound_BT", "Sound_BT", nullptr, "SOUND"},
+                                       {"RateUs_BT", "BT_RateUS", "BT_RateUS", "RATE"},
+                                       {"MoreGame_BT", "BT_MoreGame", "BT_MoreGame", "MORE"},
+                                       {"Share_BT", "BT_Share", "BT_shareText_URL", "SHARE"}}};
     for (size_t i = 0; i < side.size(); ++i) {
+        Bindings clicks = {splash_call(side[i].splash_handler)};
+        if (side[i].link_handler) clicks.push_back(links_call(side[i].link_handler));
         const Rect place = Rect::top_left(16, 90 + 70.0 * static_cast<double>(i), 130, 56);
-        const std::string self = sj::path({c, side[i].first});
+        const std::string self = sj::path({c, side[i].name});
         const auto sw = std::find_if(kSwitches.begin(), kSwitches.end(),
-                                     [&](const SwitchButton& b) { return std::strcmp(b.button, side[i].first) == 0; });
-        if (sw == kSwitches.end()) {
-            content.child(push_button(self, place, captions[i], {splash_call(side[i].second)}, kGrey, 22));
-            continue;
-        }
-        content.child(switch_button(self, place, captions[i], *sw, splash_call(side[i].second)));
+                                     [&](const SwitchButton& b) { return std::strcmp(b.button, side[i].name) == 0; });
+        if (sw == kSwitches.end())
+            content.child(push_button(self, place, side[i].caption, clicks, kGrey, 22));
+        else
+            content.child(switch_button(self, place, side[i].caption, *sw, clicks));
     }
 
     Obj o = canvas_panel(kHome, kSortHome, true);
+    o.add(Comp("ShareApp_Rate_MoreGame"));
     o.child(content);
     return o;
 }
@@ -562,11 +580,17 @@ Obj truck_select_panel() {
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "SELECT TRUCK", 36, kGold));
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
                          progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kArtCoin));
+    // Coins for a rewarded video (500, paid by the ad facade); the button carries its own caller.
+    const std::string video_coins = sj::path({p, "Video_Coins_BT"});
+    Obj coins = push_button(video_coins, Rect::top_right(16, 200, 210, 56), "+500 VIDEO",
+                            {sj::call(video_coins, "Call_ADS_Method.ADS_Admob_Reward_Show")}, kGreen, 24);
+    coins.add(Comp("Call_ADS_Method"));
+    o.child(coins);
     // Back to home; the rate prompt asks there when it is due.
-    o.child(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
+    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_CarSelect_Back"), show(kHomeContentPath.c_str(), true), show(kHomeShowroom, true),
                     show(kTruckShowroom, false), splash_call("Rate_Popup_Open")},
-                   kGrey, 22));
+                   kGrey, 22)));
     o.child(push_button(sj::path({p, "Prev_BT"}), Rect::at(0, 0.5, 80, 120, 60, 0), "",
                    {sj::call(p, "Truck_Select.BT_TRUCK_Prev")}, kBlue, 48)
                 .child(sj::image("Icon", Rect::at(0.5, 0.5, 56, 56), kWhite, "arrow_left")));
@@ -625,8 +649,8 @@ Obj truck_select_panel() {
         .add(Comp("BTScale").set("parentsize", p).set("realwidth", kDialogWidth).set("realheight", kDialogHeight));
     box.child(label("Message", Rect{0, 0, 1, 0, 24, 30, -24, 170}, "NOT ENOUGH COINS\nDrive, drift and spin to earn more.", 28));
     const std::string ne_path = sj::path({p, kTruckNotEnough});
-    box.child(push_button(sj::path({ne_path, "Box", "OK_BT"}), dialog_centre(), "OK",
-                     {splash_call("BT_NotEnough_Close"), sj::set_active(ne_path, false)}, kGreen));
+    box.child(back(push_button(sj::path({ne_path, "Box", "OK_BT"}), dialog_centre(), "OK",
+                     {splash_call("BT_NotEnough_Close"), sj::set_active(ne_path, false)}, kGreen)));
     ne.child(box);
     o.child(ne);
     return o;
@@ -657,8 +681,8 @@ Obj level_select_panel() {
     Obj o = canvas_panel(kLevelSelect, kSortPanel, false);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "SELECT LEVEL", 36, kGold));
-    o.child(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
-                   {splash_call("BT_LVLSelect_Back"), show(kTruckShowroom, true)}, kGrey, 22));
+    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
+                   {splash_call("BT_LVLSelect_Back"), show(kTruckShowroom, true)}, kGrey, 22)));
 
     const std::string page_path[2] = {sj::path({p, "LvlPannel1"}), sj::path({p, "LvlPannel2"})};
     Obj pages[2] = {Obj("LvlPannel1"), Obj("LvlPannel2")};
@@ -732,10 +756,10 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
     o.add(ctl);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "GARAGE", 36, kGold));
-    o.child(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
+    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_Sound"), canvas_on(kUpgrade, false), show(kHomeContentPath.c_str(), true),
                     show(kHomeShowroom, true), show(kGarageShowroom, false)},
-                   kGrey, 22));
+                   kGrey, 22)));
     o.child(coin_counter("Gold_Bar", Rect::top_right(16, 12, 210, 46),
                          label("Coin_TXT", Rect{0, 0, 1, 1, 48, 0, -8, 0}, "0"), kArtGold));
     Obj icon2("Control_BT2");
@@ -814,10 +838,10 @@ Obj wheel_panel() {
     o.child(sj::panel("Background", Rect::fill(), {0.05, 0.08, 0.16, 1}));
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "FORTUNE WHEEL", 36, kGold));
-    o.child(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
+    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_Sound"), canvas_on(kWheel, false), canvas_on(kCarSelect, true),
                     show(kTruckShowroom, true)},
-                   kGrey, 22));
+                   kGrey, 22)));
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
                          progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kArtCoin));
 
@@ -877,31 +901,32 @@ Obj wheel_panel() {
 
 Obj not_enough_dialog() {
     Dialog d = dialog(kNotEnough, kNotEnough, "NOT ENOUGH GOLD\nTake the free gold or earn more in the levels.");
-    d.box.child(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK", {splash_call("BT_NotEnough_Close")},
-                       kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK", {splash_call("BT_NotEnough_Close")},
+                       kGreen)));
     return finish_dialog(d, kSortDialog, false, true);
 }
 
 Obj need_vehicle_dialog() {
     Dialog d = dialog(kNeedVehicle, kNeedVehicle, "THIS LEVEL NEEDS A NEW TRUCK\nBuy it in the truck selection.");
-    d.box.child(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK",
-                       {splash_call("BT_Sound"), sj::set_active(kNeedVehicle, false)}, kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "OK_BT"}), dialog_centre(), "OK",
+                       {splash_call("BT_Sound"), sj::set_active(kNeedVehicle, false)}, kGreen)));
     return finish_dialog(d, kSortDialog + 1, true, false);
 }
 
 Obj rate_dialog() {
     Dialog d = dialog(kRateDialog, kRateDialog, "ENJOYING HAULER?\nPlease rate us.");
     d.box.child(push_button(sj::path({d.box_path, "Rate_YES"}), dialog_left(), "RATE",
-                       {splash_call("Rate_YES"), splash_call("BT_RateUS"), sj::set_active(kRateDialog, false)}, kGreen));
-    d.box.child(push_button(sj::path({d.box_path, "Rate_NO"}), dialog_right(), "LATER",
-                       {splash_call("Rate_NO"), sj::set_active(kRateDialog, false)}, kGrey));
+                       {splash_call("Rate_YES"), splash_call("BT_RateUS"), links_call("BT_RateUS"),
+                        sj::set_active(kRateDialog, false)}, kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "Rate_NO"}), dialog_right(), "LATER",
+                       {splash_call("Rate_NO"), sj::set_active(kRateDialog, false)}, kGrey)));
     return finish_dialog(d, kSortDialog + 2, true, false);
 }
 
 Obj exit_dialog() {
     Dialog d = dialog(kExitDialog, kExitDialog, "QUIT THE GAME?");
     d.box.child(push_button(sj::path({d.box_path, "Quit_YES"}), dialog_left(), "YES", {splash_call("BT_Quit_YES")}, kRed));
-    d.box.child(push_button(sj::path({d.box_path, "Quit_NO"}), dialog_right(), "NO", {splash_call("BT_Quit_NO")}, kGreen));
+    d.box.child(back(push_button(sj::path({d.box_path, "Quit_NO"}), dialog_right(), "NO", {splash_call("BT_Quit_NO")}, kGreen)));
     return finish_dialog(d, kSortDialog + 3, true, false);
 }
 
@@ -915,11 +940,11 @@ Obj showroom(const char* name, V3 at, bool shown) {
 
 Obj home_showroom() {
     Obj o = showroom(kHomeShowroom, kHomeSpot, true);
-    o.comment("Truck_Selected_CHK shows the first model for truck 1 and the second for any other truck.");
-    o.add(Comp("Truck_Selected_CHK")
-              .set("Truck_Obj", Json::array({sj::path({kHomeShowroom, "Home_Truck_1"}),
-                                             sj::path({kHomeShowroom, "Home_Truck_2"})})));
-    for (int i = 0; i < 2; ++i) {
+    o.comment("Truck_Selected_CHK shows the model of the selected truck.");
+    Json models = Json::array();
+    for (int i = 1; i <= kTruckCount; ++i) models.push_back(sj::path({kHomeShowroom, "Home_Truck_" + std::to_string(i)}));
+    o.add(Comp("Truck_Selected_CHK").set("Truck_Obj", models));
+    for (int i = 0; i < kTruckCount; ++i) {
         Obj t = truck_model("Home_Truck_" + std::to_string(i + 1), kTruckShapes[static_cast<size_t>(i)],
                             kMatTruck[static_cast<size_t>(i)], kMatCargo);
         t.rot(0, kShowroomYaw, 0);
@@ -960,8 +985,9 @@ sj::Scene build_scene(const std::array<Rgba, kColourCount>& paints) {
     sj::Scene s;
     s.comment("The menu scene. Generated by tools/gen_menu_scene.cpp: edit that file, not this one.");
     s.sky(kMatSky);
-    s.add(sound_object())
-        .add(main_camera())
+    s.add(sound_object()).add(menu_ads::facade_object());
+    for (const auto& adapter : menu_ads::adapter_objects()) s.add(adapter);
+    s.add(main_camera())
         .add(home_panel())
         .add(truck_select_panel())
         .add(level_select_panel())

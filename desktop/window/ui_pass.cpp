@@ -32,6 +32,10 @@ constexpr const char* kPressedSuffix = "_pressed";
 constexpr float kShadowMinLuminance = 0.45f;
 constexpr float kShadowOffset = 0.07f;
 constexpr float kShadowAlpha = 0.55f;
+// The lasting notice (progress not saved): smaller, at the top, until the run ends.
+constexpr float kLastingFontSize = 16.0f;
+constexpr float kLastingTopGap = 84.0f;  // below the screens' top bars
+constexpr Rgba kLastingBackground{0.55f, 0.12f, 0.08f, 0.9f};
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -180,13 +184,20 @@ void UiPass::show_notice(std::string text) {
     notice_left_ = notice_.empty() ? 0.0f : kNoticeSeconds;
 }
 
+void UiPass::set_lasting_notice(std::string text) { lasting_ = std::move(text); }
+
 void UiPass::draw_notice(float dt, GlRenderer& gl) {
+    if (!lasting_.empty()) draw_boxed_text(lasting_, kLastingFontSize, false, 1.0f, kLastingBackground, gl);
     if (notice_left_ <= 0.0f) return;
     notice_left_ -= dt;
-    const float alpha = clamp01(notice_left_ / kNoticeFadeSeconds);
+    draw_boxed_text(notice_, kNoticeFontSize, true, clamp01(notice_left_ / kNoticeFadeSeconds), kNoticeBackground, gl);
+}
+
+void UiPass::draw_boxed_text(const std::string& text, float font_size, bool at_bottom, float alpha, Rgba back,
+                             GlRenderer& gl) {
     TextKeyView key;
-    key.text = notice_;
-    key.pixel_size = static_cast<int>(std::lround(kNoticeFontSize * scale_));
+    key.text = text;
+    key.pixel_size = static_cast<int>(std::lround(font_size * scale_));
     key.rgb = pack_rgb(1, 1, 1);
     key.wrap_width = static_cast<int>(std::lround(kNoticeWidth * scale_));
     key.align = TextAlign::Center;
@@ -195,8 +206,7 @@ void UiPass::draw_notice(float dt, GlRenderer& gl) {
     const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
     const float pad = kNoticePadding * scale_;
     const float x = 0.5f * (static_cast<float>(gl.width()) - w);
-    const float y = static_cast<float>(gl.height()) - kNoticeBottomGap * scale_ - h;
-    Rgba back = kNoticeBackground;
+    const float y = at_bottom ? static_cast<float>(gl.height()) - kNoticeBottomGap * scale_ - h : kLastingTopGap * scale_;
     back.a *= alpha;
     gl.draw_rect(x - pad, y - pad, w + 2 * pad, h + 2 * pad, back);
     gl.draw_rect(x, y, w, h, {1, 1, 1, alpha}, tex.texture);

@@ -43,6 +43,8 @@ public:
     // A short message over everything at the bottom of the screen, for a few seconds of real time
     // (the app's notices: "copied to the clipboard" and the like). A new one replaces the old.
     void show_notice(std::string text);
+    // A line that stays up for the whole run (empty: none), above the screens and the notice.
+    void set_lasting_notice(std::string text);
 
 private:
     TextCache& texts_;
@@ -54,7 +56,11 @@ private:
     std::string notice_;
     float notice_left_ = 0.0f;  // seconds
 
+    std::string lasting_;
+
     void draw_notice(float dt, GlRenderer& gl);
+    void draw_boxed_text(const std::string& text, float font_size, bool at_bottom, float alpha, Rgba back,
+                         GlRenderer& gl);
 
     std::array<engine::Vec2, 4> to_drawable(const engine::UiLayout& layout, const engine::UiRect& r) const;
     void draw_text(const engine::Text& text, const engine::UiLayout& layout, GlRenderer& gl);

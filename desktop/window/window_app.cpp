@@ -20,6 +20,7 @@
 #include "desktop/window/mixer_backend.h"
 #include "desktop/window/scene_pass.h"
 #include "desktop/window/screenshot.h"
+#include "desktop/window/sound_probe.h"
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_images.h"
 #include "desktop/window/ui_pass.h"
@@ -27,10 +28,12 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
 #include "engine/ui/ui_system.h"
 #include "engine/vehicle/autopilot.h"
 #include "game/game_types.h"
+#include "game/menu/first_run.h"
 
 namespace desktop {
 
@@ -217,6 +220,10 @@ void WindowApp::close_pad(SDL_JoystickID id, engine::Input& in) {
 }
 
 void WindowApp::open_audio() {
+    if (!sound_device_present()) {
+        std::fprintf(stderr, "hauler: no sound device found; running silent\n");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "hauler: no audio (%s); running silent\n", SDL_GetError());
         return;
@@ -444,6 +451,7 @@ int WindowApp::run() {
 
     // As headless: a script opens its own scenes unless one is named.
     const std::string first = options_.scene.empty() ? (options_.script.empty() ? kFirstScene : "") : options_.scene;
+    if (!first.empty()) game::prepare_first_scene(engine.prefs(), first);
     if (!first.empty() && !engine.load_scene_now(first)) {
         std::fprintf(stderr, "hauler: cannot load the scene \"%s\" (run with --print-log for the reason)\n",
                      first.c_str());
@@ -456,6 +464,10 @@ int WindowApp::run() {
             std::fprintf(stderr, "hauler: cannot copy to the clipboard: %s\n", SDL_GetError());
     });
     app.set_notice_hook([&ui_pass](const std::string& text) { ui_pass.show_notice(text); });
+    if (std::string unsaved = engine::unsaved_progress_notice(engine.prefs()); !unsaved.empty()) {
+        std::fprintf(stderr, "hauler: %s\n", unsaved.c_str());
+        ui_pass.set_lasting_notice(std::move(unsaved));
+    }
     read_screenshot_variables();
 
     ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -466,9 +478,12 @@ int WindowApp::run() {
         engine::ScriptRunner runner(engine, *sinks.memory, fixed_dt);
         runner.set_autopilot = [&engine](bool on) { engine::set_autopilot(engine, on); };
         runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
-        runner.screenshot = [this, &engine](const std::string& path, std::string& err) {
-            return capture(engine, path, err);
-        };
+        runner.add_command("screenshot", [this, &engine](std::string_view rest) -> std::string {
+            const std::string path(rest);
+            if (path.empty() || path.find_first_not_of(' ') == std::string::npos) return "usage: screenshot FILE";
+            std::string error;
+            return capture(engine, path, error) ? std::string() : "screenshot: " + error;
+        });
         status = runner.run_file(options_.script);
     }
     run_frames(engine, fixed_dt);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -51,16 +51,10 @@ AppServices::AppServices(Engine& engine) : engine_(engine), online_(!engine.conf
 }
 
 void AppServices::load_names(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        log_line(fmt::format("app: {} not found; the application names are empty", path));
-        return;
-    }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        log_line(fmt::format("app: {} is not valid JSON ({}); the application names are empty", path, e.what()));
+    std::string error;
+    if (!read_json_file(path, path, doc, error)) {
+        log_line(fmt::format("app: {}; the application names are empty", error));
         return;
     }
     std::string missing;
@@ -74,6 +68,7 @@ void AppServices::load_names(const std::string& path) {
     read("package_id", package_id_);
     read("company_name", company_name_);
     read("store_url", store_url_);
+    read("store_host", store_host_);
     if (!missing.empty()) log_line(fmt::format("app: {} lacks the text {}", path, missing));
 }
 

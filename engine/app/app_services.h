@@ -31,6 +31,8 @@ public:
     const std::string& package_id() const { return package_id_; }
     const std::string& company_name() const { return company_name_; }
     const std::string& store_url() const { return store_url_; }
+    // The app store's web host ("https://..."), where its app and developer pages live.
+    const std::string& store_host() const { return store_host_; }
 
     // True when the address was handed on (or, headless, recorded). A refused address or a
     // failed launch gives false and one log line.
@@ -65,6 +67,7 @@ private:
     std::string package_id_;
     std::string company_name_;
     std::string store_url_;
+    std::string store_host_;
     bool quit_requested_ = false;
     bool online_ = true;
     int screen_sleep_ = kSystemSetting;

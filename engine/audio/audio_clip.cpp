@@ -1,5 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -16,6 +17,8 @@ constexpr size_t kFmtMinSize = 16;
 constexpr size_t kFmtExtensibleMinSize = 40;
 constexpr size_t kSubFormatOffset = 24;  // within an extensible fmt chunk
 constexpr uint16_t kBitsPerSample = 16;
+// Below this a clip holds no audible sound, only a header written wrong.
+constexpr uint32_t kMinSampleRate = 4000;
 constexpr uint32_t kMaxSampleRate = 384000;
 // A clip larger than this is refused rather than read into memory.
 constexpr std::streamoff kMaxFileBytes = 256LL * 1024 * 1024;
@@ -71,7 +74,7 @@ std::optional<Format> read_format(std::span<const uint8_t> body, std::string& er
         error = std::to_string(f.channels) + " channels (only mono or stereo)";
         return std::nullopt;
     }
-    if (f.sample_rate == 0 || f.sample_rate > kMaxSampleRate) {
+    if (f.sample_rate < kMinSampleRate || f.sample_rate > kMaxSampleRate) {
         error = "sample rate " + std::to_string(f.sample_rate);
         return std::nullopt;
     }
@@ -102,6 +105,11 @@ std::shared_ptr<AudioClip> parse_wav(std::span<const uint8_t> bytes, std::string
             return nullptr;
         }
         if (tag_is(head, "fmt ")) {
+            // A second format would reinterpret samples already taken under the first.
+            if (format || have_data) {
+                error = format ? "more than one fmt chunk" : "fmt chunk after the data chunk";
+                return nullptr;
+            }
             format = read_format(bytes.subspan(body, size), error);
             if (!format) return nullptr;
         } else if (tag_is(head, "data") && !have_data) {
@@ -118,12 +126,16 @@ std::shared_ptr<AudioClip> parse_wav(std::span<const uint8_t> bytes, std::string
         error = "no data chunk";
         return nullptr;
     }
+    const size_t frame_bytes = static_cast<size_t>(format->channels) * 2;
+    if (data.size() < frame_bytes) {
+        error = "data chunk holds no whole sample";
+        return nullptr;
+    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->channels = format->channels;
     clip->sample_rate = static_cast<int>(format->sample_rate);
     // A trailing partial frame is dropped.
-    const size_t frame_bytes = static_cast<size_t>(format->channels) * 2;
     const size_t count = data.size() / frame_bytes * format->channels;
     clip->samples.resize(count);
     for (size_t i = 0; i < count; ++i) clip->samples[i] = static_cast<int16_t>(u16(data.data() + 2 * i));
@@ -131,6 +143,12 @@ std::shared_ptr<AudioClip> parse_wav(std::span<const uint8_t> bytes, std::string
 }
 
 std::shared_ptr<AudioClip> load_wav_file(const std::string& path, std::string name, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = path + " is not a file";
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open " + path;

@@ -28,6 +28,7 @@ GameObject* ObjectHandle::get() const { return engine_ ? engine_->get(id_) : nul
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     register_engine_types();
     time_.fixed_delta = config_.fixed_delta;
+    if (config_.headless) clock_.set_fixed(UtcClock::kHeadlessStart);  // no wall clock in tests
     prefs_ = config_.data_dir.empty() ? Pref_Store::in_memory() : Pref_Store::open(config_.data_dir);
     audio_ = std::make_unique<AudioSystem>(*this);
     app_ = std::make_unique<AppServices>(*this);
@@ -53,6 +54,8 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     for (auto& r : new_routines_)
         if (r.handle) r.handle.destroy();
+    // Services go next: their worker threads stop while the engine they post to still exists.
+    services_.clear();
     subsystems_.clear();
 }
 
@@ -71,14 +74,11 @@ void Engine::frame(float unscaled_dt) {
 
     physics_->advance(time_.delta);                                   // 2
 
-    {                                                                 // 3
-        std::lock_guard lock(post_mutex_);
-        posted_swap_.swap(posted_);
-    }
-    for (auto& fn : posted_swap_) fn();
-    posted_swap_.clear();
+    for (auto* s : subsystems_) s->before_main_thread_queue();        // 3
+    main_queue_.run();
 
-    run_updates();                                                    // 4
+    for (auto* s : subsystems_) s->before_update();                   // 4
+    run_updates();
     run_routines(RoutineWait::Seconds);                               // 5
     run_delayed_calls();                                              // 6
     for (auto* s : subsystems_) s->after_update();                    // 7
@@ -507,11 +507,6 @@ void Engine::compact_routines() {
 }
 
 // ---------------------------------------------------------------- threads, focus
-
-void Engine::post(std::function<void()> fn) {
-    std::lock_guard lock(post_mutex_);
-    posted_.push_back(std::move(fn));
-}
 
 void Engine::set_focus(bool has_focus) {
     for (size_t i = 0; i < update_order_.size(); ++i)

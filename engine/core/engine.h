@@ -5,8 +5,9 @@
 // One frame, in this fixed order (frame() is the only place that decides it):
 //   1. pending first runs (start)
 //   2. fixed physics steps, each followed by its trigger and collision events
-//   3. the main-thread queue (events posted from other threads)
-//   4. every-frame steps (update)
+//   3. the main-thread queue (events posted from other threads); subsystems first let their
+//      worker threads post what is due (Subsystem::before_main_thread_queue)
+//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update)
 //   5. Routines whose wait is over
 //   6. delayed named calls that are due
 //   7. subsystems' after-update hooks, then render
@@ -18,18 +19,22 @@
 // Spawns take effect at once but append to the end of the order; destroys and scene changes
 // never happen in the middle of a loop over objects.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/input.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
 
@@ -88,7 +93,10 @@ public:
     // ---- the frame ----
     void frame(float unscaled_dt);
     const FrameTime& time() const { return time_; }
-    void set_time_scale(float s) { time_.time_scale = s < 0.0f ? 0.0f : s; }
+    // NaN or infinity would make game time NaN for good: the scale stays as it was.
+    void set_time_scale(float s) {
+        if (s <= std::numeric_limits<float>::max()) time_.time_scale = s < 0.0f ? 0.0f : s;
+    }
 
     // ---- services ----
     Random& random() { return random_; }
@@ -145,7 +153,14 @@ public:
     void invoke(Component& c, const MethodInfo& method, int arg, float seconds);
 
     // ---- threads, focus, pause ----
-    void post(std::function<void()> fn);  // any thread; runs in step 3 of the next frame
+    // Any thread; runs in step 3 of the next frame (see MainThreadQueue for what fits).
+    template <class F>
+    void post(F&& fn) { main_queue_.post(std::forward<F>(fn)); }
+    MainThreadQueue& main_thread_queue() { return main_queue_; }
+    // The thread that constructed the engine runs its frames.
+    bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+    // Objects the app's composition hands to the layers above (see services.h).
+    Services& services() { return services_; }
     void set_focus(bool has_focus);
     void set_paused(bool paused);
 
@@ -221,9 +236,9 @@ private:
     RoutineId next_routine_id_ = 1;
     std::vector<DelayedCall> delayed_calls_;
 
-    std::mutex post_mutex_;
-    std::vector<std::function<void()>> posted_;
-    std::vector<std::function<void()>> posted_swap_;
+    MainThreadQueue main_queue_;
+    std::thread::id main_thread_ = std::this_thread::get_id();
+    Services services_;  // cleared in ~Engine after the scene objects, before the subsystems
 
     std::string scene_name_;
     std::string requested_scene_;

@@ -29,6 +29,8 @@ struct Input {
         pressed[static_cast<size_t>(k)] = true;
     }
     void release(Key k) { held[static_cast<size_t>(k)] = false; }
+    // Takes this frame's press away (the key stays held): whoever handled it says so.
+    void consume(Key k) { pressed[static_cast<size_t>(k)] = false; }
     void end_frame() {
         pressed.fill(false);
         pointer_pressed = false;

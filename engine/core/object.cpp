@@ -127,7 +127,8 @@ GameObject* GameObject::find_child(std::string_view relative_path) const {
         auto slash = relative_path.find('/');
         std::string_view part = relative_path.substr(0, slash);
         relative_path = slash == std::string_view::npos ? std::string_view() : relative_path.substr(slash + 1);
-        if (part.empty() || part == ".") continue;
+        if (part.empty()) return nullptr;  // "a//b" or "a/" names nothing
+        if (part == ".") continue;
         const GameObject* next = nullptr;
         for (auto& h : cur->transform_.children()) {
             auto* child = h.get();

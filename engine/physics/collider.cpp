@@ -8,6 +8,9 @@ namespace engine {
 
 namespace {
 
+// A shape beyond this (m) is a typing slip that would swallow the whole world.
+constexpr Range extent_range{0.0, 1.0e4};
+
 // The fields every shape shares, first in each table. They are members of the base, so their
 // type is named for the derived table.
 template <class T>
@@ -26,19 +29,19 @@ void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
 
 void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
     describe_common(t);
-    t.field("radius", &SphereCollider::radius);
+    t.field("radius", &SphereCollider::radius, extent_range);
 }
 
 void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {
     describe_common(t);
-    t.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+    t.field("radius", &CapsuleCollider::radius, extent_range)
+        .field("height", &CapsuleCollider::height, extent_range)
         .field("direction", &CapsuleCollider::direction);
 }
 
 void CylinderCollider::describe(TypeInfo<CylinderCollider>& t) {
     describe_common(t);
-    t.field("radius", &CylinderCollider::radius).field("height", &CylinderCollider::height);
+    t.field("radius", &CylinderCollider::radius, extent_range).field("height", &CylinderCollider::height, extent_range);
 }
 
 }  // namespace engine

@@ -65,10 +65,39 @@ void Pref_Store::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { 
 
 std::unique_ptr<Pref_Store> Pref_Store::in_memory() { return std::unique_ptr<Pref_Store>(new Pref_Store()); }
 
+namespace {
+
+// Keeps the first line that explains a fall back to memory, without its "Pref_Store: " prefix
+// and the fixed ending.
+class ReasonCapture : public LogSink {
+public:
+    void write(std::string_view line) override {
+        if (!reason.empty()) return;
+        const auto end = line.find(kMemoryEnding);
+        if (end == std::string_view::npos) return;
+        line = line.substr(0, end);
+        if (line.starts_with(kPrefix)) line.remove_prefix(kPrefix.size());
+        reason = line;
+    }
+    std::string reason;
+
+private:
+    static constexpr std::string_view kMemoryEnding = "; preferences are kept in memory only";
+    static constexpr std::string_view kPrefix = "Pref_Store: ";
+};
+
+}  // namespace
+
 std::unique_ptr<Pref_Store> Pref_Store::open(const std::string& data_dir) {
     std::unique_ptr<Pref_Store> store(new Pref_Store());
-    // On failure attach() has logged why and left the store in memory with what it could read.
+    // On failure attach() has logged why and left the store in memory with what it could read;
+    // the same reason is kept for the player's notice.
+    auto capture = std::make_shared<ReasonCapture>();
+    Log::global().add_sink(capture);
     store->attach(data_dir);
+    Log::global().remove_sink(capture.get());
+    if (!store->persistent())
+        store->memory_reason_ = capture->reason.empty() ? "the store could not be opened" : capture->reason;
     return store;
 }
 

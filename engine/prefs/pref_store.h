@@ -66,6 +66,10 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // Where the file is (empty for a store in memory).
     const std::string& path() const { return path_; }
+    // Why a store opened on a data directory runs in memory, in a few words for the player
+    // ("the data directory "/x" is not writable (Permission denied)"); empty when it holds a file
+    // or when memory was asked for (in_memory()).
+    const std::string& memory_reason() const { return memory_reason_; }
 
 private:
     enum class Type : int32_t { int_value = 1, float_value = 2 };
@@ -105,6 +109,7 @@ private:
     bool adopt(Opened& opened, const std::string& file);
     void load_read_only(const std::string& file);
     void take_backup();
+    void recover_unreadable(int skipped, const std::vector<std::string>& keys);
 
     Map values_;
     // Map nodes never move, so these stay valid until the entry is erased (only reset() erases).
@@ -113,6 +118,7 @@ private:
     bool flush_failing_ = false;
 
     std::string path_;
+    std::string memory_reason_;
     Db db_;
     Stmt begin_;
     Stmt commit_;

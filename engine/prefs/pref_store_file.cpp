@@ -2,9 +2,11 @@
 // and taking a new backup after every clean open.
 //
 // A file is trusted only after PRAGMA quick_check says "ok" and every row has been read.
-// Errors that say nothing about the file itself (locked by another process, disk full, no
-// memory, no permission) never move it aside: the game then runs in memory and the file is
-// left exactly as it was for the next start.
+// Errors that say nothing about the file itself (locked by another process, disk full, an
+// input/output error, no memory, no permission) never move it aside: the game then runs in
+// memory on what it could read, and the file is left exactly as it was for the next start.
+// A file with rows that cannot be read is used, but it is not a clean open: the backup is kept
+// as it is and the unreadable keys are taken from it.
 #include <errno.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -61,6 +63,11 @@ Verdict verdict_of(int rc) {
         case SQLITE_PERM:
         case SQLITE_READONLY:
         case SQLITE_AUTH:
+        // A full disk often shows as an I/O error (the WAL index cannot grow), never as damage.
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT:
             return Verdict::unavailable;
         default:
             return Verdict::damaged;
@@ -95,6 +102,11 @@ bool exists(const std::string& path) {
     std::error_code ec;
     // symlink_status: a dangling link still occupies the name.
     return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool is_dangling_link(const std::string& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(fs::status(path, ec));
 }
 
 void remove_with_companions(const std::string& file) {
@@ -138,25 +150,26 @@ bool move_aside(const std::string& file, std::string& aside, std::string& why) {
     return false;
 }
 
-// Copies a whole open database into a new file at dest.
-bool copy_database(sqlite3* source, const std::string& dest, std::string& why) {
+// Copies a whole open database into a new file at dest. SQLITE_OK or the failing code.
+int copy_database(sqlite3* source, const std::string& dest, std::string& why) {
     remove_with_companions(dest);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(dest.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    bool ok = rc == SQLITE_OK;
-    if (ok) {
+    if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
-        ok = backup != nullptr;
-        if (ok) {
-            ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-            ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+        if (backup == nullptr) {
+            rc = sqlite3_errcode(raw);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finish = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finish : rc;
         }
     }
-    if (!ok) why = raw ? sqlite3_errmsg(raw) : "out of memory";
+    if (rc != SQLITE_OK) why = raw ? sqlite3_errmsg(raw) : "out of memory";
     // Closing fails only with unfinished statements, which this connection never has.
     sqlite3_close_v2(raw);
-    if (!ok) remove_with_companions(dest);
-    return ok;
+    if (rc != SQLITE_OK) remove_with_companions(dest);
+    return rc;
 }
 
 // file:<path>?immutable=1, the path percent-encoded so that no character of it can be read
@@ -184,6 +197,7 @@ struct Pref_Store::Opened {
     Verdict verdict = Verdict::ok;
     std::string why;
     int skipped_rows = 0;
+    std::vector<std::string> skipped_keys;  // of the skipped rows whose key is a text
 
     Opened fail(int rc, std::string reason) {
         verdict = verdict_of(rc);
@@ -257,10 +271,12 @@ Pref_Store::Opened Pref_Store::open_file(const std::string& file, int flags, boo
         } else {
             row_ok = false;
         }
-        if (row_ok)
+        if (row_ok) {
             result.values.emplace(column_string(s, column_key), entry);
-        else
+        } else {
             ++result.skipped_rows;
+            if (key_ok) result.skipped_keys.push_back(column_string(s, column_key));
+        }
     });
     if (rc != SQLITE_OK) return failure(rc);
     return result;
@@ -290,6 +306,21 @@ bool Pref_Store::attach(const std::string& data_dir) {
         load_read_only(file);
         return false;
     }
+    bool damaged = false;
+    std::string damage;
+    std::string aside;
+    // Writing through a link to nothing would create a file wherever it points; the link is
+    // moved aside like a damaged file and the backup takes its place.
+    if (is_dangling_link(file)) {
+        damaged = true;
+        damage = "a symbolic link to a missing file";
+        std::string why;
+        if (!move_aside(file, aside, why)) {
+            log_line(fmt::format("Pref_Store: the store \"{}\" is {} and cannot be moved aside ({}); {}", file, damage,
+                                 why, memory_only));
+            return false;
+        }
+    }
     const bool existed = exists(file);
     if (existed && ::access(file.c_str(), R_OK | W_OK) != 0) {
         const int err = errno;
@@ -299,14 +330,14 @@ bool Pref_Store::attach(const std::string& data_dir) {
         return false;
     }
 
-    bool damaged = false;
-    std::string damage;
-    std::string aside;
     if (existed) {
         Opened opened = open_file(file, SQLITE_OPEN_READWRITE, true, true);
         if (opened.verdict == Verdict::ok) return adopt(opened, file);
         if (opened.verdict == Verdict::unavailable) {
-            log_line(fmt::format("Pref_Store: cannot open the store \"{}\" ({}); {}", file, opened.why, memory_only));
+            opened.db.reset();
+            log_line(fmt::format("Pref_Store: cannot open the store \"{}\" ({}); left the file as it is; {}",
+                                 file, opened.why, memory_only));
+            load_read_only(file);
             return false;
         }
         damaged = true;
@@ -325,8 +356,18 @@ bool Pref_Store::attach(const std::string& data_dir) {
     bool restored = false;
     if (exists(backup)) {
         Opened saved = open_file(backup, SQLITE_OPEN_READWRITE, false, true);
-        std::string why;
-        restored = saved.verdict == Verdict::ok && copy_database(saved.db.get(), file, why);
+        std::string why = saved.why;
+        int rc = saved.verdict == Verdict::ok ? copy_database(saved.db.get(), file, why) : SQLITE_CORRUPT;
+        restored = rc == SQLITE_OK;
+        // A backup that cannot be copied for want of space must not be replaced by an empty
+        // store at the next backup: play goes on in memory from its values.
+        if (saved.verdict == Verdict::unavailable || (!restored && verdict_of(rc) == Verdict::unavailable)) {
+            log_line(fmt::format("Pref_Store: cannot restore the backup \"{}\" ({}); it is kept as it is and {}",
+                                 backup, why, memory_only));
+            saved.db.reset();
+            load_read_only(backup);
+            return false;
+        }
     }
     Opened opened = open_file(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, restored);
     if (opened.verdict != Verdict::ok && restored) {
@@ -341,8 +382,9 @@ bool Pref_Store::attach(const std::string& data_dir) {
         return false;
     }
     if (damaged)
-        log_line(fmt::format("Pref_Store: the store \"{}\" is damaged ({}); moved it to \"{}\" and {}", file, damage,
-                             aside, outcome));
+        log_line(fmt::format("Pref_Store: the store \"{}\" is {}; moved it to \"{}\" and {}", file,
+                             damage.starts_with("a symbolic link") ? damage : "damaged (" + damage + ")", aside,
+                             outcome));
     else if (restored)
         log_line(fmt::format("Pref_Store: the store \"{}\" is missing; {}", file, outcome));
     return adopt(opened, file);
@@ -350,8 +392,6 @@ bool Pref_Store::attach(const std::string& data_dir) {
 
 bool Pref_Store::adopt(Opened& opened, const std::string& file) {
     values_ = std::move(opened.values);
-    if (opened.skipped_rows > 0)
-        log_line(fmt::format("Pref_Store: skipped {} unreadable rows of \"{}\"", opened.skipped_rows, file));
 
     sqlite3* db = opened.db.get();
     const auto prepare = [db](const char* sql, Stmt& out) {
@@ -373,8 +413,34 @@ bool Pref_Store::adopt(Opened& opened, const std::string& file) {
     clear_ = std::move(clear);
     db_ = std::move(opened.db);
     path_ = file;
-    take_backup();
+    if (opened.skipped_rows > 0)
+        recover_unreadable(opened.skipped_rows, opened.skipped_keys);
+    else
+        take_backup();
     return true;
+}
+
+// Unreadable rows read as 0 unless the backup holds the key; the backup is left untouched, so
+// that the next start can still fall back on it. The recovered values are written over the bad
+// rows at the next flush.
+void Pref_Store::recover_unreadable(int skipped, const std::vector<std::string>& keys) {
+    const std::string backup = path_ + backup_suffix;
+    Map saved;
+    if (exists(backup)) {
+        Opened opened = open_file(immutable_uri(backup), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, true);
+        if (opened.verdict == Verdict::ok) saved = std::move(opened.values);
+    }
+    int recovered = 0;
+    for (const std::string& key : keys) {
+        const auto from = saved.find(key);
+        if (from == saved.end() || values_.contains(key)) continue;
+        auto& item = *values_.emplace(key, Entry{from->second.type, from->second.i, from->second.f, false}).first;
+        mark_dirty(item);
+        ++recovered;
+    }
+    log_line(fmt::format("Pref_Store: {} unreadable rows in \"{}\"; took {} of them from the backup \"{}\", which "
+                         "is kept as it is",
+                         skipped, path_, recovered, backup));
 }
 
 // Without write access SQLite cannot build the WAL index, so the file is read as immutable:
@@ -391,7 +457,7 @@ void Pref_Store::take_backup() {
     const std::string backup = path_ + backup_suffix;
     const std::string temp = path_ + backup_temp_suffix;
     std::string why;
-    bool ok = copy_database(db_.get(), temp, why);
+    bool ok = copy_database(db_.get(), temp, why) == SQLITE_OK;
     if (ok) {
         std::error_code ec;
         fs::rename(temp, backup, ec);

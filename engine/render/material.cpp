@@ -1,10 +1,12 @@
 #include "engine/render/material.h"
 
-#include <fstream>
+#include <cfloat>
+#include <cmath>
 
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/object_builder.h"
@@ -17,7 +19,9 @@ bool read_color(const nlohmann::json& j, Vec4& out) {
     if (!j.is_array() || j.size() != 4) return false;
     for (size_t i = 0; i < 4; ++i) {
         if (!j[i].is_number()) return false;
-        out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+        const double v = j[i].get<double>();
+        if (!(std::fabs(v) <= FLT_MAX)) return false;  // beyond a float
+        out[static_cast<glm::length_t>(i)] = static_cast<float>(v);
     }
     return true;
 }
@@ -26,16 +30,10 @@ bool read_color(const nlohmann::json& j, Vec4& out) {
 
 void MaterialLibrary::load_file(const std::string& path) {
     materials_.clear();
-    std::ifstream in(path);
-    if (!in) {
-        log_line(fmt::format("materials: {} not found; no materials", path));
-        return;
-    }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        log_line(fmt::format("materials: {} is not valid JSON ({}); no materials", path, e.what()));
+    std::string error;
+    if (!read_json_file(path, path, doc, error)) {
+        log_line(fmt::format("materials: {}; no materials", error));
         return;
     }
     load_json(doc, path);

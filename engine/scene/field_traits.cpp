@@ -1,5 +1,6 @@
 #include "engine/scene/field_traits.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,7 +35,9 @@ static void load_floats(float* out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) ctx.fail("expected a list of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) ctx.fail("expected a list of " + std::to_string(N) + " numbers");
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!number_fits<float>(d)) ctx.fail("number out of range: " + j[i].dump());
+        out[i] = static_cast<float>(d);
     }
 }
 
@@ -42,7 +45,7 @@ template <int N>
 static bool parse_floats(float* out, std::string_view text, std::string& err) {
     std::istringstream in{std::string(text)};
     for (int i = 0; i < N; ++i)
-        if (!(in >> out[i])) {
+        if (!(in >> out[i]) || !std::isfinite(out[i])) {
             err = "expected " + std::to_string(N) + " numbers";
             return false;
         }

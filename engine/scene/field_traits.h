@@ -7,6 +7,8 @@
 // inside a template, from the template's root; "" or null for none); component references the
 // same, naming the object that carries the component; arrays as JSON arrays.
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +44,9 @@ struct LoadContext {
     std::function<GameObject*(std::string_view path)> resolve;
     std::vector<std::function<void()>> fixups;  // may throw SceneError
     std::vector<ObjectHandle> created;          // every object built, so a failure can undo them all
+    // Carried into and out of the templates a load expands, so that the bounds hold per load.
+    int objects_built = 0;
+    int nesting = 0;  // objects above the one being built
 
     std::string where() const { return file + ": " + object_path + ": " + field; }
     [[noreturn]] void fail(const std::string& what) const { throw SceneError(where() + ": " + what); }
@@ -57,6 +63,21 @@ void resolve_later(const nlohmann::json& j, LoadContext& ctx, ResolvedObject app
 
 // Parsing helpers shared by the traits.
 bool parse_number(std::string_view text, double& out);
+
+// True when d is a finite number that F can hold (for a whole-number type, after dropping the
+// fraction): converting anything else is undefined.
+template <class F>
+bool number_fits(double d) {
+    if (!std::isfinite(d)) return false;
+    if constexpr (std::is_integral_v<F>) {
+        // Both bounds are exact in a double: -2^(n-1) and 2^(n-1) (or 2^n for unsigned).
+        const double lo = static_cast<double>(std::numeric_limits<F>::min());
+        const double hi = static_cast<double>(std::numeric_limits<F>::max()) + 1.0;
+        return d > lo - 1.0 && d < hi;
+    } else {
+        return std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max());
+    }
+}
 std::optional<ScriptValue> object_script_value(const GameObject* o);
 std::optional<ScriptValue> component_script_value(const Component* c);
 GameObject* find_object_for_script(Engine& e, std::string_view path);
@@ -76,14 +97,25 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_
         if (!j.is_number()) ctx.fail("expected a number");
         if constexpr (std::is_integral_v<F>) {
             if (!j.is_number_integer()) ctx.fail("expected a whole number");
+            const bool fits = j.is_number_unsigned() ? std::in_range<F>(j.get<uint64_t>())
+                                                     : std::in_range<F>(j.get<int64_t>());
+            if (!fits) ctx.fail("number out of range: " + j.dump());
+            f = j.get<F>();
+        } else {
+            const double d = j.get<double>();
+            if (!number_fits<F>(d)) ctx.fail("number out of range: " + j.dump());
+            f = static_cast<F>(d);
         }
-        f = j.get<F>();
     }
     static std::optional<ScriptValue> value(const F& f, int) { return ScriptValue(static_cast<double>(f)); }
     static bool parse(F& f, std::string_view text, int, Engine&, std::string& err) {
         double d;
         if (!parse_number(text, d)) {
             err = "not a number: \"" + std::string(text) + "\"";
+            return false;
+        }
+        if (!number_fits<F>(d)) {
+            err = "number out of range: \"" + std::string(text) + "\"";
             return false;
         }
         f = static_cast<F>(d);

@@ -1,9 +1,11 @@
 #include "engine/scene/object_builder.h"
 
-#include <fstream>
-#include <sstream>
+#include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_read.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/template.h"
 
@@ -12,13 +14,18 @@ namespace engine {
 namespace {
 
 constexpr int kMaxTemplateDepth = 8;
+// Beyond these a transform is nonsense that physics and rendering turn into infinities.
+constexpr float kMaxCoordinate = 1.0e6f;  // m from the parent
+constexpr float kMaxScale = 1.0e4f;
 
 bool is_comment(const std::string& key) { return !key.empty() && key[0] == '_'; }
 
-Vec3 read_vec3(const nlohmann::json& j, LoadContext& ctx, const char* what) {
+Vec3 read_vec3(const nlohmann::json& j, LoadContext& ctx, const char* what, float limit) {
     Vec3 v;
     ctx.field = what;
     FieldTraits<Vec3>::load(v, j, ctx);
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i]) <= limit)) ctx.fail(fmt::format("each number must lie within +-{:g}", limit));
     return v;
 }
 
@@ -32,9 +39,10 @@ void apply_object_keys(GameObject& obj, const nlohmann::json& desc, LoadContext&
         obj.set_active(desc["active"].get<bool>());
     }
     auto& t = obj.transform();
-    if (desc.contains("position")) t.set_local_position(read_vec3(desc["position"], ctx, "position"));
-    if (desc.contains("rotation")) t.set_local_rotation(euler_to_quat(read_vec3(desc["rotation"], ctx, "rotation")));
-    if (desc.contains("scale")) t.set_local_scale(read_vec3(desc["scale"], ctx, "scale"));
+    if (desc.contains("position")) t.set_local_position(read_vec3(desc["position"], ctx, "position", kMaxCoordinate));
+    if (desc.contains("rotation"))
+        t.set_local_rotation(euler_to_quat(read_vec3(desc["rotation"], ctx, "rotation", kMaxCoordinate)));
+    if (desc.contains("scale")) t.set_local_scale(read_vec3(desc["scale"], ctx, "scale", kMaxScale));
 }
 
 void add_components(GameObject& obj, const nlohmann::json& list, LoadContext& ctx) {
@@ -88,20 +96,7 @@ bool read_asset_json(const std::string& assets_dir, const std::string& folder, c
         error = rel + ": not a valid asset name";
         return false;
     }
-    std::ifstream in(assets_dir + "/" + rel);
-    if (!in) {
-        error = rel + ": file not found";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = rel + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
+    return read_json_file(assets_dir + "/" + rel, rel, out, error);
 }
 
 GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadContext& ctx, int& built, int depth) {
@@ -110,6 +105,10 @@ GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadCon
     if (!desc.is_object()) ctx.fail("an object must be a JSON object");
     std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
     ctx.object_path = parent_path.empty() ? name : parent_path + "/" + name;
+    // A slash would make the object unreachable by path and others reachable by two.
+    if (name.find('/') != std::string::npos) ctx.fail("an object's name cannot hold '/'");
+    if (ctx.nesting >= max_object_nesting)
+        ctx.fail(fmt::format("objects nested deeper than {} levels", max_object_nesting));
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
                                       "components", "children", "template"};
@@ -128,8 +127,11 @@ GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadCon
         if (!name.empty()) obj->set_name(name);
     } else {
         if (name.empty()) ctx.fail("an object needs a \"name\"");
+        if (ctx.objects_built >= max_objects_per_load)
+            ctx.fail(fmt::format("more than {} objects in one load (templates included)", max_objects_per_load));
         obj = &ctx.engine.create_staged_object(name, parent);
         ctx.created.push_back(obj->handle());
+        ++ctx.objects_built;
         ++built;
     }
     ctx.field.clear();
@@ -138,7 +140,9 @@ GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadCon
     if (desc.contains("children")) {
         ctx.field = "children";
         if (!desc["children"].is_array()) ctx.fail("\"children\" must be a list");
+        ++ctx.nesting;
         for (auto& child : desc["children"]) build_object(child, obj, ctx, built, depth);
+        --ctx.nesting;
     }
     ctx.object_path = parent_path;
     return obj;

@@ -16,6 +16,13 @@ namespace engine {
 
 class GameObject;
 
+// The bounds of one load. Templates nest and fan out, so a few small files could ask for
+// millions of objects: a scene with every template it expands, or one spawned template, makes
+// at most max_objects_per_load (the largest level holds under two thousand). The builder
+// recurses once per level of children, templates included, up to max_object_nesting.
+constexpr int max_objects_per_load = 100000;
+constexpr int max_object_nesting = 64;
+
 // Throws SceneError naming the file, the object path and the offending name. `built` counts
 // the objects made, for a background load's budget.
 GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadContext& ctx, int& built, int depth = 0);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
@@ -55,6 +56,12 @@ struct TypeInfoBase {
     const MethodInfo* find_method(std::string_view n) const;
 };
 
+// The values a number field accepts, both ends included; a file or script outside them fails.
+struct Range {
+    double min;
+    double max;
+};
+
 template <class T>
 struct TypeInfo : TypeInfoBase {
     template <class F>
@@ -73,6 +80,35 @@ struct TypeInfo : TypeInfoBase {
             return FieldTraits<F>::parse(static_cast<T*>(c)->*member, text, index, e, err);
         };
         fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A number field whose value must lie in `range` (physics turns a zero wheel or an
+    // astronomic force into NaN positions a few frames later).
+    template <class F>
+    TypeInfo& field(std::string n, F T::*member, Range range) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range needs a number field");
+        field(std::move(n), member);
+        FieldInfo& f = fields.back();
+        const auto in_range = [range](F v) { return v >= range.min && v <= range.max; };
+        const auto describe = [range] { return fmt::format("must lie within [{:g}, {:g}]", range.min, range.max); };
+        f.load = [member, in_range, describe](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+            F v{};
+            FieldTraits<F>::load(v, j, ctx);
+            if (!in_range(v)) ctx.fail(describe());
+            static_cast<T*>(c)->*member = v;
+        };
+        f.set = [member, in_range, describe](Component* c, std::string_view text, int index, Engine& e,
+                                              std::string& err) {
+            F v{};
+            if (!FieldTraits<F>::parse(v, text, index, e, err)) return false;
+            if (!in_range(v)) {
+                err = describe();
+                return false;
+            }
+            static_cast<T*>(c)->*member = v;
+            return true;
+        };
         return *this;
     }
 

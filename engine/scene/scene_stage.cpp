@@ -8,7 +8,7 @@
 namespace engine {
 
 SceneStage::SceneStage(Engine& engine, std::string file)
-    : engine_(engine), ctx_{engine, std::move(file), "", "", nullptr, {}, {}} {
+    : engine_(engine), ctx_{engine, std::move(file), "", "", nullptr, {}, {}, 0, 0} {
     ctx_.resolve = [this](std::string_view path) -> GameObject* {
         auto slash = path.find('/');
         std::string_view first = path.substr(0, slash);
@@ -54,6 +54,11 @@ bool SceneStage::step(int budget) {
     } catch (const SceneError& e) {
         failed_ = true;
         error_ = e.what();
+        discard();
+    } catch (const nlohmann::json::exception& e) {
+        // A value of a type its reader did not check for: still the file's fault, not the game's.
+        failed_ = true;
+        error_ = ctx_.where() + ": " + e.what();
         discard();
     }
     return true;

@@ -23,8 +23,9 @@ GameObject* Template::build_into(GameObject* parent, LoadContext& outer, int& bu
     LoadContext ctx{outer.engine, file_, "", "", [root](std::string_view path) -> GameObject* {
                         if (!*root) return nullptr;
                         return (*root)->find_child(path);
-                    }, {}, {}};
+                    }, {}, {}, outer.objects_built, outer.nesting};
     auto hand_over = [&] {
+        outer.objects_built = ctx.objects_built;
         for (auto& f : ctx.fixups) outer.fixups.push_back(std::move(f));
         for (auto& h : ctx.created) outer.created.push_back(h);
     };
@@ -39,7 +40,7 @@ GameObject* Template::build_into(GameObject* parent, LoadContext& outer, int& bu
 }
 
 GameObject* Template::instantiate(Engine& engine, GameObject* parent, std::string& error) const {
-    LoadContext ctx{engine, file_, "", "", [](std::string_view) -> GameObject* { return nullptr; }, {}, {}};
+    LoadContext ctx{engine, file_, "", "", [](std::string_view) -> GameObject* { return nullptr; }, {}, {}, 0, 0};
     int built = 0;
     try {
         GameObject* obj = build_into(parent, ctx, built, 0);
@@ -47,10 +48,12 @@ GameObject* Template::instantiate(Engine& engine, GameObject* parent, std::strin
         return obj;
     } catch (const SceneError& e) {
         error = e.what();
-        for (auto& h : ctx.created)
-            if (auto* o = h.get()) engine.discard_staged(*o);
-        return nullptr;
+    } catch (const nlohmann::json::exception& e) {
+        error = ctx.where() + ": " + e.what();
     }
+    for (auto& h : ctx.created)
+        if (auto* o = h.get()) engine.discard_staged(*o);
+    return nullptr;
 }
 
 void FieldTraits<TemplateRef>::load(TemplateRef& f, const nlohmann::json& j, LoadContext& ctx) {

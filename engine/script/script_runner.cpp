@@ -1,17 +1,22 @@
 #include "engine/script/script_runner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <limits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/app/app_services.h"
+#include "engine/core/checked_number.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/store_notice.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -22,6 +27,9 @@ namespace {
 
 // Longest a `load` may take before the script is stopped (headless frames).
 constexpr long kMaxLoadFrames = 60 * 60;
+constexpr double kSecondsPerHour = 3600.0;
+// A bound that keeps the seconds well inside the clock's range (a century).
+constexpr double kMaxClockAdvanceHours = 100.0 * 365.0 * 24.0;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -65,15 +73,27 @@ void ScriptRunner::step() {
         engine_.frame(dt_);
 }
 
+void ScriptRunner::add_command(std::string name, CommandFn fn) {
+    assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
+           "add_command: this command exists already");
+    extra_commands_.emplace_back(std::move(name), std::move(fn));
+}
+
 void ScriptRunner::run_frames(long n) {
     for (long i = 0; i < n && !engine_.app().quit_requested(); ++i) step();
 }
 
 long ScriptRunner::frames_for(double seconds) const {
-    return static_cast<long>(std::ceil(seconds / static_cast<double>(dt_) - 1e-9));
+    const double n = std::ceil(seconds / static_cast<double>(dt_) - 1e-9);
+    return n > 0.0 ? static_cast<long>(std::min(n, run_frames_bounds.max)) : 0;
 }
 
 int ScriptRunner::run_file(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        out(path + ": script error: a directory, not a script");
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
         out(path + ": cannot open the script");
@@ -151,15 +171,15 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) 
     if (auto br = field_name.find('['); br != std::string_view::npos) {
         auto close = field_name.find(']', br);
         if (close == std::string_view::npos) throw ScriptError{"unclosed index in \"" + std::string(field_name) + "\""};
-        double idx;
-        if (!parse_number(field_name.substr(br + 1, close - br - 1), idx) || idx < 0)
-            throw ScriptError{"bad index in \"" + std::string(field_name) + "\""};
-        t.index = static_cast<int>(idx);
+        std::string err;
+        const auto idx = bounded_whole(field_name.substr(br + 1, close - br - 1), index_bounds, err);
+        if (!idx) throw ScriptError{"bad index in \"" + std::string(field_name) + "\": " + err};
+        t.index = static_cast<int>(*idx);
         field_name = field_name.substr(0, br);
     }
     if (type_name == "Transform") {
         static constexpr std::string_view fields[] = {"position", "local_position", "euler_angles", "local_scale",
-                                                      "active", "active_in_hierarchy"};
+                                                      "active", "active_in_hierarchy", "height"};
         if (std::find(std::begin(fields), std::end(fields), field_name) == std::end(fields))
             throw ScriptError{"unknown field \"Transform." + std::string(field_name) + "\""};
         if (object_path.empty()) throw ScriptError{"Transform needs an object: OBJECT:Transform.FIELD"};
@@ -195,7 +215,7 @@ std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
 
 // Objects carry their transform directly (it is not a component), so `Transform` is answered
 // here: OBJECT:Transform.position | local_position | euler_angles | local_scale | active |
-// active_in_hierarchy.
+// active_in_hierarchy | height (the world y, a number).
 std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::string_view field) {
     auto vec = [](Vec3 v) { return ScriptValue(fmt::format("{} {} {}", v.x, v.y, v.z)); };
     auto& t = o.transform();
@@ -203,6 +223,7 @@ std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::str
     if (field == "local_position") return vec(t.local_position());
     if (field == "euler_angles") return vec(t.euler_angles());
     if (field == "local_scale") return vec(t.local_scale());
+    if (field == "height") return ScriptValue(static_cast<double>(t.position().y));
     if (field == "active") return ScriptValue(o.active_self() ? 1.0 : 0.0);
     if (field == "active_in_hierarchy") return ScriptValue(o.active_in_hierarchy() ? 1.0 : 0.0);
     return std::nullopt;
@@ -212,10 +233,21 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     auto need = [&](bool ok, const char* usage) {
         if (!ok) throw ScriptError{std::string("usage: ") + usage};
     };
+    // Every number is finite and range-checked before it is converted or counted down.
+    auto bounded = [&](std::string_view s, NumberBounds bounds, const char* usage) {
+        std::string err;
+        const auto d = bounded_number(s, bounds, err);
+        if (!d) throw ScriptError{std::string(usage) + ": " + err};
+        return *d;
+    };
+    auto whole = [&](std::string_view s, NumberBounds bounds, const char* usage) {
+        std::string err;
+        const auto n = bounded_whole(s, bounds, err);
+        if (!n) throw ScriptError{std::string(usage) + ": " + err};
+        return *n;
+    };
     auto number = [&](std::string_view s, const char* usage) {
-        double d;
-        if (!parse_number(trim(s), d)) throw ScriptError{std::string("usage: ") + usage};
-        return d;
+        return bounded(s, {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()}, usage);
     };
     auto& prefs = engine_.prefs();
 
@@ -225,11 +257,10 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         std::string_view value;
         std::string_view key = first_word(rest, value);
         need(!key.empty() && !value.empty(), "pref-int KEY VALUE");
-        double v = number(value, "pref-int KEY VALUE");
         if (cmd == "pref-int")
-            prefs.set_int(key, static_cast<int32_t>(v));
+            prefs.set_int(key, static_cast<int32_t>(whole(value, int32_bounds, "pref-int KEY VALUE")));
         else
-            prefs.set_float(key, static_cast<float>(v));
+            prefs.set_float(key, static_cast<float>(bounded(value, float_bounds, "pref-float KEY VALUE")));
     } else if (cmd == "load") {
         need(!rest.empty(), "load SCENE");
         const uint64_t gen = engine_.scene_generation();
@@ -239,17 +270,17 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         if (engine_.scene_generation() == gen) throw ScriptError{"scene \"" + std::string(rest) + "\" did not load"};
         step();  // the new scene's first runs
     } else if (cmd == "frames") {
-        run_frames(static_cast<long>(number(rest, "frames N")));
+        run_frames(static_cast<long>(whole(rest, run_frames_bounds, "frames N")));
     } else if (cmd == "seconds") {
-        run_frames(frames_for(number(rest, "seconds S")));
+        run_frames(frames_for(bounded(rest, run_seconds_bounds, "seconds S")));
     } else if (cmd == "time-scale") {
-        engine_.set_time_scale(static_cast<float>(number(rest, "time-scale X")));
+        engine_.set_time_scale(static_cast<float>(bounded(rest, time_scale_bounds, "time-scale X")));
     } else if (cmd == "press") {
         std::string_view arg_text;
         std::string_view handler = first_word(rest, arg_text);
         need(!handler.empty(), "press HANDLER [INT]");
         std::optional<int> arg;
-        if (!trim(arg_text).empty()) arg = static_cast<int>(number(arg_text, "press HANDLER [INT]"));
+        if (!trim(arg_text).empty()) arg = static_cast<int>(whole(arg_text, int32_bounds, "press HANDLER [INT]"));
         std::vector<Button*> buttons;
         engine_.ui().find_clickable(handler, arg, buttons);
         if (buttons.empty()) throw ScriptError{"no clickable button calls \"" + std::string(handler) + "\""};
@@ -264,7 +295,8 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         Component& c = single_component(target_text.substr(0, dot));
         const MethodInfo* m = c.type_info()->find_method(target_text.substr(dot + 1));
         if (!m) throw ScriptError{"unknown handler \"" + std::string(target_text) + "\""};
-        int arg = trim(arg_text).empty() ? 0 : static_cast<int>(number(arg_text, "call TYPE.HANDLER [INT]"));
+        const int arg =
+            trim(arg_text).empty() ? 0 : static_cast<int>(whole(arg_text, int32_bounds, "call TYPE.HANDLER [INT]"));
         m->call(c, arg);
     } else if (cmd == "set") {
         std::string_view value;
@@ -302,11 +334,13 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "offline") {
         need(rest == "on" || rest == "off", "offline on|off");
         engine_.app().set_online(rest == "off");
-    } else if (cmd == "screenshot") {
-        need(!trim(rest).empty(), "screenshot FILE");
-        if (!screenshot) throw ScriptError{"screenshot needs the window (this run has none)"};
-        std::string error;
-        if (!screenshot(std::string(trim(rest)), error)) throw ScriptError{"screenshot: " + error};
+    } else if (cmd == "focus") {
+        need(rest == "lost" || rest == "regained", "focus lost|regained");
+        engine_.set_focus(rest == "regained");
+    } else if (cmd == "clock-advance") {
+        const double hours = number(rest, "clock-advance HOURS");
+        need(hours >= 0.0 && hours <= kMaxClockAdvanceHours, "clock-advance HOURS (0 or more)");
+        engine_.clock().advance(std::llround(hours * kSecondsPerHour));
     } else if (cmd == "echo") {
         out(std::string(rest));
     } else if (cmd == "print") {
@@ -317,7 +351,7 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "run-until-scene") {
         std::string_view secs;
         std::string_view name = first_word(rest, secs);
-        long limit = frames_for(number(secs, "run-until-scene NAME SECONDS"));
+        long limit = frames_for(bounded(secs, run_seconds_bounds, "run-until-scene NAME SECONDS"));
         long n = 0;
         while (engine_.scene_name() != name && n++ < limit) step();
         if (engine_.scene_name() == name) step();
@@ -330,7 +364,7 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         std::string_view secs;
         std::string_view value = first_word(tail, secs);
         const double want = number(value, "run-until TARGET VALUE SECONDS");
-        long limit = frames_for(number(secs, "run-until TARGET VALUE SECONDS"));
+        long limit = frames_for(bounded(secs, run_seconds_bounds, "run-until TARGET VALUE SECONDS"));
         auto reached = [&] {
             Target t = resolve_target(target_text);
             auto v = read_target(t);
@@ -342,7 +376,7 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "expect-int") {
         std::string_view value;
         std::string_view key = first_word(rest, value);
-        const auto want = static_cast<int32_t>(number(value, "expect-int KEY VALUE"));
+        const auto want = static_cast<int32_t>(whole(value, int32_bounds, "expect-int KEY VALUE"));
         const int32_t got = prefs.get_int(key);
         expect_result(got == want, std::string(key) + " = " + std::to_string(want), std::to_string(got));
     } else if (cmd == "expect-float") {
@@ -371,7 +405,7 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
             double want;
             if (value == "true") want = 1;
             else if (value == "false") want = 0;
-            else if (!parse_number(value, want)) throw ScriptError{std::string(target_text) + " is a number; got \"" + std::string(value) + "\""};
+            else if (!parse_number(value, want) || !std::isfinite(want)) throw ScriptError{std::string(target_text) + " is a number; got \"" + std::string(value) + "\""};
             ok = std::get<double>(*got) == want;
             expected = std::string(target_text) + " = " + std::string(value);
         } else if (got) {
@@ -387,6 +421,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-notice") {
+        // The lasting notice the window shows when progress cannot be saved.
+        const std::string notice = unsaved_progress_notice(prefs);
+        expect_result(!rest.empty() && notice.find(rest) != std::string::npos, "a notice with \"" + std::string(rest) + "\"",
+                      notice.empty() ? "no notice" : "\"" + notice + "\"");
     } else if (cmd == "expect-scene") {
         expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
     } else if (cmd == "expect-log") {
@@ -400,6 +439,11 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         log_cursor_ = lines.size();
         expect_result(found, "log line \"" + std::string(rest) + "\"", "no such line");
     } else {
+        for (auto& [name, fn] : extra_commands_)
+            if (name == cmd) {
+                if (std::string err = fn(trim(rest)); !err.empty()) throw ScriptError{err};
+                return;
+            }
         throw ScriptError{"unknown command \"" + std::string(cmd) + "\""};
     }
 }

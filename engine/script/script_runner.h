@@ -12,8 +12,14 @@
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
-//   screenshot FILE                  (a PNG of the window after the current frame; the window only:
-//                                     headless it is a script error)
+//   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
+//   focus lost|regained              (the app loses or regains focus, as when the player leaves)
+//   clock-advance HOURS              (the UTC clock only; frame and game time stay)
+//
+// Layers above the engine add commands of their own with add_command (the test adverts add
+// ad-fill, ad-error, ad-latency, ad-viewer and ad-duration; see sdk/test_ads/ad_commands.h; the
+// window adds `screenshot FILE`, a PNG of the window after the current frame, which a headless
+// run refuses as a script error).
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
@@ -22,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -45,12 +52,14 @@ public:
     // One frame of the front end at the runner's frame time; empty: the engine's frame alone.
     // The window puts its whole frame here (input, frame, drawing, swap).
     std::function<void()> run_frame;
-    // Saves what the window shows after the current frame as a PNG; false with `error` set on
-    // failure. Empty without a window.
-    std::function<bool(const std::string& path, std::string& error)> screenshot;
 
     int run_file(const std::string& path);
     int run_text(const std::string& text, const std::string& file_name);
+
+    // A command added from outside: gets the rest of the line, returns an error text (empty:
+    // done). The name must be new; a clash is a programmer's mistake.
+    using CommandFn = std::function<std::string(std::string_view rest)>;
+    void add_command(std::string name, CommandFn fn);
 
     int passed() const { return passed_; }
     int failed() const { return failed_; }
@@ -78,6 +87,7 @@ private:
     int failed_ = 0;
     std::string file_;
     int line_ = 0;
+    std::vector<std::pair<std::string, CommandFn>> extra_commands_;
 
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view target_text);

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/back_button.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -121,6 +122,21 @@ Button* UiSystem::button_at(Vec2 p) {
         return nullptr;
     }
     return nullptr;
+}
+
+void UiSystem::before_update() {
+    Input& in = engine_.input();
+    if (!in.key_pressed(Key::Back)) return;
+    collect_elements(elements_);
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        GameObject& o = *it->object;
+        auto* marker = o.get_component<BackButton>();
+        auto* button = marker ? o.get_component<Button>() : nullptr;
+        if (!button || !marker->enabled() || !is_clickable(*button)) continue;
+        in.consume(Key::Back);
+        button->click();
+        return;
+    }
 }
 
 void UiSystem::after_update() {

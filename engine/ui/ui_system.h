@@ -64,6 +64,8 @@ public:
     // The clickable button under a screen point, or null. Transient.
     Button* button_at(Vec2 screen_px);
 
+    // The back key: clicks the topmost clickable BackButton and consumes the press.
+    void before_update() override;
     void after_update() override;
 
     // Kept by Canvas while it is enabled and active.

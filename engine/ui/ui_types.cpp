@@ -1,5 +1,6 @@
 #include "engine/scene/engine_types.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/back_button.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -17,6 +18,7 @@ void register_ui_types(Registry& r) {
     r.add<Image>("Image");
     r.add<RawImage>("RawImage");
     r.add<Button>("Button");
+    r.add<BackButton>("BackButton");
     r.add<Scrollbar>("Scrollbar");
 }
 

@@ -35,6 +35,19 @@ constexpr float drift_exit_speed_fraction = 0.8f;
 constexpr float min_steer_change_deg = 0.5f;
 constexpr int min_wheels_for_drift = 2;
 
+// What a truck file may ask for. Past these Bullet's vehicle solver diverges and the chassis
+// position turns NaN within seconds, so the load refuses them (and upgrades stop at them).
+constexpr Range force_range{0.0, 1.0e6};        // N
+constexpr Range speed_range{0.0, 1000.0};       // km/h
+constexpr Range steer_range{0.0, 89.0};         // degrees
+constexpr Range steer_rate_range{0.0, 3600.0};  // degrees per second
+constexpr Range suspension_length_range{0.01, 5.0};  // m
+constexpr Range suspension_range{0.0, 1.0e4};   // stiffness and damping, per kg
+constexpr Range wheel_radius_range{0.05, 5.0};  // m
+constexpr Range grip_range{0.0, 100.0};
+constexpr Range fraction_range{0.0, 1.0};
+constexpr Range scale_range{0.0, 1.0e4};        // upgrade level to figure
+
 
 float speed_limiter(float speed_kmh, float top_kmh) {
     if (!(top_kmh > 0.0f)) return 0.0f;
@@ -47,19 +60,19 @@ float clamp_unit(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 
 void Vehicle_Controller::describe(TypeInfo<Vehicle_Controller>& t) {
     using V = Vehicle_Controller;
-    t.field("engine_force", &V::engine_force)
-        .field("top_speed_kmh", &V::top_speed_kmh)
-        .field("reverse_speed_kmh", &V::reverse_speed_kmh)
-        .field("brake_force", &V::brake_force)
-        .field("max_steer_deg", &V::max_steer_deg)
-        .field("steer_rate_deg", &V::steer_rate_deg)
-        .field("suspension_rest_length", &V::suspension_rest_length)
-        .field("suspension_stiffness", &V::suspension_stiffness)
-        .field("suspension_damping", &V::suspension_damping)
-        .field("suspension_compression", &V::suspension_compression)
-        .field("wheel_radius", &V::wheel_radius)
-        .field("friction_slip", &V::friction_slip)
-        .field("roll_influence", &V::roll_influence)
+    t.field("engine_force", &V::engine_force, force_range)
+        .field("top_speed_kmh", &V::top_speed_kmh, speed_range)
+        .field("reverse_speed_kmh", &V::reverse_speed_kmh, speed_range)
+        .field("brake_force", &V::brake_force, force_range)
+        .field("max_steer_deg", &V::max_steer_deg, steer_range)
+        .field("steer_rate_deg", &V::steer_rate_deg, steer_rate_range)
+        .field("suspension_rest_length", &V::suspension_rest_length, suspension_length_range)
+        .field("suspension_stiffness", &V::suspension_stiffness, suspension_range)
+        .field("suspension_damping", &V::suspension_damping, suspension_range)
+        .field("suspension_compression", &V::suspension_compression, suspension_range)
+        .field("wheel_radius", &V::wheel_radius, wheel_radius_range)
+        .field("friction_slip", &V::friction_slip, grip_range)
+        .field("roll_influence", &V::roll_influence, fraction_range)
         .field("wheel_fl", &V::wheel_fl)
         .field("wheel_fr", &V::wheel_fr)
         .field("wheel_rl", &V::wheel_rl)
@@ -68,9 +81,9 @@ void Vehicle_Controller::describe(TypeInfo<Vehicle_Controller>& t) {
         .field("engine_force_key", &V::engine_force_key)
         .field("top_speed_key", &V::top_speed_key)
         .field("brake_force_key", &V::brake_force_key)
-        .field("engine_force_scale", &V::engine_force_scale)
-        .field("top_speed_scale", &V::top_speed_scale)
-        .field("brake_force_scale", &V::brake_force_scale)
+        .field("engine_force_scale", &V::engine_force_scale, scale_range)
+        .field("top_speed_scale", &V::top_speed_scale, scale_range)
+        .field("brake_force_scale", &V::brake_force_scale, scale_range)
         .field("drift_key", &V::drift_key)
         .field("steer_angle_key", &V::steer_angle_key)
         .field("drift_slip_deg", &V::drift_slip_deg)
@@ -117,14 +130,17 @@ void Vehicle_Controller::on_disable() {
 
 void Vehicle_Controller::start() {
     Pref_Store& prefs = engine().prefs();
-    auto upgrade = [&prefs](const std::string& key, float scale, float& figure) {
+    // A stored level is whatever the file holds; the figure it buys stays within what a truck
+    // file could say.
+    auto upgrade = [&prefs](const std::string& key, float scale, Range range, float& figure) {
         if (key.empty()) return;
         const int32_t stored = prefs.get_int(key);
-        if (stored > 0) figure = static_cast<float>(stored) * scale;
+        if (stored > 0)
+            figure = static_cast<float>(std::min(static_cast<double>(stored) * scale, range.max));
     };
-    upgrade(engine_force_key, engine_force_scale, engine_force);
-    upgrade(top_speed_key, top_speed_scale, top_speed_kmh);
-    upgrade(brake_force_key, brake_force_scale, brake_force);
+    upgrade(engine_force_key, engine_force_scale, force_range, engine_force);
+    upgrade(top_speed_key, top_speed_scale, speed_range, top_speed_kmh);
+    upgrade(brake_force_key, brake_force_scale, force_range, brake_force);
 
     if (RigidBody* rb = rigid_body()) rb->never_sleep = true;
     if (player_controlled) {

@@ -1,33 +1,20 @@
 #include "game/ads/ad_requests.h"
 
-#include <string_view>
-
 #include "engine/core/engine.h"
-#include "engine/scene/registry.h"
-#include "game/level/level_support.h"
+#include "game/ads/aio_ads_manager.h"
 
 namespace game {
 
-namespace {
-
-constexpr std::string_view kAdFacadeType = "AIO_Ads_Manager";
-
-std::string_view operation_of(AdRequest request) {
-    switch (request) {
-        case AdRequest::Banner: return "AIO_Show_Banner";
-        case AdRequest::HideBanner: return "AIO_Hide_Banner";
-        case AdRequest::Interstitial: return "AIO_Show_INS";
-        case AdRequest::RewardedVideo: return "AIO_Show_RWD";
-    }
-    return {};
-}
-
-}  // namespace
-
 void request_advert(engine::Engine& engine, AdRequest request) {
-    engine::Component* facade = find_any_component_by_type_name(engine, kAdFacadeType);
-    if (!facade || !facade->type_info()) return;
-    if (const auto* op = facade->type_info()->find_method(operation_of(request))) op->call(*facade, 0);
+    auto* facade = AIO_Ads_Manager::instance.get();
+    // A facade of another engine (tests run several in one process) is not this game's.
+    if (!facade || &facade->engine() != &engine) return;
+    switch (request) {
+        case AdRequest::Banner: facade->AIO_Show_Banner(); break;
+        case AdRequest::HideBanner: facade->AIO_Hide_Banner(); break;
+        case AdRequest::Interstitial: facade->AIO_Show_INS(); break;
+        case AdRequest::RewardedVideo: facade->AIO_Show_RWD(); break;
+    }
 }
 
 }  // namespace game

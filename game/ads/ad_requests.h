@@ -1,10 +1,7 @@
 #pragma once
-// Advert requests of the game's screens. Each goes to the ad facade's one live instance and is
-// skipped, without a message, when there is none.
-//
-// The facade is looked up by its registered type name, so until the advertising subsystem
-// registers it no instance can exist and every request is skipped, exactly as on a device where
-// the facade never came up.
+// Advert requests of the game's screens. Each goes to the ad facade's one live instance
+// (AIO_Ads_Manager::instance) and is skipped, without a message, when there is none, exactly as
+// on a device where the facade never came up.
 namespace engine {
 class Engine;
 }

@@ -65,7 +65,9 @@ void CheckPoint_PLUS::Add_NEW_POINT() {
         Current_Point = count;
     }
 
-    keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, engine().random().range_int(kPayLow, kPayHigh));
+    const int32_t pay = engine().random().range_int(kPayLow, kPayHigh);
+    keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, pay);
+    PlayArea::add_run_coins(pay);
     if (auto* sound = find_sound_manager(engine())) sound->PointCollect_Sound();
 }
 

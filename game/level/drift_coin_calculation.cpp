@@ -1,8 +1,10 @@
 #include "game/level/drift_coin_calculation.h"
 
+
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "game/level/level_support.h"
+#include "game/level/play_area.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -50,6 +52,7 @@ engine::Routine DriftCoin_Calculation::Drift_Coin_Routine() {
     co_await engine::wait_seconds(kPayoutWait);
     set_shown(DriftCoinAnim_Obj, false);
     keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, Drift_TMP);
+    PlayArea::add_run_coins(Drift_TMP);
     Drift_TMP = 0;
 }
 

@@ -24,13 +24,4 @@ engine::Component* find_component_by_type_name(const engine::GameObject& o, std:
     return nullptr;
 }
 
-engine::Component* find_any_component_by_type_name(const engine::Engine& e, std::string_view type_name) {
-    if (!engine::Registry::global().find(type_name)) return nullptr;
-    engine::Component* found = nullptr;
-    e.for_each_object([&](engine::GameObject& o) {
-        if (!found) found = find_component_by_type_name(o, type_name);
-    });
-    return found;
-}
-
 }  // namespace game

@@ -19,8 +19,6 @@ Sound_Manager* find_sound_manager(engine::Engine& e);
 // A component of a type known only by its registry name, on this object; null when the type is
 // not registered or the object carries none. For components of subsystems built later.
 engine::Component* find_component_by_type_name(const engine::GameObject& o, std::string_view type_name);
-// The first live component of that type anywhere in the world; null as above.
-engine::Component* find_any_component_by_type_name(const engine::Engine& e, std::string_view type_name);
 
 // Shows or hides a referenced object; an empty reference is skipped.
 inline void set_shown(const engine::ObjectRef& ref, bool shown) {

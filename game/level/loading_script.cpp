@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_support.h"
@@ -17,11 +18,18 @@ constexpr float kStepWait = 0.003f;  // seconds of scaled game time: in practice
 constexpr float kRelease = 99.0f;    // counter value that lets the level activate
 constexpr float kPercent = 100.0f;
 constexpr float kListenerOn = 1.0f;
+// A level that cannot be loaded: the screen says so for this long (scaled game time, which the
+// loading screen keeps at 1), then the menu comes back; the back key leaves at once.
+constexpr const char* kMenuScene = "Splash";
+constexpr const char* kFailedText = "The level could not be loaded";
+constexpr float kFailedNoticeSeconds = 2.5f;
 
 }  // namespace
 
 void Loading_Script::describe(engine::TypeInfo<Loading_Script>& t) {
-    t.field("Fill_Bar", &Loading_Script::Fill_Bar).field("Count_TXT", &Loading_Script::Count_TXT);
+    t.field("Fill_Bar", &Loading_Script::Fill_Bar)
+        .field("Count_TXT", &Loading_Script::Count_TXT)
+        .field("counter", &Loading_Script::counter);
 }
 
 void Loading_Script::start() {
@@ -43,10 +51,32 @@ engine::Routine Loading_Script::LoadNewScene() {
         counter += 1.0f;
         if (counter >= kRelease) break;
     }
+    // The level replaces this screen at the end of this very frame: show the count it ends on.
+    show_count();
     if (async) async->allow_scene_activation = true;
 }
 
+engine::Routine Loading_Script::BackToMenu() {
+    co_await engine::wait_seconds(kFailedNoticeSeconds);
+    engine().load_scene(kMenuScene);
+}
+
 void Loading_Script::update() {
+    if (!load_failed_ && async && async->failed()) {
+        load_failed_ = true;
+        engine().stop_routines_of(*this);
+        engine::log_line(std::string("Loading: \"") + kLevelScene + "\" could not be loaded; back to the menu");
+        if (auto* text = Count_TXT.get()) text->set_text(kFailedText);
+        start_routine(BackToMenu());
+    }
+    if (load_failed_) {
+        if (engine().input().key_pressed(engine::Key::Back)) engine().load_scene(kMenuScene);
+        return;
+    }
+    show_count();
+}
+
+void Loading_Script::show_count() {
     if (auto* text = Count_TXT.get()) text->set_text(format_percent_text(count_text_, counter));
     if (auto* bar = Fill_Bar.get()) bar->fill_amount = counter / kPercent;
 }

@@ -3,7 +3,8 @@
 // activation held, and meanwhile counts a progress bar from 0 to 99, one step per frame (a wait
 // of 0.003 s of scaled game time). At 99 it allows the activation: the level replaces the loading
 // screen then, or as soon as the engine has finished loading it. The bar shows the counter, not
-// the engine's loading progress.
+// the engine's loading progress. A level that fails to load is reported on the screen and the
+// menu comes back.
 #include <memory>
 
 #include "engine/core/component.h"
@@ -29,9 +30,12 @@ protected:
 
 private:
     engine::Routine LoadNewScene();
+    engine::Routine BackToMenu();
+    void show_count();
 
     std::shared_ptr<engine::AsyncSceneLoad> async;
     float counter = 0.0f;  // shown progress, percent
+    bool load_failed_ = false;
     HudBuffer count_text_{};
 };
 

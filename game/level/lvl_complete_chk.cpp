@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "game/level/checkpoint_plus.h"
 #include "game/level/play_area.h"
 
 namespace game {
@@ -35,6 +36,8 @@ void LVL_Complete_CHK::update() {
     // Clearing one wheel makes the completion fire once per entry of that wheel.
     RR = false;
     PlayArea::CHK_LEVEL_Complete = 1;
+    // The bay is the last target of its chain: reaching it completes the count.
+    CheckPoint_PLUS::Current_Point = CheckPoint_PLUS::Total_Point;
     engine::log_line("Level... Completed....");
 }
 

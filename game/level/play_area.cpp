@@ -1,5 +1,6 @@
 #include "game/level/play_area.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -45,6 +46,9 @@ constexpr float kAdvertWait = 2.0f;
 constexpr std::string_view kLoadingScene = "Loading";
 constexpr std::string_view kMenuScene = "Splash";
 constexpr std::string_view kPulseType = "Scale_Animation";
+constexpr std::string_view kResetMarker = "CAR_RESET_POS";
+// A truck put back on its reset marker drops in from this height, metres, so no wheel starts in the road.
+constexpr float kResetLift = 0.5f;
 
 int32_t saturating_double(int32_t v) {
     constexpr int32_t max = std::numeric_limits<int32_t>::max();
@@ -124,6 +128,7 @@ void PlayArea::start() {
     keys::set(prefs, keys::Car_RESET_3TIME, kCarResetCount);
     Total_LVL_Coin = 0;
     LVL_Coin = 0;
+    ending_ = false;
 
     std::vector<engine::Vehicle_Controller*> found;
     engine().find_all(found);
@@ -155,6 +160,9 @@ void PlayArea::spawn_truck(int32_t level, int32_t truck) {
     }
     const auto& point = LVL_START_POS[start_index].get()->transform();
     engine().spawn(*ALL_Vehicle_Prefeb[truck_index], point.position(), point.rotation());
+    // Until the truck passes a reset point, a reset puts it back at the start.
+    if (auto* marker = engine().find(kResetMarker))
+        marker->transform().set_position_and_rotation(point.position(), point.rotation());
 }
 
 void PlayArea::set_minimap_target() {
@@ -197,7 +205,7 @@ void PlayArea::update() {
     }
     if (auto* text = Time_TXT.get()) text->set_text(format_time_text(time_text_, {minutes, seconds}));
 
-    if (CHK_ALERT_OPEN != 0) return;
+    if (CHK_ALERT_OPEN != 0 || ending_) return;
     if (CHK_LEVEL_Complete == 1) {
         CHK_ALERT_OPEN = 1;
         freeze_driven_trucks(true);
@@ -231,8 +239,15 @@ void PlayArea::freeze_driven_trucks(bool frozen) {
 
 // ---- end sequences ----
 
-void PlayArea::LVL_Complete() { start_routine(LVL_Complete_Routine()); }
-void PlayArea::GameOver() { start_routine(GameOver_Routine()); }
+void PlayArea::LVL_Complete() {
+    ending_ = true;
+    start_routine(LVL_Complete_Routine());
+}
+
+void PlayArea::GameOver() {
+    ending_ = true;
+    start_routine(GameOver_Routine());
+}
 
 engine::Routine PlayArea::LVL_Complete_Routine() {
     if (auto* sound = find_sound_manager(engine())) {
@@ -242,6 +257,7 @@ engine::Routine PlayArea::LVL_Complete_Routine() {
     co_await engine::wait_seconds(kFirstWait);
 
     set_shown(LVL_Complete_Can, true);
+    show_level_total();
     auto& prefs = engine().prefs();
     const int32_t level = keys::get(prefs, keys::LVL_NO);
     // Replaying an older level unlocks nothing.
@@ -279,6 +295,8 @@ engine::Routine PlayArea::GameOver_Routine() {
 
 void PlayArea::BT_Pause() {
     BT_Sound();
+    // An end is already on its way: its panel is the next thing the player sees.
+    if (ending_) return;
     engine().audio().set_master_volume(kListenerOff);
     CHK_ALERT_OPEN = 1;
     freeze_driven_trucks(true);
@@ -286,6 +304,11 @@ void PlayArea::BT_Pause() {
 }
 
 void PlayArea::BT_Resume() {
+    if (ending_) {
+        BT_Sound();
+        set_shown(Pause_Can, false);
+        return;
+    }
     engine().audio().set_master_volume(kListenerOn);
     BT_Sound();
     CHK_ALERT_OPEN = 0;
@@ -331,6 +354,35 @@ void PlayArea::BT_DoubleCash() {
     keys::add(engine().prefs(), keys::CURRENT_GOLD, Total_LVL_Coin);
     Total_LVL_Coin = saturating_double(Total_LVL_Coin);
     retire_button(DoubleCash_BT);
+    show_level_total();
+}
+
+void PlayArea::add_run_coins(int32_t coins) {
+    const int64_t sum = static_cast<int64_t>(Total_LVL_Coin) + coins;
+    Total_LVL_Coin = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                              std::numeric_limits<int32_t>::max()));
+}
+
+void PlayArea::show_level_total() {
+    if (auto* text = LVLComp_TotalCoin_TXT.get()) text->set_text(fmt::format("CASH : {}", Total_LVL_Coin));
+}
+
+void PlayArea::RESET_CAR_Unlimited() {
+    auto* marker = engine().find(kResetMarker);
+    if (!marker) {
+        engine::log_line("PlayArea: no \"CAR_RESET_POS\" marker; the truck is not put back");
+        return;
+    }
+    const engine::Vec3 at = marker->transform().position() + engine::Vec3(0.0f, kResetLift, 0.0f);
+    for (auto& ref : carControllers) {
+        auto* vc = ref.get();
+        if (!vc || !vc->is_player_controlled()) continue;
+        vc->object().transform().set_position_and_rotation(at, marker->transform().rotation());
+        if (auto* body = vc->rigid_body()) {
+            body->set_velocity(engine::Vec3(0.0f));
+            body->set_angular_velocity(engine::Vec3(0.0f));
+        }
+    }
 }
 
 void PlayArea::Watch_Video_Continue_Car() {
@@ -339,6 +391,7 @@ void PlayArea::Watch_Video_Continue_Car() {
     set_shown(LVL_Failed_Can, false);
     CHK_ALERT_OPEN = 0;
     CHK_GameOver = 0;
+    ending_ = false;
     freeze_driven_trucks(false);
     engine().audio().set_master_volume(kListenerOn);
     keys::set(prefs, keys::CAR_SOUND, keys::get(prefs, keys::SOUND));

@@ -34,7 +34,7 @@ public:
     static inline int32_t CHK_GameOver = 0;        // 1: the truck failed
     static inline int32_t LVL_Coin = 0;            // drawn by the layout selector
     static inline float timeLeft = 300.0f;         // seconds of scaled game time
-    static inline int32_t Total_LVL_Coin = 0;      // what the double-cash button pays
+    static inline int32_t Total_LVL_Coin = 0;      // the run's coins; what the double-cash button pays
 
     // ---- scene data ----
     engine::ObjectRef LVL_Complete_Can;
@@ -72,7 +72,12 @@ public:
     void BT_RateUS_Later();
     void BT_RateUS_Never();
     void RESET_CAR() {}
-    void RESET_CAR_Unlimited() {}
+    // Puts the player's truck back on the marker "CAR_RESET_POS" (the last reset point passed,
+    // the start point until then), standing still.
+    void RESET_CAR_Unlimited();
+
+    // Adds coins the run paid (checkpoints, drifting) to the level's total, saturating.
+    static void add_run_coins(int32_t coins);
 
     static void describe(engine::TypeInfo<PlayArea>& t);
 
@@ -95,7 +100,12 @@ private:
     // Makes a used button non-interactable and stops its pulse.
     void retire_button(const engine::ComponentRef<engine::Button>& button);
 
+    void show_level_total();
+
     int32_t CHK_ALERT_OPEN = 0;  // 1 while a panel is up: no countdown, no end checks
+    // An end sequence has started and not been undone by a continue: pause and resume must not
+    // reopen the end checks, or the same end would run its sequence again.
+    bool ending_ = false;
     float minutes = 0.0f;
     float seconds = 0.0f;
     HudBuffer time_text_{};

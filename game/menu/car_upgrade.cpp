@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/menu/splash.h"
+#include "game/menu/texture_change.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -125,13 +127,16 @@ void CAR_UPGRADE::describe(engine::TypeInfo<CAR_UPGRADE>& t) {
         .handler("Reset_Upgrade", &CAR_UPGRADE::Reset_Upgrade);
 }
 
+void CAR_UPGRADE::seed_first_run(engine::Pref_Store& p) {
+    if (keys::get(p, keys::FIRST_TIME_VALUES) != 0) return;
+    write_lines_and_colours(p, &UpgradeLine::first_run);
+    keys::set(p, keys::CONTROL_NO, kFirstRunControl);
+    keys::set(p, keys::FIRST_TIME_VALUES, keys::first_run_done);
+}
+
 void CAR_UPGRADE::start() {
     auto& p = engine().prefs();
-    if (keys::get(p, keys::FIRST_TIME_VALUES) == 0) {
-        write_lines_and_colours(p, &UpgradeLine::first_run);
-        keys::set(p, keys::CONTROL_NO, kFirstRunControl);
-        keys::set(p, keys::FIRST_TIME_VALUES, keys::first_run_done);
-    }
+    seed_first_run(p);
     ChangeController(keys::get(p, keys::CONTROL_NO) - 1);
 }
 
@@ -238,6 +243,10 @@ void CAR_UPGRADE::Reset_Upgrade() {
     // The tag of colour 1 stays as it is: that colour is never sold.
     for (size_t c = 1; c < kColours.size(); ++c)
         if (auto* tag = element(ColorPrice_Value, c)) tag->set_active(true);
+    // The paint just sold back must leave the garage truck at once.
+    std::vector<Texture_Change*> painters;
+    engine().find_all(painters);
+    for (auto* painter : painters) painter->apply_stored();
 }
 
 void CAR_UPGRADE::open_not_enough() {

@@ -18,6 +18,10 @@
 #include "engine/ui/text.h"
 #include "game/menu/menu_support.h"
 
+namespace engine {
+class Pref_Store;
+}
+
 namespace game {
 
 class CAR_UPGRADE : public engine::Component {
@@ -50,6 +54,9 @@ public:
     void Reset_Upgrade();
 
     static void describe(engine::TypeInfo<CAR_UPGRADE>& t);
+
+    // This panel's first-run block (a fresh install's values, each block under its own guard key).
+    static void seed_first_run(engine::Pref_Store& p);
 
 protected:
     void start() override;

@@ -1,6 +1,8 @@
 #include "game/menu/fortune_wheel_manager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -89,8 +91,18 @@ void FortuneWheelManager::TurnWheel() {
     _finalAngle = -(_sectorsAngles[static_cast<size_t>(r)] + kWholeTurns);
     _isStarted = true;
     PreviousCoinsAmount = CurrentCoinsAmount;
-    // Spent before the result is known: leaving mid-spin does not give it back.
+    // Spent before the result is known: leaving mid-spin does not give it back, but the prize
+    // drawn for it is paid then (on_destroy).
     keys::add(p, keys::TOTAL_SPIN, -1);
+    unsettled_ += wheel_prize(static_cast<int32_t>(std::trunc(std::fmod(_finalAngle, 360.0f))));
+}
+
+void FortuneWheelManager::on_destroy() {
+    if (unsettled_ <= 0) return;
+    const auto coins = static_cast<int32_t>(std::min<int64_t>(unsettled_, INT32_MAX));
+    unsettled_ = 0;
+    keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, coins);
+    engine::log_line(fmt::format("FortuneWheelManager: the menu ended before the prize was paid; paid {} now", coins));
 }
 
 void FortuneWheelManager::update() {
@@ -151,6 +163,7 @@ engine::Routine FortuneWheelManager::HideCoinsDelta() {
     if (auto* delta = CoinsDeltaText.get()) delta->object().set_active(false);
     // The prize of the spin that ended: CurrentCoinsAmount changes only when a spin ends.
     keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, CurrentCoinsAmount);
+    unsettled_ = std::max<int64_t>(0, unsettled_ - CurrentCoinsAmount);
     co_await engine::wait_seconds(kAdvertDelaySeconds);
     request_advert(engine(), AdRequest::Interstitial);
 }

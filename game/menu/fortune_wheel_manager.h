@@ -2,7 +2,8 @@
 // FortuneWheelManager: the fortune wheel panel. A spin costs one stored spin ("TOTAL_SPIN"),
 // turns the wheel disc five whole turns plus a sector drawn in advance, eases it to a stop over
 // four seconds of scaled game time, shows the sector's prize, counts the prize counter up to it
-// in half a second and pays it into "TOTAL_DRIFT_COIN" one second after the stop.
+// in half a second and pays it into "TOTAL_DRIFT_COIN" one second after the stop. A spin that
+// the menu's end cuts short (mid-spin or before the payment) is paid when the panel goes.
 //
 // Angles are degrees about the disc's z axis, negative in the direction of the spin.
 #include <array>
@@ -45,6 +46,7 @@ public:
 protected:
     void on_create() override;
     void update() override;
+    void on_destroy() override;
 
 private:
     static constexpr size_t kSectors = 12;
@@ -54,6 +56,9 @@ private:
     float _finalAngle = 0.0f;
     float _startAngle = 0.0f;
     float _currentLerpRotationTime = 0.0f;
+    // Prizes of spins that have started and are not paid yet (known from the draw). Leaving the
+    // menu before the payment step pays them, so a spin once spent is never lost.
+    int64_t unsettled_ = 0;
 
     void GiveAwardByAngle();
     void RewardCoins(int awardCoins);

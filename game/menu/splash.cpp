@@ -111,15 +111,18 @@ void Splash::describe(engine::TypeInfo<Splash>& t) {
 
 // ---- first run ----
 
+void Splash::seed_first_run(engine::Pref_Store& p) {
+    if (keys::get(p, keys::DEFAULT_VALUES1) != 0) return;
+    keys::set(p, keys::LVL_NO, kFirstLevel);
+    keys::set(p, keys::LVL_COMPLETED, kFirstUnlockedLevels);
+    keys::set(p, keys::CONTROL_NO, kFirstRunControl);
+    keys::set(p, keys::CURRENT_GOLD, kFirstGold);
+    keys::set(p, keys::DEFAULT_VALUES1, keys::first_run_done);
+}
+
 void Splash::start() {
     auto& p = prefs(*this);
-    if (keys::get(p, keys::DEFAULT_VALUES1) == 0) {
-        keys::set(p, keys::LVL_NO, kFirstLevel);
-        keys::set(p, keys::LVL_COMPLETED, kFirstUnlockedLevels);
-        keys::set(p, keys::CONTROL_NO, kFirstRunControl);
-        keys::set(p, keys::CURRENT_GOLD, kFirstGold);
-        keys::set(p, keys::DEFAULT_VALUES1, keys::first_run_done);
-    }
+    seed_first_run(p);
     // The control type chosen in the shop lasts only until the menu opens again.
     keys::set(p, keys::CONTROL_NO, kStartControl);
     engine().audio().set_master_volume(kListenerVolume);

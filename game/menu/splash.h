@@ -18,6 +18,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 
+namespace engine {
+class Pref_Store;
+}
+
 namespace game {
 
 class Splash : public engine::Component {
@@ -71,6 +75,9 @@ public:
     void Call_ADS_FullScreen();
 
     static void describe(engine::TypeInfo<Splash>& t);
+
+    // This panel's first-run block (a fresh install's values, each block under its own guard key).
+    static void seed_first_run(engine::Pref_Store& p);
 
 protected:
     void start() override;

@@ -29,7 +29,9 @@ void Texture_Change::describe(engine::TypeInfo<Texture_Change>& t) {
     register_selections(t, std::make_integer_sequence<int, kColourCount>{});
 }
 
-void Texture_Change::start() {
+void Texture_Change::start() { apply_stored(); }
+
+void Texture_Change::apply_stored() {
     const int32_t stored = keys::get(engine().prefs(), keys::CAR_COLOR);
     repaint(stored == 0 ? kAlwaysOwnedColour : stored);
 }

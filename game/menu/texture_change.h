@@ -23,6 +23,10 @@ public:
         select(Colour);
     }
 
+    // Paints the truck with the stored colour (colour 1 when none is stored): at first run and
+    // after the shop's reset has changed what is stored.
+    void apply_stored();
+
     static void describe(engine::TypeInfo<Texture_Change>& t);
 
 protected:

@@ -48,8 +48,7 @@ void Truck_Select::describe(engine::TypeInfo<Truck_Select>& t) {
         .handler("Display_ADS", &Truck_Select::Display_ADS);
 }
 
-void Truck_Select::start() {
-    auto& p = engine().prefs();
+void Truck_Select::seed_first_run(engine::Pref_Store& p) {
     if (keys::get(p, keys::FIRST_TIME_DRIFT_VALUE_NEW1) == 0) {
         keys::set(p, keys::TOTAL_DRIFT_COIN, kFirstDriftCoins);
         keys::set(p, keys::SELECTED_TRUCK, kFirstTruck);
@@ -64,6 +63,11 @@ void Truck_Select::start() {
         keys::set(p, keys::TOTAL_SPIN, kFirstSpins);
         keys::set(p, keys::FIRST_TIME_Spin_CHECK1, keys::first_run_done);
     }
+}
+
+void Truck_Select::start() {
+    auto& p = engine().prefs();
+    seed_first_run(p);
     // Decided once here: spins won later in the menu show the entry only on the next start.
     set_active(Spin_Obj_Can, keys::get(p, keys::TOTAL_SPIN) > 0);
     const int32_t stored = keys::get(p, keys::SELECTED_TRUCK);

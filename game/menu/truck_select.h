@@ -14,6 +14,10 @@
 #include "engine/ui/text.h"
 #include "game/menu/menu_support.h"
 
+namespace engine {
+class Pref_Store;
+}
+
 namespace game {
 
 class Truck_Select : public engine::Component {
@@ -36,6 +40,9 @@ public:
     int32_t shown_price() const { return Buy_Value; }
 
     static void describe(engine::TypeInfo<Truck_Select>& t);
+
+    // This panel's first-run block (a fresh install's values, each block under its own guard key).
+    static void seed_first_run(engine::Pref_Store& p);
 
 protected:
     void start() override;

@@ -12,20 +12,31 @@ namespace game {
 
 using namespace menu;
 
-namespace {
-constexpr size_t kModelsUsed = 2;
-}
-
 void Truck_Selected_CHK::start() {
     INDEX = keys::get(engine().prefs(), keys::SELECTED_TRUCK);
-    if (Truck_Obj.size() < kModelsUsed) {
-        engine::log_line(fmt::format("Truck_Selected_CHK: needs {} models in Truck_Obj, has {}; nothing shown", kModelsUsed,
-                                     Truck_Obj.size()));
+    show(INDEX);
+}
+
+void Truck_Selected_CHK::update() {
+    const int32_t stored = keys::get(engine().prefs(), keys::SELECTED_TRUCK);
+    if (stored == INDEX) return;
+    INDEX = stored;
+    show(INDEX);
+}
+
+void Truck_Selected_CHK::show(int32_t stored) {
+    // Nothing stored yet is truck 1, as the truck panel reads it.
+    const int32_t truck = stored == 0 ? 1 : stored;
+    const bool has_model = truck >= 1 && static_cast<size_t>(truck) <= Truck_Obj.size() &&
+                           Truck_Obj[static_cast<size_t>(truck - 1)];
+    if (!has_model) {
+        if (!reported_)
+            engine::log_line(fmt::format("Truck_Selected_CHK: truck {} has no model ({} in Truck_Obj); model not switched",
+                                         truck, Truck_Obj.size()));
+        reported_ = true;
         return;
     }
-    const bool first = INDEX == 1;
-    set_active(Truck_Obj[0], first);
-    set_active(Truck_Obj[1], !first);
+    for (size_t i = 0; i < Truck_Obj.size(); ++i) set_active(Truck_Obj[i], i == static_cast<size_t>(truck - 1));
 }
 
 }  // namespace game

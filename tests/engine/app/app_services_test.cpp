@@ -98,6 +98,7 @@ TEST_F(AppTest, NamesComeFromAppJson) {
     EXPECT_EQ(eng.app().package_id(), "com.hauler.truckdriving");
     EXPECT_EQ(eng.app().company_name(), "Hauler Games");
     EXPECT_TRUE(AppServices::is_web_address(eng.app().store_url()));
+    EXPECT_TRUE(AppServices::is_web_address(eng.app().store_host()));
 
     test_support::TempAssets bare;
     EngineConfig config;

@@ -119,6 +119,24 @@ TEST(Wav, RefusesWhatItCannotPlay) {
     auto huge_chunk = valid;
     huge_chunk[40] = huge_chunk[41] = huge_chunk[42] = huge_chunk[43] = 0xff;
     cases.push_back({"chunk size past the end", huge_chunk});
+    WavSpec one_hertz;
+    one_hertz.rate = 1;
+    cases.push_back({"1 Hz", make_wav(one_hertz)});
+    WavSpec silent;
+    silent.frames = 0;
+    cases.push_back({"empty data chunk", make_wav(silent)});
+    auto one_byte = make_wav(silent);
+    one_byte[40] = 1;  // the data chunk's size: one byte, half a sample
+    one_byte.push_back(0x7f);
+    one_byte.push_back(0);  // pad byte
+    cases.push_back({"one-byte data chunk", one_byte});
+    auto second_fmt = valid;
+    second_fmt.insert(second_fmt.end(), valid.begin() + 12, valid.begin() + 36);  // the fmt chunk again
+    cases.push_back({"fmt chunk after the data", second_fmt});
+    auto stereo_fmt = make_wav([] { WavSpec w; w.channels = 2; return w; }());
+    auto two_fmts = valid;
+    two_fmts.insert(two_fmts.begin() + 36, stereo_fmt.begin() + 12, stereo_fmt.begin() + 36);
+    cases.push_back({"two fmt chunks before the data", two_fmts});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string err;
@@ -267,6 +285,11 @@ TEST(AudioClips, LoadByNameFromTheAssetsAndFailSceneLoadsOnUnknownClips) {
     EXPECT_EQ(eng.audio().load_clip("broken"), nullptr);
     EXPECT_EQ(eng.audio().load_clip("../audio/beep"), nullptr);
     EXPECT_EQ(log->lines().size(), 2u);
+    std::filesystem::create_directories(assets.dir() + "/audio/folder.wav");
+    log->clear();
+    EXPECT_EQ(eng.audio().load_clip("folder"), nullptr);
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_NE(log->lines()[0].find("folder.wav is not a file"), std::string::npos) << log->lines()[0];
 
     ASSERT_TRUE(eng.load_scene_now("Good"));
     auto* s = eng.find("SOUND")->get_component<AudioSource>();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct RuleCase {
     bool collision;  // each side gets one collision entry
     bool trigger;    // each side gets one trigger entry
 };
+// A failing case names itself in the test output, not as raw bytes.
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EventRules : public PhysicsEventsTest, public ::testing::WithParamInterface<RuleCase> {};
 

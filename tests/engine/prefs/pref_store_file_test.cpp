@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,6 +332,140 @@ TEST_F(PrefStoreFileTest, FailedFlushKeepsItsChangesForTheNextOne) {
     store = open();
     EXPECT_EQ(store->get_int("TOTAL_DRIFT_COIN"), 950);
     EXPECT_EQ(store->get_float("CAR_1_ENGINE_SLOT"), 1.0f);
+}
+
+// Reads one key straight from a file, as SQLite holds it; empty when absent.
+std::string stored_value(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT coalesce(ivalue, fvalue) FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+void exec_sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(PrefStoreFileTest, UnreadableRowIsTakenFromTheBackupWhichIsKept) {
+    struct Case {
+        const char* name;
+        const char* damage;  // SQL run on the main file
+        int32_t expected;    // what the key reads afterwards
+    };
+    const Case cases[] = {
+        {"integer beyond 32 bits", "UPDATE prefs SET ivalue = 8589934592 WHERE key = 'CURRENT_GOLD'", 2000},
+        {"text", "UPDATE prefs SET ivalue = 'lots' WHERE key = 'CURRENT_GOLD'", 2000},
+        {"real", "UPDATE prefs SET ivalue = 2.5 WHERE key = 'CURRENT_GOLD'", 2000},
+        {"blob", "UPDATE prefs SET ivalue = x'0102' WHERE key = 'CURRENT_GOLD'", 2000},
+        {"unknown type", "UPDATE prefs SET type = 7 WHERE key = 'CURRENT_GOLD'", 2000},
+        {"float beyond the float range", "UPDATE prefs SET type = 2, fvalue = 1e300 WHERE key = 'CURRENT_GOLD'",
+         2000},
+        {"key the backup lacks", "INSERT INTO prefs VALUES('NEW_KEY', 1, 8589934592, NULL)", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        { open()->set_int("CURRENT_GOLD", 2000); }
+        { open()->set_int("CURRENT_GOLD", 3000); }  // the backup holds 2000, the file 3000
+        ASSERT_EQ(stored_value(file + ".bak", "CURRENT_GOLD"), "2000");
+        exec_sql(file, c.damage);
+        sink->clear();
+        {
+            auto store = open();
+            ASSERT_TRUE(store->persistent());
+            EXPECT_EQ(store->get_int("CURRENT_GOLD"), c.expected);
+            EXPECT_EQ(store->get_int("NEW_KEY"), 0);
+            EXPECT_THAT(sink->lines(), ElementsAre(AllOf(HasSubstr("1 unreadable rows in \"" + file + "\""),
+                                                         HasSubstr("is kept as it is"))));
+        }
+        EXPECT_EQ(stored_value(file + ".bak", "CURRENT_GOLD"), "2000");
+        EXPECT_FALSE(fs::exists(file + ".damaged-1"));
+    }
+}
+
+TEST_F(PrefStoreFileTest, RecoveredRowIsWrittenBackAndTheNextStartIsClean) {
+    { open()->set_int("CURRENT_GOLD", 2000); }
+    { open()->set_int("CURRENT_GOLD", 3000); }
+    exec_sql(file, "UPDATE prefs SET ivalue = 'lots' WHERE key = 'CURRENT_GOLD'");
+    { open(); }
+    EXPECT_EQ(stored_value(file, "CURRENT_GOLD"), "2000");
+    sink->clear();
+    auto store = open();
+    EXPECT_THAT(sink->lines(), IsEmpty());
+    EXPECT_EQ(store->get_int("CURRENT_GOLD"), 2000);
+}
+
+// Stands in for a full disk: past a file size limit every write fails with EFBIG, which SQLite
+// reports as an input/output error (the WAL index cannot grow) or as a full disk.
+TEST_F(PrefStoreFileTest, FullDiskKeepsTheGoodFileAndItsValues) {
+    { open()->set_int("CURRENT_GOLD", 2000); }
+    { open()->set_int("CURRENT_GOLD", 3000); }
+    fs::remove(file + "-shm");
+    const auto size = fs::file_size(file);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        auto store = open();
+        if (store->persistent()) _exit(11);
+        if (store->get_int("CURRENT_GOLD") != 3000) _exit(12);
+        store->set_int("CURRENT_GOLD", 5);  // memory only: never reaches the file
+        _exit(0);
+    }
+    ChildGuard guard{pid};
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    guard.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(file + ".damaged-1"));
+    EXPECT_EQ(stored_value(file + ".bak", "CURRENT_GOLD"), "2000");
+    sink->clear();
+    auto store = open();  // space again
+    EXPECT_TRUE(store->persistent());
+    EXPECT_THAT(sink->lines(), IsEmpty());
+    EXPECT_EQ(store->get_int("CURRENT_GOLD"), 3000);
+}
+
+TEST_F(PrefStoreFileTest, DanglingLinkInPlaceOfTheStoreGivesWayToTheBackup) {
+    { open()->set_int("CURRENT_GOLD", 2000); }
+    { open(); }
+    fs::remove(file);
+    fs::create_symlink(root / "nowhere" / "prefs.sqlite3", file);
+    sink->clear();
+    {
+        auto store = open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->get_int("CURRENT_GOLD"), 2000);
+        EXPECT_THAT(sink->lines(), ElementsAre(AllOf(HasSubstr("a symbolic link to a missing file"),
+                                                     HasSubstr("restored the last good backup"))));
+        store->set_int("CURRENT_GOLD", 2500);
+    }
+    EXPECT_FALSE(fs::exists(root / "nowhere"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file + ".damaged-1")));
+    EXPECT_EQ(open()->get_int("CURRENT_GOLD"), 2500);
+}
+
+TEST_F(PrefStoreFileTest, DirectoryInPlaceOfTheStoreRunsInMemoryAndStaysPut) {
+    fs::create_directories(file);
+    auto store = open();
+    EXPECT_FALSE(store->persistent());
+    EXPECT_THAT(sink->lines(), ElementsAre(HasSubstr("preferences are kept in memory only")));
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_FALSE(fs::exists(file + ".damaged-1"));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Scene and template files, the registry's error messages, scene changes and background loads.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,15 @@ struct BadScene {
     const char* objects;
     const char* message_part;
 };
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.what; }
+
+// A case's words as a test name: letters and digits, the rest as underscores.
+std::string test_name(std::string_view words) {
+    std::string out;
+    for (char ch : words) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return out;
+}
+
 
 class SceneErrorTest : public SceneTest, public ::testing::WithParamInterface<BadScene> {};
 
@@ -136,7 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScene{"bad object path", R"("components": [{"type": "Wired", "other": "Root/Nobody"}])",
                                "\"Root/Nobody\""},
                       BadScene{"unknown template", R"("components": [{"type": "Wired", "prefab": "Ghost"}])", "\"Ghost\""},
-                      BadScene{"unknown key", R"("colour": 3)", "\"colour\""}));
+                      BadScene{"unknown key", R"("colour": 3)", "\"colour\""},
+                      BadScene{"number beyond a float", R"("components": [{"type": "Wired", "speed": 1e39}])",
+                               "out of range"},
+                      BadScene{"number beyond an int", R"("components": [{"type": "Wired", "count": 3000000000}])",
+                               "out of range"},
+                      BadScene{"position beyond a float", R"("position": [1e39, 0, 0])", "position"},
+                      BadScene{"position far outside the world", R"("position": [0, 2e6, 0])", "position"},
+                      BadScene{"scale beyond reason", R"("scale": [1, 1, 1e5])", "scale"},
+                      BadScene{"slash in a name", R"("children": [{"name": "a/b"}])", "'/'"}),
+    [](const ::testing::TestParamInfo<BadScene>& i) { return test_name(i.param.what); });
 
 TEST_F(SceneTest, SceneChangeIsDeferredAndSurvivorsStay) {
     files.scene("One", R"({"objects": [{"name": "Keep"}, {"name": "Drop", "components": [{"type": "Wired"}]}]})");

@@ -1,7 +1,10 @@
 // The scenario runner: commands, expectations, exit statuses.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,7 @@ TEST_F(RunnerTest, ExpectLogOnlySeesLinesSinceThePreviousOne) {
 struct BadLine {
     const char* line;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 class RunnerErrorTest : public RunnerTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(RunnerErrorTest, ScriptErrorsExitTwo) {
@@ -90,7 +94,50 @@ TEST_P(RunnerErrorTest, ScriptErrorsExitTwo) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerErrorTest,
                          ::testing::Values(BadLine{"jump 3"}, BadLine{"expect Nobody.field 1"},
                                            BadLine{"expect Counter.nofield 1"}, BadLine{"press NoHandler"},
-                                           BadLine{"frames many"}, BadLine{"expect Ghost:Counter.ticks 1"}));
+                                           BadLine{"frames many"}, BadLine{"expect Ghost:Counter.ticks 1"},
+                                           // Numbers that would overflow a conversion, never end or poison time.
+                                           BadLine{"frames 1e12"}, BadLine{"frames nan"}, BadLine{"frames -5"},
+                                           BadLine{"frames 2.5"}, BadLine{"seconds 1e30"}, BadLine{"seconds inf"},
+                                           BadLine{"seconds -1"}, BadLine{"time-scale nan"},
+                                           BadLine{"time-scale 1e9"}, BadLine{"pref-int KEY 1e12"},
+                                           BadLine{"pref-int KEY -2147483649"}, BadLine{"pref-float KEY 1e39"},
+                                           BadLine{"pref-float KEY nan"}, BadLine{"call Counter.Bump 1e12"},
+                                           BadLine{"call Counter.Bump nan"}, BadLine{"expect Counter.values[1e12] 1"},
+                                           BadLine{"expect Counter.values[-1] 1"},
+                                           BadLine{"run-until-scene Nowhere 1e9"},
+                                           BadLine{"run-until Counter.ticks 5 nan"}, BadLine{"expect-int KEY 1e12"},
+                                           BadLine{"expect Counter.ticks nan"}, BadLine{"set Counter.ticks 1e12"},
+                                           BadLine{"set Box:Transform.position 1 nan 2"}),
+                         [](const ::testing::TestParamInfo<BadLine>& i) {
+                             std::string name;
+                             for (const char* c = i.param.line; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST_F(RunnerTest, NumbersAtTheirBoundsAreAccepted) {
+    const char* script = R"(pref-int LOW -2147483648
+pref-int HIGH 2147483647
+expect-int LOW -2147483648
+expect-int HIGH 2147483647
+pref-float BIG 3.4e38
+expect-float BIG 3.4e38 1e32
+call Counter.Bump -2147483648
+frames 0
+seconds 0
+time-scale 0
+)";
+    EXPECT_EQ(runner.run_text(script, "b.script"), 0) << output.front();
+}
+
+TEST_F(RunnerTest, DirectoryAsScriptIsAScriptError) {
+    const auto dir = std::filesystem::temp_directory_path() / "runner_test_dir.script";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(runner.run_file(dir.string()), 2);
+    std::filesystem::remove(dir);
+    ASSERT_FALSE(output.empty());
+    EXPECT_NE(output.front().find("script error"), std::string::npos) << output.front();
+}
 
 TEST_F(RunnerTest, AmbiguousComponentNeedsAnObjectName) {
     eng.create_object("Other").add_component<Counter>();

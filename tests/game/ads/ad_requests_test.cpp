@@ -1,44 +1,42 @@
-// Advert requests reach the facade's named operations once a facade type exists, and are skipped
-// without one.
+// Advert requests of the screens reach the live facade's operations, and are skipped without a
+// message when no facade lives.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "engine/core/engine.h"
-#include "engine/scene/registry.h"
 #include "game/ads/ad_requests.h"
+#include "tests/game/ads/ads_fixture.h"
+
+using namespace game;
+using ads_test::AdsFixture;
 
 namespace {
 
-// Stands in for the facade of the advertising subsystem, under its registered name.
-class RecordingFacade : public engine::Component {
-public:
-    std::vector<std::string> calls;
-    void AIO_Show_Banner() { calls.push_back("banner"); }
-    void AIO_Hide_Banner() { calls.push_back("hide"); }
-    void AIO_Show_INS() { calls.push_back("interstitial"); }
-    void AIO_Show_RWD() { calls.push_back("rewarded"); }
-    static void describe(engine::TypeInfo<RecordingFacade>& t) {
-        t.operation("AIO_Show_Banner", &RecordingFacade::AIO_Show_Banner)
-            .operation("AIO_Hide_Banner", &RecordingFacade::AIO_Hide_Banner)
-            .operation("AIO_Show_INS", &RecordingFacade::AIO_Show_INS)
-            .operation("AIO_Show_RWD", &RecordingFacade::AIO_Show_RWD);
-    }
-};
+class AdRequests : public AdsFixture {};
 
-TEST(AdRequests, SkippedWithoutAFacadeAndRoutedByNameWithOne) {
-    engine::Engine eng;
-    game::request_advert(eng, game::AdRequest::Interstitial);  // no facade type: nothing happens
+TEST_F(AdRequests, SkippedWithoutAFacade) {
+    make_adapter<AD_GoogleAds_Manager>();
+    settle();
+    for (auto r : {AdRequest::Banner, AdRequest::HideBanner, AdRequest::Interstitial, AdRequest::RewardedVideo})
+        game::request_advert(eng, r);
+    run_seconds(0.5f);
+    EXPECT_TRUE(fakes->admob.calls.empty());
+}
 
-    engine::Registry::global().add<RecordingFacade>("AIO_Ads_Manager");
-    game::request_advert(eng, game::AdRequest::Banner);  // the type exists but no instance lives
-    auto& facade = eng.create_object("ADS").add_component<RecordingFacade>();
-    game::request_advert(eng, game::AdRequest::Banner);
-    game::request_advert(eng, game::AdRequest::HideBanner);
-    game::request_advert(eng, game::AdRequest::Interstitial);
+TEST_F(AdRequests, RequestAdvertReachesTheLiveFacadeOnly) {
+    make_all();
+    settle();
     game::request_advert(eng, game::AdRequest::RewardedVideo);
-    EXPECT_EQ(facade.calls, (std::vector<std::string>{"banner", "hide", "interstitial", "rewarded"}));
+    EXPECT_EQ(fakes->admob.count("create_rewarded"), 1u);
+
+    // Gone: every request is skipped without a message.
+    eng.destroy(AIO_Ads_Manager::instance->object());
+    frames();
+    EXPECT_FALSE(AIO_Ads_Manager::instance);
+    settle();
+    for (auto r : {AdRequest::Banner, AdRequest::HideBanner, AdRequest::Interstitial, AdRequest::RewardedVideo})
+        game::request_advert(eng, r);
+    run_seconds(0.5f);
+    EXPECT_TRUE(fakes->admob.calls.empty());
+    EXPECT_TRUE(log->lines().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Loading_Script: the counter and bar against fast and slow background loads, and the music rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/audio/audio_system.h"
@@ -103,6 +104,47 @@ TEST_F(LoadingTest, MenuMusicPlaysDuringLoadingOnlyWhenMusicIsOn) {
     frames();
     EXPECT_FLOAT_EQ(eng.audio().master_volume(), 1.0f);
     EXPECT_FLOAT_EQ(sound.BG_Sound->volume, 0.7f);
+}
+
+TEST_F(LoadingTest, ABrokenLevelIsReportedAndTheMenuComesBack) {
+    struct Case {
+        const char* name;
+        const char* level;  // the PlayArea file; null: none at all
+        bool press_back;
+    };
+    const Case cases[] = {
+        {"cut short", R"({"objects": [{"name": "LevelMarker", "children": [)", false},
+        {"unknown component", R"({"objects": [{"name": "LevelMarker", "components": [{"type": "Nope"}]}]})", false},
+        {"missing", nullptr, false},
+        {"cut short, back pressed", R"({"objects": [{"name": "LevelMarker", "children": [)", true},
+    };
+    files.scene("Splash", R"({"objects": [{"name": "MenuMarker"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::EngineConfig config;
+        config.assets_dir = files.dir();
+        engine::Engine e(config);
+        std::filesystem::remove(files.dir() + "/scenes/PlayArea.json");
+        if (c.level) files.scene("PlayArea", c.level);
+        build_in(e);
+        auto run = [&](int n) {
+            for (int i = 0; i < n; ++i) e.frame(level_test::kFrameSeconds);
+        };
+        run(5);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text, "The level could not be loaded");
+        if (c.press_back) {
+            e.input().press(engine::Key::Back);
+            run(1);
+            e.input().release(engine::Key::Back);
+            run(1);
+        } else {
+            run(kReleaseFrame + 200);
+        }
+        EXPECT_EQ(e.scene_name(), "Splash");
+        EXPECT_NE(e.find("MenuMarker"), nullptr);
+        EXPECT_FALSE(level_shown(e));
+    }
 }
 
 }  // namespace

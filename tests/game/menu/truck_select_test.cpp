@@ -2,6 +2,8 @@
 // label and locks, buying, and the two-model switch of Truck_Selected_CHK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 
 #include <string>
@@ -20,6 +22,17 @@ namespace keys = game::keys;
 
 namespace {
 
+// Runs a callback at its first run: stands in for another component of the same scene.
+class StartHook : public Component {
+public:
+    std::function<void()> on_start;
+
+protected:
+    void start() override {
+        if (on_start) on_start();
+    }
+};
+
 class TruckSelectTest : public menu_test::MenuFixture {
 protected:
     Truck_Select* panel = nullptr;
@@ -28,7 +41,9 @@ protected:
     GameObject *lock = nullptr, *not_enough = nullptr, *mode_lock = nullptr, *spin_entry = nullptr;
     Button *start_button = nullptr, *endless = nullptr;
 
-    void build(int model_count = 4) {
+    // `before_first_frame` runs after the panel is wired and activated, before any frame.
+    void build(const std::function<void()>& before_first_frame) { build(4, before_first_frame); }
+    void build(int model_count = 4, const std::function<void()>& before_first_frame = {}) {
         for (int i = 0; i < model_count; ++i) models.push_back(&make("Truck" + std::to_string(i + 1)));
         price = &make_active("Price").add_component<Text>();
         lock = &make_active("BuyLock");
@@ -48,6 +63,7 @@ protected:
         panel->Mode_Lock_Obj = mode_lock->handle();
         panel->Spin_Obj_Can = spin_entry->handle();
         o.set_active(true);
+        if (before_first_frame) before_first_frame();
         frames();
     }
 
@@ -169,8 +185,11 @@ TEST_F(TruckSelectTest, BuyingBeforeTheFirstFrameChargesTheShownTrucksPrice) {
     prefs().set_int(keys::FIRST_TIME_DRIFT_VALUE_NEW1, 100);
     prefs().set_int(keys::SELECTED_TRUCK, 3);
     prefs().set_int(keys::TOTAL_DRIFT_COIN, 100);
-    build();
-    panel->Buy_Truck();
+    // The press comes from a component that first runs right after the panel, in the same
+    // frame: the panel has run its start but not yet its first frame step.
+    auto& presser = make("Presser");
+    presser.add_component<StartHook>().on_start = [this] { panel->Buy_Truck(); };
+    build([&] { presser.set_active(true); });
     EXPECT_EQ(get(keys::NEW_TRUCK_3_BUY), 0);
     EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 100);
     EXPECT_TRUE(not_enough->active_self());
@@ -203,33 +222,56 @@ TEST_F(TruckSelectTest, PrevFromOneLandsOnThreeEvenWithTwoModels) {
     EXPECT_EQ(panel->shown_truck(), 1);
 }
 
-class TruckSelectedChkTest : public menu_test::MenuFixture, public testing::WithParamInterface<std::pair<int, int>> {};
+struct ShownCase {
+    int stored;
+    int shown;  // model element shown, -1 none switched
+};
+std::ostream& operator<<(std::ostream& os, const ShownCase& c) { return os << "stored " << c.stored; }
 
-TEST_P(TruckSelectedChkTest, TruckOneShowsModelZeroEveryOtherTruckModelOne) {
-    const auto [stored, shown] = GetParam();
-    prefs().set_int(keys::SELECTED_TRUCK, stored);
-    auto& a = make_active("A");
-    auto& b = make_active("B");
-    auto& o = make("Chk");
-    auto& chk = o.add_component<Truck_Selected_CHK>();
-    chk.Truck_Obj = {a.handle(), b.handle()};
-    o.set_active(true);
-    frames();
-    EXPECT_EQ(a.active_self(), shown == 0);
-    EXPECT_EQ(b.active_self(), shown == 1);
+class TruckSelectedChkTest : public menu_test::MenuFixture, public testing::WithParamInterface<ShownCase> {
+protected:
+    std::vector<GameObject*> models;
+    Truck_Selected_CHK* build_chk() {
+        for (int i = 0; i < 4; ++i) models.push_back(&make_active("M" + std::to_string(i + 1)));
+        auto& o = make("Chk");
+        auto& chk = o.add_component<Truck_Selected_CHK>();
+        for (auto* m : models) chk.Truck_Obj.push_back(m->handle());
+        o.set_active(true);
+        frames();
+        return &chk;
+    }
+    int shown() const {
+        int found = -1;
+        for (size_t i = 0; i < models.size(); ++i)
+            if (models[i]->active_self()) found = found == -1 ? static_cast<int>(i) : -2;
+        return found;
+    }
+};
+
+TEST_P(TruckSelectedChkTest, EachTruckShowsItsOwnModel) {
+    prefs().set_int(keys::SELECTED_TRUCK, GetParam().stored);
+    build_chk();
+    EXPECT_EQ(shown(), GetParam().shown);
 }
 INSTANTIATE_TEST_SUITE_P(Stored, TruckSelectedChkTest,
-                         testing::Values(std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 1}, std::pair{0, 1}));
+                         testing::Values(ShownCase{1, 0}, ShownCase{2, 1}, ShownCase{3, 2}, ShownCase{4, 3},
+                                         ShownCase{0, 0}),
+                         [](const testing::TestParamInfo<ShownCase>& i) {
+                             return "truck" + std::to_string(i.param.stored);
+                         });
 
-
-TEST_F(TruckSelectTest, TruckSelectedChkWithOneModelLogsAndShowsNothing) {
-    auto& a = make_active("A");
-    auto& o = make("Chk");
-    o.add_component<Truck_Selected_CHK>().Truck_Obj = {a.handle()};
-    o.set_active(true);
+TEST_F(TruckSelectedChkTest, FollowsANewChoiceAndLogsAMissingModelOnce) {
+    prefs().set_int(keys::SELECTED_TRUCK, 2);
+    build_chk();
+    prefs().set_int(keys::SELECTED_TRUCK, 4);
     frames();
-    EXPECT_TRUE(a.active_self());
-    EXPECT_TRUE(logged("Truck_Selected_CHK: needs 2 models in Truck_Obj, has 1"));
+    EXPECT_EQ(shown(), 3);
+    prefs().set_int(keys::SELECTED_TRUCK, 9);
+    frames(3);
+    EXPECT_EQ(shown(), 3);  // the last good model stays
+    EXPECT_EQ(std::count_if(log->lines().begin(), log->lines().end(),
+                            [](const std::string& l) { return l.find("truck 9 has no model") != std::string::npos; }),
+              1);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// AD_IronSourceAds_Manager: the ironSource adapter. Third step of the interstitial and rewarded
+// chains (an unserved request goes on to Audience Network) and the last of the banner chain.
+// A poll every 10 seconds of scaled game time keeps an interstitial loaded while online;
+// rewarded videos load by themselves inside the SDK, the adapter only asks whether one is there.
+//
+// Persistent (see persistent_manager.h). SDK events reach the handlers on the main thread.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/scene/registry.h"
+#include "game/ads/reward_ledger.h"
+#include "sdk/ironsource.h"
+
+namespace game {
+
+class AD_IronSourceAds_Manager : public engine::Component, private sdk::ironsource::Listener {
+public:
+    static inline engine::ComponentHandle<AD_IronSourceAds_Manager> instance;
+
+    std::string appKey;
+
+    void ShowInterstitial();
+    void ShowRewardedVideo();
+    void Show_Banner_ADS();
+    void HideBanner_ADS();
+    void LoadInterstitial();
+    bool IsRewardVideoAvailable();
+
+    static void describe(engine::TypeInfo<AD_IronSourceAds_Manager>& t);
+
+protected:
+    void on_create() override;
+    void start() override;
+    void on_pause(bool paused) override;
+    void on_destroy() override;
+
+private:
+    sdk::ironsource::IronSource* sdk_ = nullptr;
+    engine::ComponentHandle<AD_IronSourceAds_Manager> self_;
+    RewardLedger rewarded_views_;  // shown rewarded videos not paid yet: one payment per view
+
+    engine::Routine Interstitial_Poll();
+
+    // Main thread: the SDK's events.
+    void handle_rewarded();
+    void handle_rewarded_show_failed(sdk::ironsource::Error error);
+    void handle_rewarded_clicked(sdk::ShortText reward_name);
+    void handle_interstitial_closed();
+
+    // Any thread: sdk::ironsource::Listener, each posts to the handler above.
+    void on_rewarded_video_rewarded(sdk::ironsource::Placement placement) override;
+    void on_rewarded_video_show_failed(sdk::ironsource::Error error) override;
+    void on_rewarded_video_clicked(sdk::ironsource::Placement placement) override;
+    void on_interstitial_closed() override;
+};
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+// AD_KestrelAds_Manager: the Kestrel Ads adapter, fifth step of the interstitial and rewarded
+// chains (an unserved request goes on to Chartboost). It is the SDK's listener for
+// initialisation, loading and showing, and loads a placement again after each show.
+//
+// Persistent (see persistent_manager.h). SDK events reach the handlers on the main thread.
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/scene/registry.h"
+#include "game/ads/reward_ledger.h"
+#include "sdk/kestrel.h"
+
+namespace game {
+
+class AD_KestrelAds_Manager : public engine::Component,
+                              private sdk::kestrel::InitializationListener,
+                              private sdk::kestrel::LoadListener,
+                              private sdk::kestrel::ShowListener {
+public:
+    static inline engine::ComponentHandle<AD_KestrelAds_Manager> instance;
+
+    bool _testMode = true;
+    bool _enablePerPlacementMode = true;
+    std::string KestrelAds_gameId;
+    std::string _adUnitId = "Android_Interstitial";
+    std::string _adUnitId_Reward = "Android_Rewarded";
+
+    void InitializeAds();
+    void KestrelADS_ShowInterstitialAd();
+    void KestrelADS_Show_RWD_VIDEO();
+
+    static void describe(engine::TypeInfo<AD_KestrelAds_Manager>& t);
+
+protected:
+    void on_create() override;
+    void start() override;
+    void on_destroy() override;
+
+private:
+    sdk::kestrel::Advertisement* sdk_ = nullptr;
+    engine::ComponentHandle<AD_KestrelAds_Manager> self_;
+    RewardLedger rewarded_views_;  // shown rewarded placements not paid yet: one payment per view
+
+    void show(const std::string& placement, bool rewarded);
+    void load(const std::string& placement);
+
+    // Main thread: the SDK's events.
+    void handle_initialization(bool failed, sdk::kestrel::InitializationError error, std::string_view message);
+    void handle_load_failed(sdk::ShortText placement, sdk::kestrel::LoadError error, std::string_view message);
+    void handle_show_failed(sdk::ShortText placement, sdk::kestrel::ShowError error, std::string_view message);
+    void handle_show_complete(sdk::ShortText placement, sdk::kestrel::ShowCompletionState state);
+
+    // Any thread: the SDK's listeners, each posts to a handler above.
+    void on_initialization_complete() override;
+    void on_initialization_failed(sdk::kestrel::InitializationError error, std::string_view message) override;
+    void on_ads_ad_loaded(sdk::ShortText) override {}
+    void on_ads_failed_to_load(sdk::ShortText placement, sdk::kestrel::LoadError error, std::string_view message) override;
+    void on_show_failure(sdk::ShortText placement, sdk::kestrel::ShowError error, std::string_view message) override;
+    void on_show_start(sdk::ShortText) override {}
+    void on_show_click(sdk::ShortText) override {}
+    void on_show_complete(sdk::ShortText placement, sdk::kestrel::ShowCompletionState state) override;
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "sdk/platform.h"
+
+#include <memory>
+
+#include "engine/core/engine.h"
+
+namespace sdk {
+
+Platform* platform(engine::Engine& engine) { return engine.services().find<Platform>(); }
+
+void install_platform(engine::Engine& engine, Platform p) {
+    engine.services().provide(std::make_unique<Platform>(p));
+}
+
+}  // namespace sdk
