@@ -157,6 +157,7 @@ constexpr const char* kArtLock = "lock";
 constexpr const char* kArtBack = "back";
 constexpr const char* kArtSpin = "spin";
 constexpr const char* kBackCaption = "BACK";  // back buttons carry the back arrow
+constexpr double kArrowDrop = 40;  // the truck arrows sit below the middle, clear of the video button
 
 // ---------------------------------------------------------------------------------------------
 // Materials this tool defines
@@ -591,10 +592,10 @@ Obj truck_select_panel() {
                    {splash_call("BT_CarSelect_Back"), show(kHomeContentPath.c_str(), true), show(kHomeShowroom, true),
                     show(kTruckShowroom, false), splash_call("Rate_Popup_Open")},
                    kGrey, 22)));
-    o.child(push_button(sj::path({p, "Prev_BT"}), Rect::at(0, 0.5, 80, 120, 60, 0), "",
+    o.child(push_button(sj::path({p, "Prev_BT"}), Rect::at(0, 0.5, 80, 120, 60, kArrowDrop), "",
                    {sj::call(p, "Truck_Select.BT_TRUCK_Prev")}, kBlue, 48)
                 .child(sj::image("Icon", Rect::at(0.5, 0.5, 56, 56), kWhite, "arrow_left")));
-    o.child(push_button(sj::path({p, "Next_BT"}), Rect::at(1, 0.5, 80, 120, -60, 0), "",
+    o.child(push_button(sj::path({p, "Next_BT"}), Rect::at(1, 0.5, 80, 120, -60, kArrowDrop), "",
                    {sj::call(p, "Truck_Select.BT_TRUCK_Next")}, kBlue, 48)
                 .child(sj::image("Icon", Rect::at(0.5, 0.5, 56, 56), kWhite, "arrow_right")));
 
