@@ -11,23 +11,20 @@
 
 namespace desktop {
 
-inline CLI::Validator finite_in(engine::NumberBounds bounds) {
+// Whole: a count, so a fraction is refused too.
+inline CLI::Validator number_in(engine::NumberBounds bounds, bool whole) {
     return CLI::Validator(
-        [bounds](std::string& text) {
+        [bounds, whole](std::string& text) {
             std::string error;
-            return engine::bounded_number(text, bounds, error) ? std::string() : error;
+            const bool ok = whole ? engine::bounded_whole(text, bounds, error).has_value()
+                                  : engine::bounded_number(text, bounds, error).has_value();
+            return ok ? std::string() : error;
         },
-        fmt::format("finite in [{}, {}]", bounds.min, bounds.max));
+        fmt::format("{} in [{}, {}]", whole ? "whole" : "finite", bounds.min, bounds.max));
 }
 
-inline CLI::Validator whole_in(engine::NumberBounds bounds) {
-    return CLI::Validator(
-        [bounds](std::string& text) {
-            std::string error;
-            return engine::bounded_whole(text, bounds, error) ? std::string() : error;
-        },
-        fmt::format("whole in [{}, {}]", bounds.min, bounds.max));
-}
+inline CLI::Validator finite_in(engine::NumberBounds bounds) { return number_in(bounds, false); }
+inline CLI::Validator whole_in(engine::NumberBounds bounds) { return number_in(bounds, true); }
 
 inline CLI::Validator decimal_u64() {
     return CLI::Validator(

@@ -2,7 +2,9 @@
 
 #include "engine/scene/registry.h"
 #include "game/ads/ads_types.h"
+#include "game/actors/actor_types.h"
 #include "game/audio/sound_types.h"
+#include "game/horse/horse_types.h"
 #include "game/level/level_types.h"
 #include "game/menu/menu_types.h"
 #include "game/ui/widget_types.h"
@@ -16,6 +18,8 @@ void register_game_types() {
     register_menu_types(r);
     register_widget_types(r);
     register_ads_types(r);
+    register_horse_types(r);
+    register_actor_types(r);
 }
 
 }  // namespace game

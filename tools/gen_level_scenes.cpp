@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "level_actors.h"
 #include "level_edges.h"
+#include "level_touch_controls.h"
 #include "scene_json.h"
 
 namespace {
@@ -257,11 +259,13 @@ struct Level {
     std::vector<Checkpoint> checkpoints;
     std::vector<Pose> resets;
     std::optional<Pose> bay;
+    level_actors::Plan actors;  // pedestrians, animals, props and hazards (tools/level_actors.cpp)
     // Filled by the route proof.
     double route_length = 0;
     double route_seconds = 0;
     double min_hazard_clearance = 1e9;
     double min_edge_margin = 1e9;
+    std::vector<P2> route;  // the simulated truck's centre, a metre apart
     // Filled by the layout.
     P2 offset;
     double min_x = 0, max_x = 0, min_z = 0, max_z = 0;
@@ -827,10 +831,12 @@ void prove_route(Level& lv) {
     for (auto& b : lv.balls) keep_clear.push_back(b.ramp);
     for (auto& f : lv.fail)
         if (f.kind == FailKind::WaterBeside) keep_clear.push_back(f.r);
+    for (auto& a : lv.actors.keep_clear) keep_clear.push_back({{a.x, a.z}, a.heading, a.width, a.length});
 
     P2 p = lv.start.p;
     double heading = lv.start.heading;
     double v = 0;  // m/s
+    lv.route.clear();
     size_t target = 0;
     double travelled = 0, seconds = 0;
     const char* trace_level = std::getenv("GEN_LEVEL_TRACE");  // prints the simulated drive of one level
@@ -852,6 +858,7 @@ void prove_route(Level& lv) {
         p = p + fwd(heading) * kSimStep;
         travelled += kSimStep;
         seconds += dt;
+        if (std::fmod(travelled, 1.0) < kSimStep / 2) lv.route.push_back(p);
         if (travelled > 6000) fail(lv.number, "the route never reaches its target");
 
         if (trace && std::fmod(travelled, 2.0) < kSimStep / 2)
@@ -960,6 +967,36 @@ void lay_out(std::vector<Level>& levels) {
 // Building all levels
 // ---------------------------------------------------------------------------------------------
 
+std::string track_path(int n);
+std::string level_mode_path(int n);
+
+// What the actor placement needs to know of a level: its road and everything actors keep away from.
+level_actors::Site actor_site(const Level& lv) {
+    auto area = [](const OrientedRect& r) { return level_actors::Area{r.c.x, r.c.z, r.heading, r.width, r.length}; };
+    level_actors::Site site;
+    site.number = lv.number;
+    site.road_width = lv.width;
+    site.kerb = kKerbWidth;
+    site.root_path = track_path(lv.number);
+    site.mode_path = level_mode_path(lv.number);
+    for (auto& p : lv.road)
+        site.road.push_back({area(p.r), p.y0, p.surface == Surface::Road && p.y0 == p.y1 && std::abs(p.y0 - kRoadTop) < 1e-6,
+                             p.r.width <= lv.width + 1e-6, p.s, p.s_end});
+    for (auto& f : lv.fail) site.taken.push_back(area(f.r));
+    for (auto& b : lv.barriers) site.taken.push_back(area(b.r));
+    for (auto& b : lv.balls) {
+        site.taken.push_back(area(b.ramp));
+        site.taken.push_back({b.crossing.x, b.crossing.z, b.ramp.heading, 8.0, 2 * (lv.width + 20.0)});  // its roll
+    }
+    for (auto& c : lv.checkpoints) site.taken.push_back({c.pose.p.x, c.pose.p.z, c.pose.heading, c.width, kCheckpointDepth});
+    for (auto& r : lv.resets) site.taken.push_back({r.p.x, r.p.z, r.heading, lv.width + 2 * kKerbWidth, kResetDepth});
+    if (lv.bay) site.taken.push_back({lv.bay->p.x, lv.bay->p.z, lv.bay->heading, kLotWidth, kLotLength * 2});
+    site.taken.push_back({lv.start.p.x, lv.start.p.z, lv.start.heading, lv.width + 10.0, 40.0});
+    for (auto& p : lv.route) site.route.push_back({p.x, p.z});
+    site.route_clearance = kTruckHalfWidth + kHazardClearance;
+    return site;
+}
+
 std::vector<Level> build_levels() {
     const auto descs = level_descriptions();
     if (descs.size() != static_cast<size_t>(kLevelCount)) fail(0, "there must be fifteen level descriptions");
@@ -975,6 +1012,9 @@ std::vector<Level> build_levels() {
             check_no_crossing(lv);
             fit_fail_volumes(lv);
             if (lv.checkpoints.empty() && !lv.bay) fail(lv.number, "a level needs checkpoints or a bay");
+            // The actors' hazards keep clear of the simulated drive; the second proof checks it.
+            prove_route(lv);
+            lv.actors = level_actors::plan(actor_site(lv));
             prove_route(lv);
         } catch (const LevelError& e) {
             errors.push_back(e.what());
@@ -1205,6 +1245,8 @@ Obj track_object(const Level& lv) {
     std::vector<Obj> balls;
     for (auto& b : lv.balls) ball_run(b, ++n, balls);
     mode.children(balls);
+    mode.child(lv.actors.hazards);
+    root.child(lv.actors.life);
     root.child(mode);
     return root;
 }
@@ -1298,7 +1340,7 @@ Json controller_call(const std::string& handler) { return sj::call(kControllerOb
 Rect strip(double top, double height) { return {0, 0, 1, 0, 0, top, 0, top + height}; }
 
 // The HUD's speedometer (its dial art is drawn for this scale and sweep).
-constexpr double kSpeedoSize = 170;
+constexpr double kSpeedoSize = 130;
 constexpr double kSpeedoFullKmh = 160;
 constexpr double kSpeedoSweepDeg = 240;
 
@@ -1329,9 +1371,10 @@ Obj hud() {
     h.child(wheel);
 
     // The speedometer: the dial and a needle that Speedometer turns (the dial's scale is drawn for
-    // these angles by tools/gen_ui_art.cpp), and the speed in figures.
+    // these angles by tools/gen_ui_art.cpp), and the speed in figures. Above the steering display,
+    // clear of the on-screen controls along the bottom and the minimap and pedals on the right.
     Obj speedo("Speedometer");
-    speedo.add(sj::rect_transform(Rect::bottom_right(24, 24, kSpeedoSize, kSpeedoSize)))
+    speedo.add(sj::rect_transform(Rect::bottom_left(20, 160, kSpeedoSize, kSpeedoSize)))
         .add(Comp("Speedometer")
                  .set("Speed_TXT", "HUD/Speedometer/Speed_TXT")
                  .set("Needle", "HUD/Speedometer/Needle")
@@ -1340,9 +1383,10 @@ Obj hud() {
                  .set("needle_full_deg", -kSpeedoSweepDeg / 2));
     speedo.child(sj::image("Dial", Rect::fill(), kWhite, "speedo_dial"));
     speedo.child(sj::image("Needle", Rect::fill(), kWhite, "speedo_needle"));
-    speedo.child(sj::text("Speed_TXT", Rect{0, 1, 1, 1, 0, -62, 0, -30}, "0", 30, kWhite));
-    speedo.child(sj::text("Unit", Rect{0, 1, 1, 1, 0, -34, 0, -14}, "km/h", 15, kWhite));
+    speedo.child(sj::text("Speed_TXT", Rect{0, 1, 1, 1, 0, -50, 0, -24}, "0", 24, kWhite));
+    speedo.child(sj::text("Unit", Rect{0, 1, 1, 1, 0, -27, 0, -10}, "km/h", 13, kWhite));
     h.child(speedo);
+    h.child(level_touch::touch_controls("HUD"));
 
     // The back key pauses a running level (BackButton); each panel's own way back lies above it.
     Obj pause = sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "", {controller_call("BT_Pause")}, kGreyButton, 28);
@@ -1701,6 +1745,8 @@ Json merged_materials(const std::filesystem::path& file) {
     }
     for (auto& [name, c] : material_table())
         if (!doc.contains(name)) doc[name] = sj::material(c);
+    for (auto& [name, c] : level_actors::materials())
+        if (!doc.contains(name)) doc[name] = sj::material(c);
     return doc;
 }
 
@@ -1733,6 +1779,8 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= static_cast<int>(kTrucks.size()); ++i)
             files.push_back({root / ("assets/templates/" + numbered("Truck", i, 1) + ".json"), truck_template(i)});
         files.push_back({root / "assets/templates/MoneyCoinFountain.json", coin_fountain_template()});
+        for (auto& [name, json] : level_actors::templates())
+            files.push_back({root / ("assets/templates/" + name + ".json"), json});
         files.push_back({root / "assets/materials.json", merged_materials(root / "assets/materials.json")});
 
         int stale = 0;
@@ -1757,6 +1805,7 @@ int main(int argc, char** argv) {
                         lv.number, lv.route_length, lv.route_seconds, kLevelSeconds[static_cast<size_t>(lv.number - 1)],
                         lv.checkpoints.size(), lv.bay ? " + bay" : "", lv.barriers.size(), lv.balls.size(),
                         lv.fail.size(), lv.width, lv.min_edge_margin, clearance, lv.summary.c_str());
+            std::printf("          %s\n", lv.actors.summary().c_str());
         }
         return stale ? 1 : 0;
     } catch (const std::exception& e) {

@@ -24,6 +24,7 @@
 // - UI rectangles are in screen pixels, y down (see Rect).
 // - Keys starting with "_" are comments the loader skips; Obj::comment writes one.
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -479,6 +480,67 @@ inline bool write_json_file(const std::filesystem::path& file, const Json& j) {
     out << content;
     if (!out) throw std::runtime_error("cannot write " + file.string());
     return true;
+}
+
+// The materials file `file` (an object of named materials; missing: empty) with `own` entries
+// written in, replacing entries of the same name; other tools' entries stay as they are.
+inline Json merged_materials(const std::filesystem::path& file, const std::vector<std::pair<std::string, Rgba>>& own) {
+    Json doc = Json::object();
+    std::ifstream in(file);
+    if (in) {
+        try {
+            doc = Json::parse(in);
+        } catch (const Json::parse_error& e) {
+            throw std::runtime_error(file.string() + " is not valid JSON: " + e.what());
+        }
+        if (!doc.is_object()) throw std::runtime_error(file.string() + " must hold one object of named materials");
+    }
+    for (const auto& [name, c] : own) doc[name] = material(c);
+    return doc;
+}
+
+// The command line every generator takes: [--root DIR] [--check]. False (with the usage or the
+// missing folder printed) when the tool cannot run.
+inline bool read_generator_args(int argc, char** argv, const char* tool, std::filesystem::path& root, bool& check) {
+    root = ".";
+    check = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--root" && i + 1 < argc) {
+            root = argv[++i];
+        } else if (a == "--check") {
+            check = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--root DIR] [--check]\n", tool);
+            return false;
+        }
+    }
+    if (!std::filesystem::is_directory(root / "assets")) {
+        std::fprintf(stderr, "%s: no assets folder under %s (run from the repository root)\n", tool, root.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes each generated file whose content changed or, with `check`, writes nothing and names each
+// file that differs from what the generator makes now. Returns the number of such stale files.
+inline int write_or_check(const std::vector<std::pair<std::filesystem::path, Json>>& files, bool check,
+                          const char* tool) {
+    int stale = 0;
+    for (const auto& [path, json] : files) {
+        if (check) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream ss;
+            if (in) ss << in.rdbuf();
+            if (ss.str() != to_text(json)) {
+                std::fprintf(stderr, "%s: %s is out of date\n", tool, path.string().c_str());
+                ++stale;
+            }
+        } else if (write_json_file(path, json)) {
+            std::printf("wrote %s\n", path.string().c_str());
+        }
+    }
+    return stale;
 }
 
 }  // namespace scene_json

@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include "desktop/window/debug_pass.h"
 #include "desktop/window/frame_stats.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
@@ -88,12 +89,19 @@ bool map_key(SDL_Keycode code, engine::Key& out) {
         case SDLK_s: out = engine::Key::S; return true;
         case SDLK_d: out = engine::Key::D; return true;
         case SDLK_SPACE: out = engine::Key::Space; return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: out = engine::Key::Shift; return true;
+        case SDLK_k: out = engine::Key::K; return true;
+        case SDLK_b: out = engine::Key::B; return true;
+        case SDLK_c: out = engine::Key::C; return true;
         default: return false;
     }
 }
 
 // The game pad: the D-pad and left stick steer and drive like the arrow keys, the right and left
 // triggers are throttle (Up) and reverse (Down), A is Space (the brake), B and Back are Back.
+// For the horse: the right shoulder runs (Shift), X kicks (K), Y throws a bomb (B) and the left
+// shoulder swaps horses (C).
 bool map_pad_button(Uint8 button, engine::Key& out) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: out = engine::Key::Up; return true;
@@ -101,6 +109,10 @@ bool map_pad_button(Uint8 button, engine::Key& out) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = engine::Key::Left; return true;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = engine::Key::Right; return true;
         case SDL_CONTROLLER_BUTTON_A: out = engine::Key::Space; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = engine::Key::Shift; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = engine::Key::K; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = engine::Key::B; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = engine::Key::C; return true;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK: out = engine::Key::Back; return true;
         default: return false;
@@ -123,6 +135,7 @@ private:
         GlRenderer& gl;
         TextCache& texts;
         ScenePass& scene;
+        DebugPass& debug;
         UiPass& ui;
     };
 
@@ -161,6 +174,10 @@ private:
     bool capture(engine::Engine& engine, const std::string& path, std::string& error);
     // Frames after the script (or the whole run without one), as the options ask.
     void run_frames(engine::Engine& engine, float fixed_dt);
+    // A finger's place (0..1 across the window) in UI pixels.
+    engine::Vec2 finger_to_ui(float x, float y) const {
+        return to_ui(static_cast<int>(x * static_cast<float>(window_w_)), static_cast<int>(y * static_cast<float>(window_h_)));
+    }
 };
 
 bool WindowApp::open_window() {
@@ -259,6 +276,7 @@ void WindowApp::poll_events(engine::Engine& engine) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) DebugPass::toggle(engine);
                 engine::Key k;
                 if (!e.key.repeat && map_key(e.key.keysym.sym, k))
                     keys_.set(in, k, KeyRouter::Keyboard, e.type == SDL_KEYDOWN);
@@ -284,6 +302,15 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     keys_.trigger(in, e.caxis.value, engine::Key::Down);
                 break;
             case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
+            // Fingers, for the level's on-screen controls; SDL also moves the pointer with the
+            // first one, so buttons answer touch as they answer the mouse.
+            case SDL_FINGERDOWN:
+                in.touch_down(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                in.touch_move(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP: in.touch_up(e.tfinger.fingerId); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     in.pointer = to_ui(e.button.x, e.button.y);
@@ -319,6 +346,7 @@ void WindowApp::read_screenshot_variables() {
 void WindowApp::draw(engine::Engine& engine) {
     Passes& p = *passes_;
     p.scene.draw(engine, p.gl, drawable_w_, drawable_h_);
+    p.debug.draw(engine, p.gl);
     p.gl.begin_ui();
     draw_minimap(engine, p.gl, ui_scale_for(drawable_h_));
     p.ui.draw(engine, p.gl);
@@ -416,9 +444,10 @@ int WindowApp::run() {
     TextCache texts(kFontPath);
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
+    DebugPass debug_pass;
     UiImages images(options_.assets + "/" + kUiArtFolder);
     UiPass ui_pass(texts, images);
-    Passes passes{gl, texts, scene_pass, ui_pass};
+    Passes passes{gl, texts, scene_pass, debug_pass, ui_pass};
     passes_ = &passes;
 
     // Sinks leave the global log with this run (the engine is gone by then).

@@ -1,7 +1,10 @@
 // Opening the store's file: checking it, moving a damaged one aside, restoring the backup
 // and taking a new backup after every clean open.
 //
-// A file is trusted only after PRAGMA quick_check says "ok" and every row has been read.
+// A file is trusted only after PRAGMA integrity_check says "ok" and every row has been read.
+// (quick_check skips the index against the table: a file whose key index has lost rows passes
+// it, and then every write to such a key vanishes. The store is a few pages; the full check
+// costs nothing.)
 // Errors that say nothing about the file itself (locked by another process, disk full, an
 // input/output error, no memory, no permission) never move it aside: the game then runs in
 // memory on what it could read, and the file is left exactly as it was for the next start.
@@ -231,7 +234,7 @@ Pref_Store::Opened Pref_Store::open_file(const std::string& file, int flags, boo
 
     std::string check;
     int check_rows = 0;
-    rc = run(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    rc = run(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
         if (check_rows++ == 0) check = column_string(s, 0);
     });
     if (rc != SQLITE_OK) return failure(rc);

@@ -5,13 +5,17 @@
 //   prefs-reset                      pref-int KEY VALUE           pref-float KEY VALUE
 //   load SCENE                       frames N                     seconds S
 //   time-scale X                     press HANDLER [INT]          call TYPE.HANDLER [INT]
-//   set TARGET VALUE                 key back                     autopilot on|off
+//   set TARGET VALUE                 key KEY (one frame)          hold KEY / release KEY
+//   autopilot on|off
 //   offline on|off                   echo TEXT                    print TARGET | print-int KEY
+//   narrate TEXT                     (echo with {KEY} and {TARGET} filled in, whole numbers)
 //   teleport OBJECT TARGET           (OBJECT takes TARGET's world position and rotation)
 //   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
+//   expect-url URL                   (the last address the URL opener was given, headless)
+//   expect-clipboard TEXT            (the clipboard's text; \n stands for a line break)
 //   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
 //   focus lost|regained              (the app loses or regains focus, as when the player leaves)
 //   clock-advance HOURS              (the UTC clock only; frame and game time stay)
@@ -23,8 +27,11 @@
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
-// after one space, taken literally. Exit status: 0 all expectations passed, 1 one failed,
-// 2 a script error (unknown command or name, ambiguous name).
+// after one space, taken literally. Numbers must be finite and within their bounds (whole frames
+// up to 8,640,000 and seconds up to 86,400 per command, time-scale 0 to 100, 32-bit whole numbers
+// for keys, handler arguments and indices; engine/core/checked_number.h). Exit status: 0 all
+// expectations passed, 1 one failed, 2 a script error (unknown command or name, ambiguous name,
+// a number out of bounds, a path that is not a script file).
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +73,9 @@ public:
 
     // Runs one frame of the engine at the runner's frame time.
     void step();
+    // Frames the whole run may take before it stops with a script error; negative: no limit.
+    // Fuzzing sets one so that a long but lawful wait does not look like a hang.
+    long frame_budget = -1;
 
 private:
     struct Target {
@@ -87,11 +97,13 @@ private:
     int failed_ = 0;
     std::string file_;
     int line_ = 0;
+    long frames_stepped_ = 0;
     std::vector<std::pair<std::string, CommandFn>> extra_commands_;
 
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view target_text);
     std::optional<ScriptValue> read_target(const Target& t);
+    std::string narration(std::string_view text);
     static std::optional<ScriptValue> transform_value(GameObject& o, std::string_view field);
     void expect_result(bool ok, const std::string& expected, const std::string& got);
     void run_frames(long n);

@@ -3,8 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <utility>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/json_read.h"
 
 namespace sdk::test {
 
@@ -23,7 +27,9 @@ void apply(const Json& block, FormatSettings& s, const std::string& where, std::
     for (auto& [key, value] : block.items()) {
         if (key == "fill" && value.is_boolean()) {
             s.fill = value.get<bool>();
-        } else if (key == "error" && value.is_number_integer()) {
+        } else if (key == "error" && value.is_number_integer() &&
+                   (value.is_number_unsigned() ? std::in_range<int>(value.get<uint64_t>())
+                                               : std::in_range<int>(value.get<int64_t>()))) {
             s.error_code = value.get<int>();
         } else if (key == "error" && value.is_null()) {
             s.error_code.reset();
@@ -98,10 +104,10 @@ AdSettings AdSettings::load(const std::string& path, bool headless, std::string&
 AdSettings AdSettings::parse(std::string_view json_text, bool headless, std::string& error) {
     AdSettings s;
     Json doc;
-    try {
-        doc = Json::parse(json_text);
-    } catch (const Json::parse_error& e) {
-        error = fmt::format("not valid JSON ({}); the test adverts use their built-in settings", e.what());
+    std::string why;
+    // Not only syntax: a number past a double ("1e999") is an error here too, never a throw.
+    if (!engine::parse_json_text(json_text, "ads.json", doc, why)) {
+        error = fmt::format("not valid JSON ({}); the test adverts use their built-in settings", why);
         return s;
     }
     if (!doc.is_object()) {

@@ -111,7 +111,7 @@ TEST(GuiPictures, LevelShowsSkyOverGroundTheTruckAndTheHud) {
     EXPECT_GT(p.share(0.3f, 0.35f, 0.7f, 0.8f, blue_paint), 0.005f) << "the truck in paint 2 where the camera keeps it";
     EXPECT_GT(p.share(0.38f, 0.0f, 0.62f, 0.1f, white_ink), 0.01f) << "the clock";
     EXPECT_GT(p.share(0.0f, 0.0f, 0.2f, 0.1f, gold_ink), 0.01f) << "the coin count";
-    EXPECT_GT(p.share(0.82f, 0.7f, 0.98f, 0.97f, white_ink), 0.02f) << "the speedometer";
+    EXPECT_GT(p.share(0.01f, 0.5f, 0.16f, 0.75f, white_ink), 0.02f) << "the speedometer";
 }
 
 // Runs once the scene renderer casts shadows (HAULER_GUI_SHADOWS=1): the road right beside the

@@ -53,6 +53,8 @@ TEST(AdSettingsTest, MistakesAreNamedAndTheRestStillApplies) {
         {R"({"kestrel_placements": {"X": "app-open"}})", "kestrel_placements.X"},
         {R"({"defaults": )", "not valid JSON"},
         {R"([1, 2])", "not a JSON object"},
+        {R"({"defaults": {"latency": 1e999}})", "number overflow"},
+        {R"({"defaults": {"error": 3000000000}})", "defaults.error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -468,5 +468,24 @@ TEST_F(PrefStoreFileTest, DirectoryInPlaceOfTheStoreRunsInMemoryAndStaysPut) {
     EXPECT_FALSE(fs::exists(file + ".damaged-1"));
 }
 
+TEST_F(PrefStoreFileTest, FileWhoseKeyIndexLostRowsIsDamage) {
+    // Found by fuzzing: the table and its key index disagree, which only the full integrity
+    // check sees; used as it was, the file silently dropped every new key.
+    { open()->set_int("CURRENT_GOLD", 700); }
+    { open(); }
+    fs::copy_file(HAULER_SOURCE_DIR "/fuzz/regressions/store_open/key_index_missing_rows.sqlite3", file,
+                  fs::copy_options::overwrite_existing);
+    sink->clear();
+    {
+        auto store = open();
+        ASSERT_TRUE(store->persistent());
+        EXPECT_THAT(sink->lines(), ElementsAre(AllOf(HasSubstr("is damaged"), HasSubstr("missing from index"),
+                                                     HasSubstr("restored the last good backup"))));
+        EXPECT_EQ(store->get_int("CURRENT_GOLD"), 700);
+        store->add_int("TOTAL_SPIN", 1);
+    }
+    EXPECT_EQ(open()->get_int("TOTAL_SPIN"), 1);
+}
+
 }  // namespace
 }  // namespace engine
