@@ -36,7 +36,7 @@ TEST(LongRun, FourHundredFiftyLevelsInOneProcessKeepMemoryFlat) {
     };
     std::vector<Sample> curve;
     const auto start = std::chrono::steady_clock::now();
-    std::string line, last;
+    std::string line, last, problems;
     auto next_sample = start;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
@@ -47,13 +47,15 @@ TEST(LongRun, FourHundredFiftyLevelsInOneProcessKeepMemoryFlat) {
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_sample - now).count();
         if (game.read_line(line, static_cast<int>(std::max<long long>(wait, 1)))) {
+            if (line.find("script error") != std::string::npos || line.find("expected") != std::string::npos)
+                problems += line + "\n";
             last = line;
             continue;
         }
         if (game.output_ended()) break;
     }
     const int status = game.wait();
-    EXPECT_EQ(status, 0) << last << "\n" << soak::read_file(scratch.path() + "/stderr.txt");
+    EXPECT_EQ(status, 0) << problems << last << "\n" << soak::read_file(scratch.path() + "/stderr.txt");
     int checks = 0;  // expectations per round: the lines starting "expect" or "run-until"
     for (size_t at = 0; at < levels.size(); at = levels.find('\n', at) + 1) {
         const std::string_view l(levels.data() + at, levels.size() - at);

@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include "desktop/window/advert_pass.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/frame_stats.h"
 #include "desktop/window/gl_renderer.h"
@@ -35,6 +36,8 @@
 #include "engine/vehicle/autopilot.h"
 #include "game/game_types.h"
 #include "game/menu/first_run.h"
+#include "sdk/test_ads/ad_commands.h"
+#include "sdk/test_ads/test_adverts.h"
 
 namespace desktop {
 
@@ -156,6 +159,9 @@ private:
     int drawable_w_ = kWindowWidth, drawable_h_ = kWindowHeight;
     bool quit_ = false;
     bool has_focus_ = true;  // as the engine assumes at start
+    bool minimised_ = false;
+    AdvertPass* adverts_ = nullptr;  // set while the engine runs
+    bool advert_was_up_ = false;
     KeyRouter keys_;
     std::vector<SDL_GameController*> pads_;
 
@@ -178,6 +184,7 @@ private:
     engine::Vec2 finger_to_ui(float x, float y) const {
         return to_ui(static_cast<int>(x * static_cast<float>(window_w_)), static_cast<int>(y * static_cast<float>(window_h_)));
     }
+    void advert_event(const SDL_Event& e);
 };
 
 bool WindowApp::open_window() {
@@ -260,10 +267,30 @@ engine::Vec2 WindowApp::to_ui(int x, int y) const {
     return engine::Vec2(static_cast<float>(x) * sx / scale, static_cast<float>(y) * sy / scale);
 }
 
+// A full-screen advert takes the keys and clicks; the game underneath gets none.
+void WindowApp::advert_event(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) adverts_->back();
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+        const float sx = window_w_ > 0 ? static_cast<float>(drawable_w_) / static_cast<float>(window_w_) : 1.0f;
+        const float sy = window_h_ > 0 ? static_cast<float>(drawable_h_) / static_cast<float>(window_h_) : 1.0f;
+        adverts_->press(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy, drawable_w_,
+                        drawable_h_, ui_scale_for(drawable_h_));
+    }
+}
+
 void WindowApp::poll_events(engine::Engine& engine) {
     engine::Input& in = engine.input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        const bool input_event = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEMOTION ||
+                                 e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                                 e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP ||
+                                 e.type == SDL_CONTROLLERAXISMOTION;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F9) AdvertPass::toggle_test_panel(engine);
+        if (input_event && adverts_ && adverts_->takes_input()) {
+            advert_event(e);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;  // also SIGINT and SIGTERM
             case SDL_WINDOWEVENT:
@@ -272,6 +299,12 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     if (focused != has_focus_) engine.set_focus(focused);
                     has_focus_ = focused;
+                }
+                // Minimised is the desktop's "in the background": the app pauses until restored.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    const bool minimised = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+                    if (minimised != minimised_) engine.set_paused(minimised);
+                    minimised_ = minimised;
                 }
                 break;
             case SDL_KEYDOWN:
@@ -349,7 +382,9 @@ void WindowApp::draw(engine::Engine& engine) {
     p.debug.draw(engine, p.gl);
     p.gl.begin_ui();
     draw_minimap(engine, p.gl, ui_scale_for(drawable_h_));
+    if (adverts_) p.ui.set_notice_lift(adverts_->banner_height());
     p.ui.draw(engine, p.gl);
+    if (adverts_) adverts_->draw(p.gl, ui_scale_for(drawable_h_));
 }
 
 bool WindowApp::capture(engine::Engine& engine, const std::string& path, std::string& error) {
@@ -368,6 +403,14 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
         engine.app().quit();  // a closed window also ends a script
         return;
     }
+    // An advert that comes up lets go of whatever the player held (no throttle stuck on).
+    const bool advert_up = adverts_ && adverts_->takes_input();
+    if (advert_up && !advert_was_up_) {
+        for (auto source : {KeyRouter::Keyboard, KeyRouter::PadButton, KeyRouter::PadStick, KeyRouter::PadTrigger})
+            keys_.release_all(engine.input(), source);
+        engine.input().pointer_held = false;
+    }
+    advert_was_up_ = advert_up;
 
     float dt = fixed_dt;
     if (dt <= 0.0f) {
@@ -477,6 +520,15 @@ int WindowApp::run() {
     game::register_game_types();
     engine::Engine engine(cfg);
     if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
+    // Before the first scene: the advert adapters find their SDKs when they are created.
+    // A script's adverts answer in lock-step, as headless, so that it plays the same in both.
+    sdk::test::TestAdverts& ads = sdk::test::install_test_platform(engine, !options_.script.empty());
+    AdvertPass advert_pass(texts, ads);
+    adverts_ = &advert_pass;
+    struct Unhook {
+        AdvertPass*& p;
+        ~Unhook() { p = nullptr; }
+    } unhook{adverts_};
 
     // As headless: a script opens its own scenes unless one is named.
     const std::string first = options_.scene.empty() ? (options_.script.empty() ? kFirstScene : "") : options_.scene;
@@ -507,6 +559,7 @@ int WindowApp::run() {
         engine::ScriptRunner runner(engine, *sinks.memory, fixed_dt);
         runner.set_autopilot = [&engine](bool on) { engine::set_autopilot(engine, on); };
         runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
+        sdk::test::add_ad_commands(runner, ads);
         runner.add_command("screenshot", [this, &engine](std::string_view rest) -> std::string {
             const std::string path(rest);
             if (path.empty() || path.find_first_not_of(' ') == std::string::npos) return "usage: screenshot FILE";

@@ -376,6 +376,7 @@ GameObject* Engine::find_with_tag(std::string_view tag) const {
 
 GameObject* Engine::find_path(std::string_view path) const {
     auto slash = path.find('/');
+    if (slash + 1 == path.size()) return nullptr;  // "A/" names nothing
     std::string_view first = path.substr(0, slash);
     for (auto* o : object_order_) {
         if (o->destroy_pending_ || o->staged_ || o->transform_.parent() || o->name_ != first) continue;

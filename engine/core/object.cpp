@@ -127,7 +127,8 @@ GameObject* GameObject::find_child(std::string_view relative_path) const {
         auto slash = relative_path.find('/');
         std::string_view part = relative_path.substr(0, slash);
         relative_path = slash == std::string_view::npos ? std::string_view() : relative_path.substr(slash + 1);
-        if (part.empty()) return nullptr;  // "a//b" or "a/" names nothing
+        // "a//b" and "a/b/" name nothing (only the whole empty path is the object itself).
+        if (part.empty() || (slash != std::string_view::npos && relative_path.empty())) return nullptr;
         if (part == ".") continue;
         const GameObject* next = nullptr;
         for (auto& h : cur->transform_.children()) {

@@ -11,6 +11,7 @@ SceneStage::SceneStage(Engine& engine, std::string file)
     : engine_(engine), ctx_{engine, std::move(file), "", "", nullptr, {}, {}, 0, 0} {
     ctx_.resolve = [this](std::string_view path) -> GameObject* {
         auto slash = path.find('/');
+        if (slash + 1 == path.size()) return nullptr;  // "A/" names nothing
         std::string_view first = path.substr(0, slash);
         for (auto* r : roots_) {
             if (r->name() != first) continue;

@@ -74,7 +74,7 @@ uint64_t TestAdverts::show_full_screen(Network n, AdFormat f, EndFn on_end) {
     const FormatSettings& s = settings_.at(n, f);
     FullScreenAdvert a{next_token_++, n, f, now_, now_ + s.duration};
     full_screen_.push_back(a);
-    showing_.push_back({a, s.viewer, std::move(on_end)});
+    showing_.push_back({a, s.viewer, std::move(on_end), {}});
     counters_.shown.fetch_add(1, std::memory_order_relaxed);
     write_shown_line(n, f);
     return a.token;
@@ -94,6 +94,15 @@ void TestAdverts::close_top_by_player() {
     const bool early = now_ < a.ends_at;
     // Closing any other advert is how it ends; only a rewarded one has something to forfeit.
     end_advert(top, a.rewarded() && early ? Viewer::CloseEarly : Viewer::Complete);
+}
+
+void TestAdverts::on_click(uint64_t token, ClickFn fn) {
+    for (auto& s : showing_)
+        if (s.advert.token == token) s.on_click = std::move(fn);
+}
+
+void TestAdverts::click_top_by_player() {
+    if (!showing_.empty() && showing_.back().on_click) showing_.back().on_click();
 }
 
 void TestAdverts::set_banner_visible(Network n, uint64_t key, bool visible) {

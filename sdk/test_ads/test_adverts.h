@@ -61,6 +61,8 @@ class TestAdverts : public engine::Subsystem {
 public:
     // Ends a full-screen advert: `viewer` is what happened to it. Runs on the main thread.
     using EndFn = std::function<void(Viewer viewer)>;
+    // The player clicked the advert (not its close button). Main thread.
+    using ClickFn = std::function<void()>;
 
     TestAdverts(engine::Engine& engine, AdSettings settings, bool lock_step);
     ~TestAdverts() override;
@@ -83,6 +85,8 @@ public:
     // The player closes the advert on top. Before its end, a rewarded advert counts as closed
     // early (no reward); any other ends as watched.
     void close_top_by_player();
+    // The player clicks the advert on top (a network without click events ignores it).
+    void click_top_by_player();
 
     const AdCounters& counters() const { return counters_; }
     AdCounters& counters() { return counters_; }
@@ -90,6 +94,8 @@ public:
     // ---- for the network implementations ----
     // Puts a full-screen advert on screen (logs it); `on_end` runs when it goes away.
     uint64_t show_full_screen(Network n, AdFormat f, EndFn on_end);
+    // What a click on the advert `token` reports.
+    void on_click(uint64_t token, ClickFn fn);
     // Any thread: a banner comes on screen or leaves it.
     void set_banner_visible(Network n, uint64_t key, bool visible);
     bool online() const;
@@ -101,6 +107,7 @@ private:
         FullScreenAdvert advert;
         Viewer viewer;
         EndFn on_end;
+        ClickFn on_click;
     };
 
     engine::Engine& engine_;

@@ -121,7 +121,7 @@ void TestAppLovin::show(applovin::Format format, std::string_view ad_unit) {
         });
         return;
     }
-    hub_.show_full_screen(network_, f, [this, format, unit, info](Viewer viewer) {
+    const uint64_t token = hub_.show_full_screen(network_, f, [this, format, unit, info](Viewer viewer) {
         emit(now(), format, [this, format, unit, info, viewer](applovin::FormatListener& l) {
             if (viewer == Viewer::Complete) {
                 l.on_received_reward(format, unit, applovin::Reward{kRewardLabel, kRewardAmount}, info);
@@ -133,6 +133,9 @@ void TestAppLovin::show(applovin::Format format, std::string_view ad_unit) {
         });
     });
     emit(now(), format, [format, unit, info](applovin::FormatListener& l) { l.on_displayed(format, unit, info); });
+    hub_.on_click(token, [this, format, unit, info] {
+        emit(now(), format, [format, unit, info](applovin::FormatListener& l) { l.on_clicked(format, unit, info); });
+    });
 }
 
 }  // namespace sdk::test

@@ -90,14 +90,15 @@ void TestAudience::show(AdId ad) {
     }
     if (settings(format).display_failure) return;  // no event reports it
     if (format == AdFormat::Interstitial) {
-        hub_.show_full_screen(network_, format, [this, ad](Viewer) {
+        const uint64_t token = hub_.show_full_screen(network_, format, [this, ad](Viewer) {
             emit(now(), ad, [ad](audience::Listener& l) { l.on_interstitial_closed(ad); });
         });
+        hub_.on_click(token, [this, ad] { emit(now(), ad, [ad](audience::Listener& l) { l.on_interstitial_clicked(ad); }); });
         emit(now(), ad, [ad](audience::Listener& l) { l.on_interstitial_impression(ad); });
         return;
     }
     const bool online = hub_.online();
-    hub_.show_full_screen(network_, format, [this, ad, online](Viewer viewer) {
+    const uint64_t token = hub_.show_full_screen(network_, format, [this, ad, online](Viewer viewer) {
         emit(now(), ad, [this, ad, viewer, online](audience::Listener& l) {
             if (viewer == Viewer::Destroy) {
                 l.on_rewarded_activity_destroyed(ad);
@@ -114,6 +115,7 @@ void TestAudience::show(AdId ad) {
         });
     });
     emit(now(), ad, [ad](audience::Listener& l) { l.on_rewarded_impression(ad); });
+    hub_.on_click(token, [this, ad] { emit(now(), ad, [ad](audience::Listener& l) { l.on_rewarded_clicked(ad); }); });
 }
 
 void TestAudience::show_banner(AdId banner, audience::AdPosition) {

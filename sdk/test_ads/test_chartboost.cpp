@@ -199,7 +199,7 @@ void TestChartboost::display(AdFormat format, const Location& location) {
         });
         return;
     }
-    hub_.show_full_screen(network_, format, [this, format, location](Viewer viewer) {
+    const uint64_t token = hub_.show_full_screen(network_, format, [this, format, location](Viewer viewer) {
         bool auto_cache;
         {
             std::lock_guard lock(state_);
@@ -220,6 +220,12 @@ void TestChartboost::display(AdFormat format, const Location& location) {
             emit(now(), Event::DidCloseInterstitial, [location](chartboost::Listener& l) { l.did_close_interstitial(location); });
         }
         if (auto_cache) cache(format, location);
+    });
+    hub_.on_click(token, [this, format, location] {
+        if (format == AdFormat::Rewarded)
+            emit(now(), Event::DidClickRewardedVideo, [location](chartboost::Listener& l) { l.did_click_rewarded_video(location); });
+        else
+            emit(now(), Event::DidClickInterstitial, [location](chartboost::Listener& l) { l.did_click_interstitial(location); });
     });
     if (format == AdFormat::Rewarded) {
         emit(now(), Event::WillDisplayVideo, [location](chartboost::Listener& l) { l.will_display_video(location); });

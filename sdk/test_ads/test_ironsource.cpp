@@ -128,7 +128,7 @@ void TestIronSource::show_rewarded_video() {
         load_rewarded();
         return;
     }
-    hub_.show_full_screen(network_, AdFormat::Rewarded, [this](Viewer viewer) {
+    const uint64_t token = hub_.show_full_screen(network_, AdFormat::Rewarded, [this](Viewer viewer) {
         if (viewer == Viewer::Complete) {
             emit(now(), [this](ironsource::Listener& l) {
                 count_finished_video();
@@ -136,6 +136,11 @@ void TestIronSource::show_rewarded_video() {
             });
         }
         load_rewarded();  // the next one starts loading when this one closes
+    });
+    hub_.on_click(token, [this] {
+        emit(now(), [](ironsource::Listener& l) {
+            l.on_rewarded_video_clicked(ironsource::Placement{kPlacementName, kRewardName, kRewardAmount});
+        });
     });
 }
 

@@ -130,7 +130,7 @@ void TestKestrel::show(std::string_view placement, kestrel::ShowListener* listen
         });
         return;
     }
-    hub_.show_full_screen(network_, *format, [this, name, listener, format](Viewer viewer) {
+    const uint64_t token = hub_.show_full_screen(network_, *format, [this, name, listener, format](Viewer viewer) {
         const bool completed = viewer == Viewer::Complete;
         emit(now(), listener, [this, name, completed, format](kestrel::ShowListener& l) {
             if (completed && *format == AdFormat::Rewarded) count_finished_video();
@@ -139,6 +139,9 @@ void TestKestrel::show(std::string_view placement, kestrel::ShowListener* listen
         });
     });
     emit(now(), listener, [name](kestrel::ShowListener& l) { l.on_show_start(name); });
+    hub_.on_click(token, [this, listener, name] {
+        emit(now(), listener, [name](kestrel::ShowListener& l) { l.on_show_click(name); });
+    });
 }
 
 }  // namespace sdk::test

@@ -44,6 +44,7 @@ void Worker::sync(double now) {
         wake_.notify_one();
         return;
     }
+    if (!has_due()) return;  // nothing to run: no hand-over with the worker this frame
     open_ = true;
     wake_.notify_one();
     idle_.wait(lock, [this] { return !open_ || stop_; });

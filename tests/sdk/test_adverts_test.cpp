@@ -391,3 +391,39 @@ TEST(TestAdvertsTest, FreeRunningWorkersDeliverWithoutTheFrameWaiting) {
     EXPECT_EQ(got, Events{"applovin rw loaded"});
     EXPECT_EQ(h.rec.callbacks_on_main(), 0);
 }
+
+TEST(TestAdvertsTest, AClickOnTheAdvertReportsItWhereTheNetworkHasAClickEvent) {
+    struct Case {
+        Network network;
+        AdFormat format;
+        const char* click;  // empty: the network reports no clicks
+    };
+    const Case cases[] = {
+        {Network::AdMob, AdFormat::Rewarded, ""},
+        {Network::AppLovin, AdFormat::Rewarded, "applovin rw clicked"},
+        {Network::Audience, AdFormat::Interstitial, "audience interstitial_clicked 1"},
+        {Network::Audience, AdFormat::Rewarded, "audience rewarded_clicked 1"},
+        {Network::IronSource, AdFormat::Rewarded, "ironsource clicked"},
+        {Network::IronSource, AdFormat::Interstitial, ""},
+        {Network::Kestrel, AdFormat::Interstitial, "kestrel show_click Android_Interstitial"},
+        {Network::Chartboost, AdFormat::Rewarded, "chartboost click_rewarded Default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name_of(c.network, c.format));
+        AdHarness h;
+        h.settings(c.network, c.format).duration = 1.0;
+        h.load_ready(c.network, c.format);
+        h.show(c.network, c.format);
+        h.frames(2);
+        if (c.network == Network::Chartboost) {
+            answer_chartboost(h, c.format);
+            h.frames(2);
+        }
+        h.events();
+        ASSERT_EQ(h.ads->full_screen().size(), 1u);
+        h.ads->click_top_by_player();
+        h.frames(2);
+        EXPECT_EQ(h.events(), c.click[0] ? Events{c.click} : Events{});
+        EXPECT_EQ(h.ads->full_screen().size(), 1u) << "a click leaves the advert up";
+    }
+}

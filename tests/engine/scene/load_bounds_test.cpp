@@ -136,4 +136,12 @@ TEST_F(LoadBoundsTest, TruckFiguresThatWouldTurnThePhysicsIntoNaNAreRefused) {
     EXPECT_TRUE(eng.load_scene_now("Truck"));
 }
 
+TEST_F(LoadBoundsTest, EmptyPathSegmentsNameNothing) {
+    files.scene("Paths", R"({"objects": [{"name": "A", "children": [{"name": "B"}]}]})");
+    Engine eng(config());
+    ASSERT_TRUE(eng.load_scene_now("Paths"));
+    EXPECT_NE(eng.find_path("A/B"), nullptr);
+    for (const char* path : {"A//B", "A/B/", "/A/B", "A/"}) EXPECT_EQ(eng.find_path(path), nullptr) << path;
+}
+
 }  // namespace

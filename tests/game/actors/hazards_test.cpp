@@ -47,6 +47,7 @@ TEST_F(HazardTest, HammerTurnsByItsFoldedPitchInEachPhase) {
         {true, 0.0f, true, -1},   {true, 80.0f, true, -1},    {true, 80.5f, false, 0}, {true, -10.0f, false, 0},
         {true, 100.0f, true, -1},  // reads 80 (folded, with yaw and roll 180)
         {false, -10.0f, true, 1}, {false, 45.0f, true, 1},    {false, -85.0f, true, 1},
+        {false, -90.0f, false, 0},  // reads exactly 270: the only reading inside the pause window
     };
     for (const auto& c : cases) {
         GameObject& o = make("Hammer");
