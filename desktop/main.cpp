@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the engine's random source")->check(desktop::decimal_u64());
     app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
     app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
-    app.add_option("--fps", o.fps, "Headless frame rate (fixed frame time 1/fps)")->check(desktop::finite_in({1.0, 1000.0}));
+    CLI::Option* fps = app.add_option("--fps", o.fps, "Headless frame rate (fixed frame time 1/fps)")
+                           ->check(desktop::finite_in({1.0, 1000.0}));
     app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
     app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!o.headless && ((display && *display) || (wayland && *wayland))) {
+        // The window's frame time is the display's, not a fixed one.
+        if (fps->count() > 0) {
+            std::fprintf(stderr, "hauler: --fps belongs to --headless runs (a fixed frame time); the window follows the display\n");
+            return 2;
+        }
         desktop::WindowOptions w;
         w.assets = o.assets;
         w.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);

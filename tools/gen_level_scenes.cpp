@@ -30,6 +30,7 @@
 
 #include "level_actors.h"
 #include "level_edges.h"
+#include "level_touch_controls.h"
 #include "scene_json.h"
 
 namespace {
@@ -1364,6 +1365,8 @@ Obj hud() {
     wheel.child(sj::image("Spoke", Rect::at(0.5, 0.5, 110, 16), {0.85, 0.85, 0.85, 1}));
     wheel.child(sj::image("Top_Mark", Rect::at(0.5, 0, 14, 24, 0, 14), {0.9, 0.2, 0.2, 1}));
     h.child(wheel);
+
+    h.child(level_touch::touch_controls("HUD"));
 
     // The back key pauses a running level (BackButton); each panel's own way back lies above it.
     Obj pause = sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "II", {controller_call("BT_Pause")}, kGreyButton, 28);

@@ -78,7 +78,8 @@ inline Obj promotion_panel(const Promotion& p) {
     box.child(sj::text("Line", Rect{0, 0, 1, 0, 20, 130, -20, 220}, p.line, 24, kWhite));
     box.child(sj::button("Get_BT", Rect{0.5, 1, 0.5, 1, -120, -80, 120, -20}, "GET IT", {facade_call("BT_ADS_CLIK")},
                          kGreen, 30));
-    box.child(sj::button("Close_BT", Rect::top_right(8, 8, 44, 44), "X", {sj::set_active(self, false)}, kRed, 26));
+    Obj close = sj::button("Close_BT", Rect::top_right(8, 8, 44, 44), "X", {sj::set_active(self, false)}, kRed, 26);
+    box.child(close.add(Comp("BackButton")));  // the back key closes the promotion too
     o.child(box);
     return o;
 }
@@ -89,12 +90,12 @@ inline Obj test_panel() {
     Obj o = sj::canvas_object(kTestPanel, kSortTestPanel, false);
     o.comment("The advert test panel; the window toggles it by this name.");
     o.add(Comp("AD_Function_Call").set("RWD_TXT", sj::path({self, "Box", "RWD_TXT"})));
-    Obj box = sj::panel("Box", Rect::top_left(16, 80, 300, 360), kBox);
+    Obj box = sj::panel("Box", Rect::top_left(12, 80, 236, 360), kBox);  // clear of a promotion panel
     box.child(sj::text("Title", Rect{0, 0, 1, 0, 8, 8, -8, 44}, "ADVERT TEST PANEL", 22, kGold));
     const std::array<std::pair<const char*, const char*>, 4> buttons = {{{"Show_Banner", "SHOW BANNER"},
                                                                          {"Hide_Banner", "HIDE BANNER"},
                                                                          {"Show_INS", "INTERSTITIAL"},
-                                                                         {"Show_RWD", "REWARDED VIDEO"}}};
+                                                                         {"Show_RWD", "REWARDED"}}};
     for (size_t i = 0; i < buttons.size(); ++i) {
         const double y = 52 + 62.0 * static_cast<double>(i);
         box.child(sj::button(std::string(buttons[i].first) + "_BT", Rect{0, 0, 1, 0, 12, y, -12, y + 52},

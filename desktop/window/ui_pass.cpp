@@ -150,7 +150,8 @@ void UiPass::draw_boxed_text(const std::string& text, float font_size, bool at_b
     const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
     const float pad = kNoticePadding * scale_;
     const float x = 0.5f * (static_cast<float>(gl.width()) - w);
-    const float y = at_bottom ? static_cast<float>(gl.height()) - kNoticeBottomGap * scale_ - h : kLastingTopGap * scale_;
+    const float y = at_bottom ? static_cast<float>(gl.height()) - (kNoticeBottomGap + notice_lift_) * scale_ - h
+                              : kLastingTopGap * scale_;
     back.a *= alpha;
     gl.draw_rect(x - pad, y - pad, w + 2 * pad, h + 2 * pad, back);
     gl.draw_rect(x, y, w, h, {1, 1, 1, alpha}, tex.texture);

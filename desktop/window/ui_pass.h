@@ -40,6 +40,8 @@ public:
     // A short message over everything at the bottom of the screen, for a few seconds of real time
     // (the app's notices: "copied to the clipboard" and the like). A new one replaces the old.
     void show_notice(std::string text);
+    // UI pixels the notice keeps clear at the bottom beyond its usual gap (a banner strip).
+    void set_notice_lift(float ui_pixels) { notice_lift_ = ui_pixels; }
     // A line that stays up for the whole run (empty: none), above the screens and the notice.
     void set_lasting_notice(std::string text);
 
@@ -50,6 +52,7 @@ private:
     bool pointer_over_ui_ = false;
     std::string notice_;
     float notice_left_ = 0.0f;  // seconds
+    float notice_lift_ = 0.0f;
 
     std::string lasting_;
 

@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include "desktop/window/advert_pass.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
@@ -30,6 +31,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
 #include "game/menu/first_run.h"
+#include "sdk/test_ads/test_adverts.h"
 
 namespace desktop {
 
@@ -148,6 +150,8 @@ private:
     int drawable_w_ = kWindowWidth, drawable_h_ = kWindowHeight;
     bool quit_ = false;
     bool has_focus_ = true;  // as the engine assumes at start
+    bool minimised_ = false;
+    AdvertPass* adverts_ = nullptr;  // set while the engine runs
     KeyRouter keys_;
     std::vector<SDL_GameController*> pads_;
 
@@ -157,6 +161,11 @@ private:
     void open_audio();
     void poll_events(engine::Engine& engine);
     engine::Vec2 to_ui(int x, int y) const;
+    // A finger's place (0..1 across the window) in UI pixels.
+    engine::Vec2 finger_to_ui(float x, float y) const {
+        return to_ui(static_cast<int>(x * static_cast<float>(window_w_)), static_cast<int>(y * static_cast<float>(window_h_)));
+    }
+    void advert_event(const SDL_Event& e);
 };
 
 bool WindowApp::open_window() {
@@ -239,10 +248,30 @@ engine::Vec2 WindowApp::to_ui(int x, int y) const {
     return engine::Vec2(static_cast<float>(x) * sx / scale, static_cast<float>(y) * sy / scale);
 }
 
+// A full-screen advert takes the keys and clicks; the game underneath gets none.
+void WindowApp::advert_event(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) adverts_->back();
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+        const float sx = window_w_ > 0 ? static_cast<float>(drawable_w_) / static_cast<float>(window_w_) : 1.0f;
+        const float sy = window_h_ > 0 ? static_cast<float>(drawable_h_) / static_cast<float>(window_h_) : 1.0f;
+        adverts_->press(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy, drawable_w_,
+                        drawable_h_, ui_scale_for(drawable_h_));
+    }
+}
+
 void WindowApp::poll_events(engine::Engine& engine) {
     engine::Input& in = engine.input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        const bool input_event = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEMOTION ||
+                                 e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                                 e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP ||
+                                 e.type == SDL_CONTROLLERAXISMOTION;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F9) AdvertPass::toggle_test_panel(engine);
+        if (input_event && adverts_ && adverts_->takes_input()) {
+            advert_event(e);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;  // also SIGINT and SIGTERM
             case SDL_WINDOWEVENT:
@@ -251,6 +280,12 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     if (focused != has_focus_) engine.set_focus(focused);
                     has_focus_ = focused;
+                }
+                // Minimised is the desktop's "in the background": the app pauses until restored.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    const bool minimised = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+                    if (minimised != minimised_) engine.set_paused(minimised);
+                    minimised_ = minimised;
                 }
                 break;
             case SDL_KEYDOWN:
@@ -281,6 +316,15 @@ void WindowApp::poll_events(engine::Engine& engine) {
                     keys_.trigger(in, e.caxis.value, engine::Key::Down);
                 break;
             case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
+            // Fingers, for the level's on-screen controls; SDL also moves the pointer with the
+            // first one, so buttons answer touch as they answer the mouse.
+            case SDL_FINGERDOWN:
+                in.touch_down(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                in.touch_move(e.tfinger.fingerId, finger_to_ui(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP: in.touch_up(e.tfinger.fingerId); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     in.pointer = to_ui(e.button.x, e.button.y);
@@ -336,6 +380,13 @@ int WindowApp::run() {
     game::register_game_types();
     engine::Engine engine(cfg);
     if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
+    // Before the first scene: the advert adapters find their SDKs when they are created.
+    AdvertPass advert_pass(texts, sdk::test::install_test_platform(engine, false));
+    adverts_ = &advert_pass;
+    struct Unhook {
+        AdvertPass*& p;
+        ~Unhook() { p = nullptr; }
+    } unhook{adverts_};
 
     const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     game::prepare_first_scene(engine.prefs(), first);
@@ -372,11 +423,19 @@ int WindowApp::run() {
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t start = SDL_GetPerformanceCounter();
     uint64_t last = start;
+    bool advert_was_up = false;
     while (!quit_ && !engine.app().quit_requested()) {
         SDL_GetWindowSize(sdl_.window, &window_w_, &window_h_);
         SDL_GL_GetDrawableSize(sdl_.window, &drawable_w_, &drawable_h_);
         poll_events(engine);
         if (quit_) break;
+        // An advert that comes up lets go of whatever the player held (no throttle stuck on).
+        if (advert_pass.takes_input() && !advert_was_up) {
+            for (auto source : {KeyRouter::Keyboard, KeyRouter::PadButton, KeyRouter::PadStick, KeyRouter::PadTrigger})
+                keys_.release_all(engine.input(), source);
+            engine.input().pointer_held = false;
+        }
+        advert_was_up = advert_pass.takes_input();
 
         const uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / ticks_per_second);
@@ -400,7 +459,9 @@ int WindowApp::run() {
         debug_pass.draw(engine, gl);
         gl.begin_ui();
         draw_minimap(engine, gl, ui_scale_for(drawable_h_));
+        ui_pass.set_notice_lift(advert_pass.banner_height());
         ui_pass.draw(engine, gl);
+        advert_pass.draw(gl, ui_scale_for(drawable_h_));
         texts.end_frame();
 
         if (!screenshot_taken &&

@@ -26,6 +26,13 @@ inline std::optional<Key> key_named(std::string_view name) {
         if (kKeyNames[i] == name) return static_cast<Key>(i);
     return std::nullopt;
 }
+// One finger on a touch screen, in the same screen pixels as the pointer.
+struct TouchPoint {
+    int64_t id = 0;
+    Vec2 position{0.0f};
+    bool down = false;
+    bool pressed = false;  // went down this frame
+};
 
 struct Input {
     std::array<bool, static_cast<size_t>(Key::Count)> held{};
@@ -35,6 +42,10 @@ struct Input {
     bool pointer_held = false;
     bool pointer_pressed = false;   // went down this frame
     bool pointer_released = false;  // went up this frame
+    // Fingers held on a touch screen (the front end also moves the pointer with the first one,
+    // so buttons answer touch as they answer the mouse). A finger beyond the last slot is ignored.
+    static constexpr size_t kMaxTouches = 5;
+    std::array<TouchPoint, kMaxTouches> touches{};
 
     bool key_held(Key k) const { return held[static_cast<size_t>(k)]; }
     bool key_pressed(Key k) const { return pressed[static_cast<size_t>(k)]; }
@@ -45,8 +56,29 @@ struct Input {
     void release(Key k) { held[static_cast<size_t>(k)] = false; }
     // Takes this frame's press away (the key stays held): whoever handled it says so.
     void consume(Key k) { pressed[static_cast<size_t>(k)] = false; }
+    void touch_down(int64_t id, Vec2 at) {
+        for (auto& t : touches)
+            if (!t.down) {
+                t = {id, at, true, true};
+                return;
+            }
+    }
+    void touch_move(int64_t id, Vec2 at) {
+        for (auto& t : touches)
+            if (t.down && t.id == id) t.position = at;
+    }
+    void touch_up(int64_t id) {
+        for (auto& t : touches)
+            if (t.down && t.id == id) t.down = false;
+    }
+    bool any_touch() const {
+        for (const auto& t : touches)
+            if (t.down) return true;
+        return false;
+    }
     void end_frame() {
         pressed.fill(false);
+        for (auto& t : touches) t.pressed = false;
         pointer_pressed = false;
         pointer_released = false;
     }

@@ -15,9 +15,11 @@ MainThreadQueue::~MainThreadQueue() {
 void MainThreadQueue::spill(std::function<void()> fn) {
     ++spilled_total_;
     spill_.push_back(std::move(fn));
+    waiting_.fetch_add(1, std::memory_order_release);
 }
 
 size_t MainThreadQueue::run() {
+    if (waiting_.load(std::memory_order_acquire) == 0) return 0;
     size_t in_ring;
     {
         std::lock_guard lock(mutex_);
@@ -32,6 +34,7 @@ size_t MainThreadQueue::run() {
         s.destroy(s.storage);
         head_ = (head_ + 1) % kCapacity;
         --count_;
+        waiting_.fetch_sub(1, std::memory_order_relaxed);
     }
     bool first_spill;
     {
@@ -47,6 +50,7 @@ size_t MainThreadQueue::run() {
     const size_t spilled = spill_running_.size();
     for (auto& fn : spill_running_) fn();
     spill_running_.clear();
+    waiting_.fetch_sub(spilled, std::memory_order_relaxed);
     return in_ring + spilled;
 }
 

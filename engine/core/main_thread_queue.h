@@ -8,6 +8,7 @@
 // allocates; one log line the first time it is run) rather than being dropped: an advert's reward
 // must never be lost.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,7 @@ public:
         s.invoke = [](void* p) { (*static_cast<Fn*>(p))(); };
         s.destroy = [](void* p) { static_cast<Fn*>(p)->~Fn(); };
         ++count_;
+        waiting_.fetch_add(1, std::memory_order_release);
     }
 
     // Main thread: runs the calls posted so far; returns how many ran.
@@ -69,6 +71,10 @@ private:
     std::vector<std::function<void()>> spill_running_;
     size_t spilled_total_ = 0;
     bool spill_reported_ = false;
+
+    // Calls posted and not yet run, readable without the mutex: an empty queue costs run() no
+    // lock, so a main thread that runs it often does not fight the posting threads for it.
+    std::atomic<size_t> waiting_{0};
 
     void spill(std::function<void()> fn);  // mutex held
 };

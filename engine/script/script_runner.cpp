@@ -48,6 +48,20 @@ std::string_view first_word(std::string_view s, std::string_view& rest) {
     return s.substr(0, sp);
 }
 
+// "\\n" in a script's text stands for a line break.
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 std::string show(const std::optional<ScriptValue>& v) {
     if (!v) return "(nothing)";
     if (auto* d = std::get_if<double>(&*v)) return fmt::format("{:.7g}", *d);
@@ -206,6 +220,33 @@ ScriptRunner::Target ScriptRunner::resolve_target(std::string_view target_text) 
     return t;
 }
 
+// "{KEY}" becomes the store's whole number under KEY, "{TYPE.FIELD}" (any TARGET) its value,
+// numbers rounded to whole ones: a line that reads as prose.
+std::string ScriptRunner::narration(std::string_view text) {
+    std::string line;
+    while (!text.empty()) {
+        const auto open = text.find('{');
+        const auto close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            line += text;
+            break;
+        }
+        line += text.substr(0, open);
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        if (name.find('.') == std::string_view::npos) {
+            line += std::to_string(engine_.prefs().get_int(name));
+        } else {
+            const auto v = read_target(resolve_target(name));
+            if (v && std::holds_alternative<double>(*v))
+                line += fmt::format("{:.0f}", std::get<double>(*v));
+            else
+                line += v ? std::get<std::string>(*v) : std::string("?");
+        }
+        text.remove_prefix(close + 1);
+    }
+    return line;
+}
+
 std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
     if (t.object) return transform_value(*t.object, t.transform_field);
     return t.field->value(t.component, t.index);
@@ -349,6 +390,8 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         engine_.clock().advance(std::llround(hours * kSecondsPerHour));
     } else if (cmd == "echo") {
         out(std::string(rest));
+    } else if (cmd == "narrate") {
+        out(narration(rest));
     } else if (cmd == "print") {
         Target t = resolve_target(rest);
         out(std::string(rest) + " = " + show(read_target(t)));
@@ -427,6 +470,14 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
         auto got = read_target(resolve_target(target_text));
         const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
         expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+    } else if (cmd == "expect-url") {
+        // Headless the URL opener records what it would open.
+        const auto& urls = engine_.app().opened_urls();
+        const std::string got = urls.empty() ? "nothing opened" : "\"" + urls.back() + "\"";
+        expect_result(!urls.empty() && urls.back() == rest, "the last address opened \"" + std::string(rest) + "\"", got);
+    } else if (cmd == "expect-clipboard") {
+        const std::string& text = engine_.app().clipboard_text();
+        expect_result(text == unescape(rest), "clipboard \"" + std::string(rest) + "\"", "\"" + text + "\"");
     } else if (cmd == "expect-notice") {
         // The lasting notice the window shows when progress cannot be saved.
         const std::string notice = unsaved_progress_notice(prefs);

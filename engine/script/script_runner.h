@@ -8,11 +8,14 @@
 //   set TARGET VALUE                 key KEY (one frame)          hold KEY / release KEY
 //   autopilot on|off
 //   offline on|off                   echo TEXT                    print TARGET | print-int KEY
+//   narrate TEXT                     (echo with {KEY} and {TARGET} filled in, whole numbers)
 //   teleport OBJECT TARGET           (OBJECT takes TARGET's world position and rotation)
 //   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
+//   expect-url URL                   (the last address the URL opener was given, headless)
+//   expect-clipboard TEXT            (the clipboard's text; \n stands for a line break)
 //   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
 //   focus lost|regained              (the app loses or regains focus, as when the player leaves)
 //   clock-advance HOURS              (the UTC clock only; frame and game time stay)
@@ -95,6 +98,7 @@ private:
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view target_text);
     std::optional<ScriptValue> read_target(const Target& t);
+    std::string narration(std::string_view text);
     static std::optional<ScriptValue> transform_value(GameObject& o, std::string_view field);
     void expect_result(bool ok, const std::string& expected, const std::string& got);
     void run_frames(long n);

@@ -14,6 +14,7 @@
 #include "game/level/play_area.h"
 #include "game/level/reset_last_point.h"
 #include "game/level/steering_rotate.h"
+#include "game/level/touch_drive.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void register_level_types(engine::Registry& r) {
     r.add<RESET_LAST_POINT>("RESET_LAST_POINT");
     r.add<DriftCoin_Calculation>("DriftCoin_Calculation");
     r.add<Steering_Rotate>("Steering_Rotate");
+    r.add<Touch_Drive>("Touch_Drive");
     r.add<Loading_Script>("Loading_Script");
 }
 

@@ -57,13 +57,17 @@ TEST(RunnerFocusClockTest, HeadlessEnginesStartAtTheSameUtcTime) {
 }
 
 TEST(RunnerFocusClockTest, BadFormsAreScriptErrors) {
-    for (const char* line : {"focus away", "focus", "clock-advance", "clock-advance -1", "clock-advance soon"}) {
-        SCOPED_TRACE(line);
+    struct Case {
+        const char* line;
+        const char* form;  // the message shows the right form
+    };
+    for (const Case& c : {Case{"focus away", "focus lost|regained"}, Case{"focus", "focus lost|regained"},
+                          Case{"clock-advance", "clock-advance HOURS"}, Case{"clock-advance -1", "clock-advance HOURS"},
+                          Case{"clock-advance soon", "clock-advance HOURS"}}) {
+        SCOPED_TRACE(c.line);
         RunnerFixture f;
-        EXPECT_EQ(f.runner.run_text(line, "t"), 2);
-        // The message names the command's form, whichever check refused it.
-        const std::string command = std::string(line).substr(0, std::string(line).find(' '));
-        EXPECT_NE(f.output.front().find(command + " "), std::string::npos) << f.output.front();
+        EXPECT_EQ(f.runner.run_text(c.line, "t"), 2);
+        EXPECT_NE(f.output.front().find(c.form), std::string::npos) << f.output.front();
     }
 }
 

@@ -70,6 +70,28 @@ expect-log bumped 4
     EXPECT_EQ(output.back(), "8 passed, 0 failed");
 }
 
+TEST_F(RunnerTest, NarrationFillsInStoreKeysAndTargetsAsWholeNumbers) {
+    const char* script = R"(pref-int COINS 1500
+set Counter.ticks 41
+set Counter.note ready
+narrate Coins {COINS}, ticks {Counter.ticks}, note {Box:Counter.note}, unknown {NOPE}, open {brace
+)";
+    EXPECT_EQ(runner.run_text(script, "n.script"), 0);
+    EXPECT_EQ(output.front(), "Coins 1500, ticks 41, note ready, unknown 0, open {brace");
+    EXPECT_EQ(runner.run_text("narrate {Ghost.field}\n", "g.script"), 2);  // a bad target is a script error
+}
+
+TEST_F(RunnerTest, NoticeExpectationReadsTheUnsavedProgressNotice) {
+    // A store in memory by choice shows no notice.
+    EXPECT_EQ(runner.run_text("expect-notice Progress will not be saved\n", "m.script"), 1);
+    eng.replace_prefs(Pref_Store::open("/proc/hauler-test-cannot-create"));
+    ScriptRunner fresh{eng, *log, 1.0f / 60.0f};
+    fresh.out = [this](const std::string& s) { output.push_back(s); };
+    output.clear();
+    EXPECT_EQ(fresh.run_text("expect-notice Progress will not be saved: cannot create the data directory\n", "m.script"), 0)
+        << output.front();
+}
+
 TEST_F(RunnerTest, FailedExpectationReportsLineAndExitsOne) {
     EXPECT_EQ(runner.run_text("expect-int COINS 1\nexpect-int COINS 0\n", "f.script"), 1);
     EXPECT_EQ(output.front(), "f.script:1: expected COINS = 1 got 0");

@@ -504,4 +504,71 @@ TEST_F(PlayAreaTest, RateButtonsCloseThePanelAndNeverRemembersIt) {
     EXPECT_EQ(get(keys::RATE_CLICK), 1);
 }
 
+// ---- mended faults ----
+
+TEST_F(PlayAreaTest, PauseAndResumeDuringAnEndNeitherRestartItNorReleaseTheTruck) {
+    play_level(2, kLevelMode);
+    prefs().set_int(keys::SELECTED_TRUCK, 1);
+    prefs().set_int(keys::LVL_COMPLETED, 9);
+    World w = build(true);
+    frames();
+    PlayArea::CHK_LEVEL_Complete = 1;
+    frames();
+    w.pa().BT_Pause();
+    EXPECT_FALSE(w.shown(w.pause));  // the end's panel comes next, not the pause panel
+    w.pa().BT_Resume();
+    frames(level_test::frames_for(3.0f));
+    EXPECT_TRUE(truck_body()->is_kinematic);
+    EXPECT_EQ(get(keys::RATE_ALERT_OPEN), 1);
+    EXPECT_EQ(get(keys::MMMMMMM), 1);
+    // A continue after a game over is a new run: its own end runs again.
+    clear(w);
+    World again = build(true);
+    frames();
+    PlayArea::CHK_GameOver = 1;
+    frames(level_test::frames_for(1.0f));
+    EXPECT_TRUE(again.shown(again.failed));
+    again.pa().Watch_Video_Continue_Car();
+    EXPECT_FALSE(truck_body()->is_kinematic);
+    PlayArea::CHK_GameOver = 1;
+    frames(level_test::frames_for(1.0f));
+    EXPECT_TRUE(again.shown(again.failed));
+    EXPECT_TRUE(truck_body()->is_kinematic);
+}
+
+TEST_F(PlayAreaTest, RunCoinsAddUpSaturatingAndDoubleCashPaysTheSumOnce) {
+    World w = build();
+    frames();
+    PlayArea::add_run_coins(450);
+    PlayArea::add_run_coins(37);
+    EXPECT_EQ(PlayArea::Total_LVL_Coin, 487);
+    prefs().set_int(keys::CURRENT_GOLD, 1000);
+    w.pa().BT_DoubleCash();
+    EXPECT_EQ(get(keys::CURRENT_GOLD), 1487);
+    EXPECT_EQ(PlayArea::Total_LVL_Coin, 974);
+    PlayArea::add_run_coins(INT32_MAX);
+    EXPECT_EQ(PlayArea::Total_LVL_Coin, INT32_MAX);
+}
+
+TEST_F(PlayAreaTest, ResetUnlimitedPutsThePlayersTruckOnTheMarkerStandingStill) {
+    play_level(4, 1);
+    prefs().set_int(keys::SELECTED_TRUCK, 1);
+    auto& marker = eng.create_object("CAR_RESET_POS");
+    World w = build(true);
+    frames();
+    // Until a reset point is passed the marker stands on the level's start.
+    const engine::Vec3 start = w.starts[3]->transform().position();
+    EXPECT_NEAR(glm::distance(marker.transform().position(), start), 0.0f, 1e-4f);
+    marker.transform().set_position(engine::Vec3(7.0f, 2.0f, -3.0f));
+    auto* body = truck_body();
+    ASSERT_NE(body, nullptr);
+    body->set_velocity(engine::Vec3(0.0f, -20.0f, 5.0f));
+    w.pa().RESET_CAR_Unlimited();
+    const engine::Vec3 at = eng.find_with_tag("Player")->transform().position();
+    EXPECT_NEAR(at.x, 7.0f, 1e-4f);
+    EXPECT_NEAR(at.z, -3.0f, 1e-4f);
+    EXPECT_GT(at.y, 2.0f);  // dropped in from just above
+    EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 1e-4f);
+}
+
 }  // namespace

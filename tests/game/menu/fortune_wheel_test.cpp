@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -207,5 +209,37 @@ TEST_F(FortuneWheelTest, SpinsFollowTheSeededRandomSource) {
     }
     EXPECT_EQ(a, b);
 }
+
+}  // namespace
+
+namespace {
+
+// Leaving the menu (the panel destroyed) at each moment of a spin: the drawn prize is paid
+// exactly once, whether the wheel was still turning, had stopped with the prize shown, or had
+// already paid.
+struct LeaveCase {
+    const char* name;
+    float seconds_before_leaving;
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class WheelLeaveTest : public FortuneWheelTest, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(WheelLeaveTest, ASpentSpinIsPaidOnceWhenTheMenuEnds) {
+    prefs().set_int(keys::TOTAL_SPIN, 1);
+    prefs().set_int(keys::TOTAL_DRIFT_COIN, 50);
+    build();
+    wheel->TurnWheel();
+    const int32_t prize = wheel_prize(static_cast<int32_t>(std::trunc(std::fmod(wheel->final_angle(), 360.0f))));
+    frames(static_cast<int>(GetParam().seconds_before_leaving * 60.0f));
+    eng.destroy(wheel->object());
+    frames(2);
+    EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 50 + prize);
+    EXPECT_EQ(get(keys::TOTAL_SPIN), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Moments, WheelLeaveTest,
+                         testing::Values(LeaveCase{"mid_spin", 1.0f}, LeaveCase{"prize_shown", 4.5f},
+                                         LeaveCase{"already_paid", 6.0f}),
+                         [](const testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
