@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the engine's random source")->check(desktop::decimal_u64());
     app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
     app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
-    CLI::Option* fps = app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")
-                           ->check(desktop::finite_in({1.0, 1000.0}));
+    CLI::Option* fps =
+        app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")
+            ->check(desktop::finite_in({1.0, 1000.0}));
     app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
     app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
@@ -133,8 +134,7 @@ int main(int argc, char** argv) {
     if (!o.headless && ((display && *display) || (wayland && *wayland))) {
         // The window's frame time is the display's, not a fixed one, except while it plays a script.
         if (fps->count() > 0 && o.script.empty()) {
-            std::fprintf(stderr, "hauler: --fps belongs to --headless and --script runs (a fixed frame time); the window "
-                                 "follows the display\n");
+            std::fprintf(stderr, "hauler: --fps belongs to --headless and --script runs (a fixed frame time); the window follows the display\n");
             return 2;
         }
         desktop::WindowOptions w;

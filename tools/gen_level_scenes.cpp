@@ -32,6 +32,8 @@
 #include "level_edges.h"
 #include "level_touch_controls.h"
 #include "scene_json.h"
+#include "level_scenery.h"
+#include "truck_shapes.h"
 
 namespace {
 
@@ -1158,6 +1160,20 @@ std::string start_path(int n) { return sj::path({"LVL_START_POS", numbered("STAR
 std::string reset_points_path(int n) { return sj::path({track_path(n), "RESET_POINTS"}); }
 std::string level_mode_path(int n) { return sj::path({track_path(n), "LEVEL_MODE"}); }
 
+// What the scenery placer needs to know of a level.
+level_scenery::Layout scenery_layout(const Level& lv) {
+    level_scenery::Layout out;
+    out.number = lv.number;
+    out.min_x = lv.min_x, out.max_x = lv.max_x, out.min_z = lv.min_z, out.max_z = lv.max_z;
+    out.kerb_width = kKerbWidth;
+    auto area = [](const OrientedRect& r) { return level_scenery::Area{r.c.x, r.c.z, r.heading, r.width, r.length}; };
+    for (const auto& p : lv.road) out.road.push_back({area(p.r), p.y0, p.y1, p.surface == Surface::Deck});
+    for (const auto& f : lv.fail) out.keep_clear.push_back(area(f.r));
+    for (const auto& b : lv.barriers) out.keep_clear.push_back(area(b.r));
+    for (const auto& b : lv.balls) out.keep_clear.push_back(area(b.ramp));
+    return out;
+}
+
 // The track: grass, road, water and chasms, bridge pillars, markings, reset points, and the
 // level-mode group (hazards). Hidden in the file; Level_Manager shows the level being played.
 Obj track_object(const Level& lv) {
@@ -1209,6 +1225,8 @@ Obj track_object(const Level& lv) {
     }
 
     // Reset points: any collider entering moves the marker "CAR_RESET_POS" here.
+    root.child(level_scenery::scenery_object(scenery_layout(lv)));
+
     Obj resets("RESET_POINTS");
     n = 0;
     for (auto& r : lv.resets) {
@@ -1228,9 +1246,7 @@ Obj track_object(const Level& lv) {
         Obj arch("Start_Arch");
         arch.pos(at(lv.start.p, kRoadTop)).rot(0, lv.start.heading, 0);
         const double half = lv.width / 2 + kKerbWidth + 0.6;
-        arch.child(box("Post_L", {-half, 3.0, 0}, {}, {0.5, 6.0, 0.5}, kMatStartLine, Solid::None));
-        arch.child(box("Post_R", {half, 3.0, 0}, {}, {0.5, 6.0, 0.5}, kMatStartLine, Solid::None));
-        arch.child(box("Banner", {0, 6.2, 0}, {}, {2 * half + 0.5, 0.8, 0.3}, kMatStartLine, Solid::None));
+        level_scenery::add_gantry(arch, half);
         mode.child(arch);
     }
     n = 0;
@@ -1472,6 +1488,18 @@ constexpr std::array<TruckModel, 4> kTrucks = {{
     {2400, 2.5, 1.5, 6.2, 0.55, 3.9, 2.00, 0.50, 2.6, 0.85, 3.5, 33, 3, "Cargo_3", "tipper"},
     {3000, 2.7, 1.7, 7.2, 0.60, 4.4, 2.20, 0.55, 3.4, 0.90, 4.0, 32, 4, "Cargo_4", "heavy hauler"},
 }};
+// The drawn models are built from the same dimensions.
+constexpr bool shapes_match() {
+    for (size_t i = 0; i < kTrucks.size(); ++i) {
+        const auto& a = kTrucks[i];
+        const auto& b = truck_shapes::kShapes[i];
+        if (a.width != b.width || a.height != b.height || a.length != b.length || a.clearance != b.clearance ||
+            a.wheelbase != b.wheelbase || a.track != b.track || a.wheel_radius != b.wheel_radius)
+            return false;
+    }
+    return true;
+}
+static_assert(shapes_match(), "tools/truck_shapes.h must give the trucks' dimensions as kTrucks does");
 // The route proof assumes the largest truck.
 static_assert(kTrucks[3].wheelbase <= kSimWheelbase && kTrucks[3].width / 2 <= kTruckHalfWidth &&
                   kTrucks[3].length / 2 <= kTruckHalfLength,
@@ -1514,19 +1542,11 @@ Json truck_template(int number) {
                  .set("steer_angle_key", "STEER_ANGLE")
                  .set("autopilot_speed_kmh", kAutopilotKmh));
 
-    // Drawn parts: the cab (front third) wears the paint, the cargo box its own colour.
-    const double cab_length = t.length * 0.34, cargo_length = t.length - cab_length - 0.1;
-    const double base = t.clearance;
-    Obj cab("Body");
-    cab.pos(0, base + t.height * 0.55, t.length / 2 - cab_length / 2)
-        .add(sj::mesh_renderer("box", {t.width, t.height * 1.1, cab_length}, {paint_name(t.paint), kMatTrim}))
+    // Drawn: the truck's model, whose material 0 is the paint (the cargo body keeps its own colour).
+    Obj body("Body");
+    body.add(sj::Comp("MeshRenderer").set("model", numbered("Truck", number, 1)).set("materials", Json::array({paint_name(t.paint)})))
         .add(Comp("Texture_Change").set("Car_Color", paints));
-    cab.child(box("Windshield", {0, t.height * 0.2, cab_length / 2 + 0.01}, {}, {t.width * 0.85, t.height * 0.45, 0.05},
-                  kMatGlass, Solid::None));
-    root.child(cab);
-    root.child(box("Cargo", {0, base + t.height * 0.5, -t.length / 2 + cargo_length / 2}, {},
-                   {t.width * 0.98, t.height, cargo_length}, t.cargo, Solid::None));
-    root.child(box("Chassis", {0, base + 0.08, 0}, {}, {t.width * 0.9, 0.16, t.length}, kMatTrim, Solid::None));
+    root.child(body);
 
     // The wheels: objects on the ground where each wheel touches it, with trigger colliders
     // tagged for the parking bay (the vehicle hangs each wheel above its object).
@@ -1536,6 +1556,7 @@ Json truck_template(int number) {
         Obj w(wheel_names[i]);
         w.tag(wheel_names[i]).pos(x, 0, z);
         w.add(sj::box_collider({0.35, 2 * t.wheel_radius, 2 * t.wheel_radius}, {0, t.wheel_radius, 0}, true));
+        w.add(sj::Comp("MeshRenderer").set("model", numbered("Wheel", number, 1)));
         root.child(w);
     }
     return root.json();
@@ -1743,6 +1764,9 @@ Json merged_materials(const std::filesystem::path& file) {
         }
         if (!doc.is_object()) throw std::runtime_error(file.string() + " must hold one object of named materials");
     }
+    // The textured surfaces first, so the plain colours below stay for the rest.
+    for (auto& [name, m] : level_scenery::materials())
+        if (!doc.contains(name)) doc[name] = m;
     for (auto& [name, c] : material_table())
         if (!doc.contains(name)) doc[name] = sj::material(c);
     for (auto& [name, c] : level_actors::materials())

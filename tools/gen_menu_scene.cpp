@@ -39,6 +39,7 @@
 
 #include "menu_ads_scene.h"
 #include "scene_json.h"
+#include "truck_shapes.h"
 #include "wheel_layout.h"
 
 namespace {
@@ -183,6 +184,9 @@ const std::array<Rgba, kColourCount> kPaintColours = {{{0.8, 0.1, 0.1, 1},
 
 constexpr const char* kMatSky = "Sky_Menu";
 constexpr const char* kMatFloor = "Menu_Floor";
+constexpr const char* kMatGarageFloor = "Garage_Floor";
+constexpr const char* kMatGarageWall = "Garage_Wall";
+constexpr const char* kMatGarageTrim = "Garage_Trim";
 constexpr const char* kMatTrim = "Menu_Trim";
 constexpr const char* kMatTyre = "Menu_Tyre";
 constexpr const char* kMatGlass = "Menu_Glass";
@@ -343,34 +347,44 @@ Obj mesh_object(const std::string& name, V3 pos, const char* primitive, const st
 
 // The root stands on the floor under the truck's centre (so that a turntable turns the truck
 // about its middle) and carries no mesh; the parts are its children.
-Obj truck_model(const std::string& name, const TruckShape& s, const std::string& paint, const std::string& cargo,
+Obj truck_model(const std::string& name, const TruckShape& s, const std::string& paint, const std::string&,
                 const Comp* painter = nullptr) {
-    const double chassis_y = s.wheel_radius + kChassisThickness / 2;
-    const double deck = chassis_y + kChassisThickness / 2;
+    // The same models as the level's trucks (tools/gen_models.cpp): the body's material 0 is the paint.
+    const auto number = static_cast<size_t>(&s - kTruckShapes.data());
+    const auto& shape = truck_shapes::kShapes[number];
+    const std::string n = std::to_string(number + 1);
     Obj o(name);
-    o.child(mesh_object("Chassis", {0, chassis_y, 0}, "box", kMatTrim, {s.width * 0.9, kChassisThickness, s.length}));
     Obj body("Body");
-    body.pos(0, deck + s.cab_height / 2, s.length / 2 - s.cab_length / 2);
-    body.add(sj::mesh_renderer("box", {s.width, s.cab_height, s.cab_length}, {paint, kMatTrim}));
+    body.add(Comp("MeshRenderer").set("model", "Truck_" + n).set("materials", Json::array({paint})));
     if (painter) body.add(*painter);
-    body.child(mesh_object("Windshield", {0, s.cab_height * 0.18, s.cab_length / 2 + 0.02}, "box", kMatGlass,
-                           {s.width * 0.85, s.cab_height * 0.4, 0.05}));
     o.child(body);
-    const double cargo_length = s.length - s.cab_length - 0.1;
-    o.child(mesh_object("Cargo", {0, deck + s.cargo_height / 2, -s.length / 2 + cargo_length / 2}, "box", cargo,
-                        {s.width * 0.98, s.cargo_height, cargo_length}));
-    o.child(mesh_object("Bumper", {0, chassis_y, s.length / 2 + 0.08}, "box", kMatTrim, {s.width, 0.22, 0.16}));
-    const double axle_front = s.length / 2 - s.cab_length * 0.55;
-    const double axle_rear = -s.length / 2 + s.wheel_radius * 1.6;
-    const std::array<std::pair<const char*, V3>, 4> wheels = {{{"Wheel_FL", {-s.width / 2, 0, axle_front}},
-                                                               {"Wheel_FR", {s.width / 2, 0, axle_front}},
-                                                               {"Wheel_RL", {-s.width / 2, 0, axle_rear}},
-                                                               {"Wheel_RR", {s.width / 2, 0, axle_rear}}}};
-    // A cylinder stands along Y; a roll of 90 degrees lays its axis along X.
-    for (const auto& [wheel, at] : wheels)
-        o.child(mesh_object(wheel, {at.x, s.wheel_radius, at.z}, "cylinder", kMatTyre,
-                            {s.wheel_radius * 2, 0.4, s.wheel_radius * 2}, {0, 0, 90}));
+    const std::array<std::pair<const char*, V3>, 4> wheels = {{{"Wheel_FL", {-shape.track / 2, 0, shape.wheelbase / 2}},
+                                                               {"Wheel_FR", {shape.track / 2, 0, shape.wheelbase / 2}},
+                                                               {"Wheel_RL", {-shape.track / 2, 0, -shape.wheelbase / 2}},
+                                                               {"Wheel_RR", {shape.track / 2, 0, -shape.wheelbase / 2}}}};
+    for (const auto& [wheel, at] : wheels) {
+        Obj w(wheel);
+        // The left wheels turn round so that their rims face out.
+        w.pos(at.x, shape.wheel_radius, at.z).rot(0, at.x < 0 ? 180 : 0, 0);
+        w.add(Comp("MeshRenderer").set("model", "Wheel_" + n));
+        o.child(w);
+    }
     return o;
+}
+
+// The garage around the showrooms: a tiled floor, a back wall with panels and two side walls.
+Obj garage_room() {
+    Obj room("Garage_Room");
+    room.comment("Drawn only: the showroom's floor and backdrop.");
+    room.child(mesh_object("Floor", {0, -0.25, 6}, "box", kMatGarageFloor, {44, 0.3, 44}));
+    room.child(mesh_object("Back_Wall", {0, 6, 16}, "box", kMatGarageWall, {44, 12.5, 0.4}));
+    for (double x : {-18.0, 18.0}) room.child(mesh_object(x < 0 ? "Left_Wall" : "Right_Wall", {x, 6, 6}, "box",
+                                                          kMatGarageWall, {0.4, 12.5, 24}));
+    for (int i = 0; i < 5; ++i)
+        room.child(mesh_object("Panel_" + std::to_string(i + 1), {-12.0 + 6.0 * i, 5.5, 15.75}, "box", kMatGarageTrim,
+                               {4.2, 6.0, 0.1}));
+    room.child(mesh_object("Skirting", {0, 0.3, 15.7}, "box", kMatGarageTrim, {44, 0.6, 0.2}));
+    return room;
 }
 
 Obj floor_disc() {
@@ -989,6 +1003,7 @@ sj::Scene build_scene(const std::array<Rgba, kColourCount>& paints) {
     s.add(sound_object()).add(menu_ads::facade_object());
     for (const auto& adapter : menu_ads::adapter_objects()) s.add(adapter);
     s.add(main_camera())
+        .add(garage_room())
         .add(home_panel())
         .add(truck_select_panel())
         .add(level_select_panel())
@@ -1034,6 +1049,14 @@ std::array<Rgba, kColourCount> paint_colours(const Json& lib) {
 
 Json merged_materials(Json lib) {
     for (const auto& m : kOwnMaterials) lib[m.name] = sj::material(m.color);
+    // The garage's textured surfaces.
+    Json floor = sj::material({1, 1, 1, 1}, "garage_floor");
+    floor["uv_scale"] = 3.0;
+    Json wall = sj::material({0.82, 0.84, 0.88, 1}, "concrete");
+    wall["uv_scale"] = 4.0;
+    lib[kMatGarageFloor] = floor;
+    lib[kMatGarageWall] = wall;
+    lib[kMatGarageTrim] = sj::material({0.2, 0.36, 0.62, 1});
     for (size_t i = 0; i < kPaint.size(); ++i)
         if (!lib.contains(kPaint[i])) lib[kPaint[i]] = sj::material(kPaintColours[i]);
     return lib;

@@ -1,8 +1,7 @@
 #pragma once
-// The OpenGL 3.3 core drawing layer of the window: lit primitive meshes for the 3D pass and
-// flat or textured quads in pixel coordinates for the UI pass. It knows nothing of scenes;
-// the passes feed it. Owns every GL object it creates; needs a current context for its
-// whole life.
+// The OpenGL 3.3 core drawing layer of the window's 2D passes: flat or textured quads in pixel
+// coordinates, drawn over the 3D picture (scene_renderer.h). It knows nothing of scenes; the
+// passes feed it. Owns every GL object it creates; needs a current context for its whole life.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,8 +12,6 @@
 #include "engine/math/math.h"
 
 namespace desktop {
-
-enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Count };
 
 struct Rgba {
     float r = 1, g = 1, b = 1, a = 1;
@@ -27,19 +24,17 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and uploads the primitive meshes. False with `error` set on failure.
+    // Compiles the shader and creates the buffers. False with `error` set on failure.
     bool init(std::string& error);
 
-    // Starts a frame of the given drawable size: clears depth and paints the sky gradient.
-    void begin_frame(int width, int height, Rgba sky_top, Rgba sky_bottom);
+    // The window's drawable size for this frame; the 2D passes draw into the window itself.
+    void begin_frame(int width, int height);
 
-    // ---- 3D pass ----
-    void set_camera(const engine::Mat4& view_projection, engine::Vec3 light_direction);
-    void draw_mesh(MeshKind kind, const engine::Mat4& model, Rgba colour);
-    // Unlit line segments in world space: points pairwise (debug drawing).
+    // ---- world-space overlays (debug drawing), over the finished 3D picture ----
+    // The view the 3D pass drew with; the scene pass hands it over each frame.
+    void set_world_view(const engine::Mat4& view_projection) { world_view_ = view_projection; }
+    // Unlit line segments in world space: points pairwise.
     void draw_lines(const std::vector<engine::Vec3>& points, Rgba colour);
-    // Translucent meshes are drawn after the opaque ones, without writing depth.
-    void set_depth_write(bool on);
 
     // ---- UI pass (pixels, origin top-left) ----
     void begin_ui();
@@ -55,21 +50,15 @@ public:
     int height() const { return height_; }
 
 private:
-    struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei index_count = 0;
-    };
-    std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> meshes_{};
-    GLuint mesh_program_ = 0;
-    GLint u_mvp_ = -1, u_model_ = -1, u_colour_ = -1, u_light_ = -1, u_lighting_ = -1, u_unlit_ = -1;
-    GLuint line_vao_ = 0, line_vbo_ = 0;
-    size_t line_capacity_ = 0;      // floats the line buffer holds
-    std::vector<float> line_data_;  // reused
     GLuint ui_program_ = 0;
     GLint u_screen_ = -1, u_texture_ = -1;
     GLuint ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_texture_ = 0;
-    engine::Mat4 view_projection_{1.0f};
+    GLuint line_program_ = 0;
+    GLint u_line_view_ = -1, u_line_colour_ = -1;
+    GLuint line_vao_ = 0, line_vbo_ = 0;
+    size_t line_capacity_ = 0;  // bytes the line buffer holds
+    engine::Mat4 world_view_{1.0f};
     int width_ = 1, height_ = 1;
     bool ready_ = false;
 

@@ -10,17 +10,22 @@
 
 namespace desktop {
 
-// Position (x, y, z) then normal (x, y, z): six floats per vertex.
+// Position (x, y, z), normal (x, y, z), texture coordinates (u, v) and a colour (r, g, b) that
+// multiplies the material's: eleven floats per vertex.
 struct MeshData {
-    static constexpr int kFloatsPerVertex = 6;
+    static constexpr int kFloatsPerVertex = 11;
+    static constexpr int kNormalOffset = 3;
+    static constexpr int kUvOffset = 6;
+    static constexpr int kColourOffset = 8;
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
 
     size_t vertex_count() const { return vertices.size() / kFloatsPerVertex; }
 
-    uint32_t add_vertex(float px, float py, float pz, float nx, float ny, float nz) {
+    uint32_t add_vertex(float px, float py, float pz, float nx, float ny, float nz, float u = 0.0f, float v = 0.0f,
+                        float r = 1.0f, float g = 1.0f, float b = 1.0f) {
         const auto index = static_cast<uint32_t>(vertex_count());
-        vertices.insert(vertices.end(), {px, py, pz, nx, ny, nz});
+        vertices.insert(vertices.end(), {px, py, pz, nx, ny, nz, u, v, r, g, b});
         return index;
     }
     void add_triangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
@@ -53,7 +58,8 @@ inline MeshData make_box() {
         for (int c = 0; c < 4; ++c) {
             float p[3];
             for (int i = 0; i < 3; ++i) p[i] = 0.5f * (f.n[i] + kCorner[c][0] * f.u[i] + kCorner[c][1] * f.v[i]);
-            const uint32_t idx = m.add_vertex(p[0], p[1], p[2], f.n[0], f.n[1], f.n[2]);
+            const uint32_t idx = m.add_vertex(p[0], p[1], p[2], f.n[0], f.n[1], f.n[2], 0.5f + 0.5f * kCorner[c][0],
+                                              0.5f - 0.5f * kCorner[c][1]);
             if (c == 0) first = idx;
         }
         m.add_quad(first, first + 1, first + 2, first + 3);
@@ -72,7 +78,8 @@ inline MeshData make_sphere(int segments = 24, int rings = 16) {
             const float nx = std::sin(phi) * std::cos(theta);
             const float ny = std::cos(phi);
             const float nz = std::sin(phi) * std::sin(theta);
-            m.add_vertex(0.5f * nx, 0.5f * ny, 0.5f * nz, nx, ny, nz);
+            m.add_vertex(0.5f * nx, 0.5f * ny, 0.5f * nz, nx, ny, nz, static_cast<float>(s) / static_cast<float>(segments),
+                         static_cast<float>(r) / static_cast<float>(rings));
         }
     }
     const auto row = static_cast<uint32_t>(segments + 1);
@@ -91,7 +98,8 @@ inline uint32_t add_ring(MeshData& m, int segments, float radius, float y, float
     for (int s = 0; s <= segments; ++s) {
         const float theta = kTau * static_cast<float>(s) / static_cast<float>(segments);
         const float c = std::cos(theta), sn = std::sin(theta);
-        m.add_vertex(radius * c, y, radius * sn, normal_scale * c, ny, normal_scale * sn);
+        m.add_vertex(radius * c, y, radius * sn, normal_scale * c, ny, normal_scale * sn,
+                     static_cast<float>(s) / static_cast<float>(segments), 0.5f - y);
     }
     return first;
 }
@@ -129,6 +137,28 @@ inline MeshData make_cylinder(int segments = 24) {
     return m;
 }
 
+// A closed cone of base diameter 1 and height 1 along Y, its tip up.
+inline MeshData make_cone(int segments = 24) {
+    using namespace mesh_detail;
+    MeshData m;
+    // Side normals lean up by the slope (radius 0.5 over height 1); each side triangle has its own
+    // tip vertex, whose normal points midway between its base corners'.
+    const float ny = 0.5f, scale = 1.0f / std::sqrt(1.0f + ny * ny);
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
+        const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
+        const float am = 0.5f * (a0 + a1);
+        const uint32_t l0 = m.add_vertex(0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0), scale * std::cos(a0),
+                                         ny * scale, scale * std::sin(a0));
+        const uint32_t tip = m.add_vertex(0, 0.5f, 0, scale * std::cos(am), ny * scale, scale * std::sin(am));
+        const uint32_t l1 = m.add_vertex(0.5f * std::cos(a1), -0.5f, 0.5f * std::sin(a1), scale * std::cos(a1),
+                                         ny * scale, scale * std::sin(a1));
+        m.add_triangle(l0, tip, l1);
+    }
+    add_cap(m, segments, 0.5f, -0.5f, -1.0f);
+    return m;
+}
+
 // A capsule along Y whose total height is 1 and whose diameter is `diameter` (< 1): a
 // cylinder with a half sphere on each end.
 inline MeshData make_capsule(float diameter = 0.5f, int segments = 24, int cap_rings = 8) {
@@ -155,10 +185,10 @@ inline MeshData make_capsule(float diameter = 0.5f, int segments = 24, int cap_r
 // A flat square of side 1 in the XZ plane facing +Y.
 inline MeshData make_plane() {
     MeshData m;
-    const uint32_t a = m.add_vertex(-0.5f, 0, -0.5f, 0, 1, 0);
-    m.add_vertex(-0.5f, 0, 0.5f, 0, 1, 0);
-    m.add_vertex(0.5f, 0, 0.5f, 0, 1, 0);
-    m.add_vertex(0.5f, 0, -0.5f, 0, 1, 0);
+    const uint32_t a = m.add_vertex(-0.5f, 0, -0.5f, 0, 1, 0, 0, 1);
+    m.add_vertex(-0.5f, 0, 0.5f, 0, 1, 0, 0, 0);
+    m.add_vertex(0.5f, 0, 0.5f, 0, 1, 0, 1, 0);
+    m.add_vertex(0.5f, 0, -0.5f, 0, 1, 0, 1, 1);
     m.add_quad(a, a + 1, a + 2, a + 3);
     return m;
 }
@@ -166,10 +196,10 @@ inline MeshData make_plane() {
 // A flat square of side 1 in the XY plane facing -Z (towards a camera that looks along +Z).
 inline MeshData make_quad() {
     MeshData m;
-    const uint32_t a = m.add_vertex(-0.5f, -0.5f, 0, 0, 0, -1);
-    m.add_vertex(-0.5f, 0.5f, 0, 0, 0, -1);
-    m.add_vertex(0.5f, 0.5f, 0, 0, 0, -1);
-    m.add_vertex(0.5f, -0.5f, 0, 0, 0, -1);
+    const uint32_t a = m.add_vertex(-0.5f, -0.5f, 0, 0, 0, -1, 0, 1);
+    m.add_vertex(-0.5f, 0.5f, 0, 0, 0, -1, 0, 0);
+    m.add_vertex(0.5f, 0.5f, 0, 0, 0, -1, 1, 0);
+    m.add_vertex(0.5f, -0.5f, 0, 0, 0, -1, 1, 1);
     m.add_quad(a, a + 1, a + 2, a + 3);
     return m;
 }

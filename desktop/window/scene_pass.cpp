@@ -13,6 +13,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/terrain.h"
+#include "engine/core/log.h"
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -20,25 +22,16 @@ namespace desktop {
 
 namespace {
 
-// The sun, as the direction its light travels: from high up, a little from the left and from
-// behind a camera that looks along +Z, so the side a chase view sees is lit.
-const engine::Vec3 kLightDirection = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.6f));
-constexpr Rgba kDefaultSky{0.42f, 0.58f, 0.78f, 1.0f};
-constexpr Rgba kDefaultMaterial{0.8f, 0.8f, 0.8f, 1.0f};
-constexpr Rgba kWheelColour{0.12f, 0.12f, 0.12f, 1.0f};
+const engine::Vec3 kDefaultSky{0.42f, 0.58f, 0.78f};
+const engine::Vec4 kDefaultMaterial{0.8f, 0.8f, 0.8f, 1.0f};
+const engine::Vec4 kWheelColour{0.12f, 0.12f, 0.12f, 1.0f};
 constexpr float kWheelWidth = 0.3f;  // metres, for wheels the scene gives no mesh of their own
 // The horizon is the sky colour washed towards white; the zenith a little deeper.
 constexpr float kHorizonWash = 0.45f;
 constexpr float kZenithShade = 0.85f;
-constexpr float kOpaqueAlpha = 0.999f;
 // Without any camera: a view from above and behind the origin.
 const engine::Vec3 kFallbackViewPosition(0.0f, 12.0f, -20.0f);
 constexpr float kFallbackViewPitch = 25.0f;
-
-Rgba to_rgba(engine::Vec4 c) {
-    auto f = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
-    return {f(c.r), f(c.g), f(c.b), f(c.a)};
-}
 
 MeshKind kind_of(engine::MeshPrimitive p) {
     switch (p) {
@@ -48,13 +41,9 @@ MeshKind kind_of(engine::MeshPrimitive p) {
         case engine::MeshPrimitive::Capsule: return MeshKind::Capsule;
         case engine::MeshPrimitive::Plane: return MeshKind::Plane;
         case engine::MeshPrimitive::Quad: return MeshKind::Quad;
+        case engine::MeshPrimitive::Cone: return MeshKind::Cone;
     }
     return MeshKind::Box;
-}
-
-Rgba colour_of(const engine::MeshRenderer& r) {
-    const engine::MaterialRef m = r.material(0);
-    return m ? to_rgba(m->color) : kDefaultMaterial;
 }
 
 // Rotation and translation only: the view ignores the camera object's scale.
@@ -145,39 +134,106 @@ void ScenePass::before_frame(engine::Engine& engine, bool pointer_over_ui, engin
     }
 }
 
-void ScenePass::draw_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, GlRenderer& gl) const {
-    gl.draw_mesh(kind_of(r.mesh), world * glm::scale(engine::Mat4(1.0f), r.size), colour_of(r));
+void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out) {
+    const engine::Mat4 sized = world * glm::scale(engine::Mat4(1.0f), r.size);
+    if (!r.model.empty()) {
+        if (const GpuModel* model = out.model(r.model.name)) {
+            for (const auto& part : model->parts) {
+                DrawItem item;
+                item.mesh = &part.mesh;
+                item.world = sized;
+                item.casts_shadow = r.cast_shadows;
+                // A slot the renderer fills replaces the model's own material (a truck's paint).
+                if (engine::MaterialRef m = r.material(static_cast<size_t>(part.material_index))) {
+                    item.surface = out.surface(m);
+                    item.batch_key = m.get();
+                    item.colour = m->color;
+                } else {
+                    item.surface.emissive = part.material.emissive;
+                    item.surface.translucent = part.material.color.a < engine::Material::kOpaqueAlpha;
+                    item.batch_key = &part;
+                    item.colour = part.material.color;
+                }
+                out.submit(item);
+            }
+            return;
+        }
+    }
+    DrawItem item;
+    item.mesh = &out.primitive(kind_of(r.mesh));
+    item.world = sized;
+    item.casts_shadow = r.cast_shadows;
+    if (engine::MaterialRef m = r.material(0)) {
+        item.surface = out.surface(m);
+        item.batch_key = m.get();
+        item.colour = m->color;
+    } else {
+        item.colour = kDefaultMaterial;
+    }
+    out.submit(item);
+}
+
+bool ScenePass::ensure_renderer(engine::Engine& engine) {
+    if (renderer_) return renderer_->ready();
+    renderer_ = std::make_unique<SceneRenderer>();
+    std::string error;
+    if (!renderer_->init(engine.config().assets_dir, error))
+        engine::log_line("renderer: the 3D pass cannot start (" + error + "); the scene is not drawn");
+    return renderer_->ready();
 }
 
 void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height) {
+    gl.begin_frame(drawable_width, drawable_height);
+    if (!ensure_renderer(engine)) {
+        glClearColor(kDefaultSky.x, kDefaultSky.y, kDefaultSky.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    SceneRenderer& out = *renderer_;
     engine::RenderSettings& render = engine.render();
-    Rgba sky = kDefaultSky;
-    if (const engine::MaterialRef& m = render.sky()) sky = to_rgba(m->color);
-    const Rgba horizon{sky.r + (1.0f - sky.r) * kHorizonWash, sky.g + (1.0f - sky.g) * kHorizonWash,
-                       sky.b + (1.0f - sky.b) * kHorizonWash, 1.0f};
-    const Rgba zenith{sky.r * kZenithShade, sky.g * kZenithShade, sky.b * kZenithShade, 1.0f};
-    gl.begin_frame(drawable_width, drawable_height, zenith, horizon);
+    engine::Vec3 sky = kDefaultSky;
+    if (const engine::MaterialRef& m = render.sky()) sky = glm::clamp(engine::Vec3(m->color), 0.0f, 1.0f);
 
     const ViewParams view = current_view(engine);
     const float aspect = drawable_height > 0 ? static_cast<float>(drawable_width) / static_cast<float>(drawable_height)
                                              : 1.0f;
-    gl.set_camera(view_projection(view, aspect), kLightDirection);
+    FrameView frame;
+    frame.view_projection = view_projection(view, aspect);
+    frame.eye = view.position;
+    frame.near = view.near;
+    frame.far = view.far;
+    frame.sky_zenith = sky * kZenithShade;
+    frame.sky_horizon = sky + (engine::Vec3(1.0f) - sky) * kHorizonWash;
+    frame.seconds = static_cast<float>(engine.time().unscaled_time);
+    out.begin(drawable_width, drawable_height, frame);
+    gl.set_world_view(frame.view_projection);
 
     vehicles_.clear();
     engine.find_all(vehicles_);
     std::erase_if(vehicles_, [](engine::Vehicle_Controller* v) { return !v->is_active_and_enabled(); });
 
     renderers_.clear();
-    translucent_.clear();
     engine.find_all(renderers_);
     for (auto* r : renderers_) {
         if (!r->is_active_and_enabled()) continue;
         if (!vehicles_.empty() && is_wheel_object(r->object(), vehicles_)) continue;  // drawn with its wheel
-        if (colour_of(*r).a < kOpaqueAlpha) {
-            translucent_.push_back(r);
-            continue;
+        submit_renderer(*r, r->object().transform().local_to_world(), out);
+    }
+
+    terrains_.clear();
+    engine.find_all(terrains_);
+    for (auto* t : terrains_) {
+        if (!t->is_active_and_enabled()) continue;
+        DrawItem item;
+        item.mesh = &out.terrain(*t);
+        item.world = t->object().transform().local_to_world();
+        item.casts_shadow = false;
+        if (t->material) {
+            item.surface = out.surface(t->material);
+            item.batch_key = t->material.get();
+            item.colour = t->material->color;
         }
-        draw_renderer(*r, r->object().transform().local_to_world(), gl);
+        out.submit(item);
     }
 
     for (auto* v : vehicles_) {
@@ -190,48 +246,46 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
             const engine::Mat4 pose = rigid(position, rotation);
             engine::GameObject* wheel = wheels[i]->get();
             if (auto* own = wheel ? wheel->get_component<engine::MeshRenderer>() : nullptr) {
-                if (own->is_active_and_enabled()) draw_renderer(*own, pose, gl);
+                // A wheel model is built with its axle along X; mirrored on the left so its rim faces out.
+                if (own->is_active_and_enabled()) {
+                    const bool left = wheel->transform().local_position().x < 0.0f;
+                    const engine::Mat4 outward =
+                        left ? glm::scale(engine::Mat4(1.0f), engine::Vec3(-1.0f, 1.0f, 1.0f)) : engine::Mat4(1.0f);
+                    submit_renderer(*own, pose * outward, out);
+                }
                 continue;
             }
             // A cylinder stands along Y; a wheel's axle is its local X.
             const float d = 2.0f * v->wheel_radius;
-            const engine::Mat4 axle_along_x =
-                glm::rotate(engine::Mat4(1.0f), glm::radians(90.0f), engine::Vec3(0.0f, 0.0f, 1.0f));
-            const engine::Mat4 model =
-                pose * axle_along_x * glm::scale(engine::Mat4(1.0f), engine::Vec3(d, kWheelWidth, d));
-            gl.draw_mesh(MeshKind::Cylinder, model, kWheelColour);
+            DrawItem item;
+            item.mesh = &out.primitive(MeshKind::Cylinder);
+            item.world = pose * glm::rotate(engine::Mat4(1.0f), glm::radians(90.0f), engine::Vec3(0.0f, 0.0f, 1.0f)) *
+                         glm::scale(engine::Mat4(1.0f), engine::Vec3(d, kWheelWidth, d));
+            item.colour = kWheelColour;
+            item.batch_key = &kWheelColour;
+            out.submit(item);
         }
-    }
-
-    if (!translucent_.empty()) {
-        gl.set_depth_write(false);
-        for (auto* r : translucent_) draw_renderer(*r, r->object().transform().local_to_world(), gl);
-        gl.set_depth_write(true);
     }
 
     if (render.debug_drawing()) {
-        for (const auto& l : render.debug_lines()) {
-            lines_.assign({l.from, l.to});
-            gl.draw_lines(lines_, to_rgba(l.color));
-        }
+        for (const auto& l : render.debug_lines()) out.line(l.from, l.to, l.color);
         constexpr int kCircleSegments = 24;
         for (const auto& s : render.debug_spheres()) {
             // Three great circles.
-            for (int axis = 0; axis < 3; ++axis) {
-                lines_.clear();
+            for (int axis = 0; axis < 3; ++axis)
                 for (int k = 0; k < kCircleSegments; ++k) {
+                    engine::Vec3 ends[2];
                     for (int end = 0; end < 2; ++end) {
                         const float a = glm::two_pi<float>() * static_cast<float>(k + end) / kCircleSegments;
                         const float c = std::cos(a) * s.radius, sn = std::sin(a) * s.radius;
-                        engine::Vec3 p = axis == 0 ? engine::Vec3(0, c, sn)
-                                                   : (axis == 1 ? engine::Vec3(c, 0, sn) : engine::Vec3(c, sn, 0));
-                        lines_.push_back(s.center + p);
+                        ends[end] = s.center + (axis == 0 ? engine::Vec3(0, c, sn)
+                                                          : (axis == 1 ? engine::Vec3(c, 0, sn) : engine::Vec3(c, sn, 0)));
                     }
+                    out.line(ends[0], ends[1], s.color);
                 }
-                gl.draw_lines(lines_, to_rgba(s.color));
-            }
         }
     }
+    out.end();
 }
 
 }  // namespace desktop

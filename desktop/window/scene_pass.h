@@ -1,14 +1,16 @@
 #pragma once
-// The 3D pass: every active MeshRenderer (and the wheels of every vehicle) from the main view,
-// over a sky gradient from the scene's sky material; and the pointer press on a 3D collider,
-// handed to the components of the object hit.
+// The 3D pass: every active MeshRenderer and Terrain (and the wheels of every vehicle) from the
+// main view, under a sky from the scene's sky material, handed to the scene renderer; and the
+// pointer press on a 3D collider, handed to the components of the object hit.
 //
 // The view: the object of a ChaseCamera when the scene has one, else the main Camera; with
 // neither, a fixed view over the origin. The engine's frame has +X to the right of a view
 // that looks along +Z, so the view matrix mirrors Z into GL's right-handed clip space.
+#include <memory>
 #include <vector>
 
 #include "desktop/window/gl_renderer.h"
+#include "desktop/window/scene_renderer.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -16,6 +18,7 @@ class Engine;
 class Camera;
 class ChaseCamera;
 class MeshRenderer;
+class Terrain;
 class Vehicle_Controller;
 }  // namespace engine
 
@@ -43,14 +46,15 @@ public:
 private:
     std::vector<engine::MeshRenderer*> renderers_;  // reused every frame
     std::vector<engine::Vehicle_Controller*> vehicles_;
-    std::vector<engine::MeshRenderer*> translucent_;
-    std::vector<engine::Vec3> lines_;
+    std::vector<engine::Terrain*> terrains_;
+    std::unique_ptr<SceneRenderer> renderer_;  // made at the first draw, with the GL context current
 
     std::vector<engine::Camera*> cameras_;
     std::vector<engine::ChaseCamera*> chases_;
 
     ViewParams current_view(engine::Engine& engine);
-    void draw_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, GlRenderer& gl) const;
+    bool ensure_renderer(engine::Engine& engine);
+    static void submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out);
 };
 
 }  // namespace desktop

@@ -14,8 +14,8 @@
 #include <epoxy/gl.h>
 
 #include "desktop/window/advert_pass.h"
-#include "desktop/window/debug_pass.h"
 #include "desktop/window/frame_stats.h"
+#include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/key_router.h"
 #include "desktop/window/minimap_pass.h"
@@ -558,8 +558,8 @@ int WindowApp::run() {
     if (!options_.script.empty()) {
         engine::ScriptRunner runner(engine, *sinks.memory, fixed_dt);
         runner.set_autopilot = [&engine](bool on) { engine::set_autopilot(engine, on); };
-        runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
         sdk::test::add_ad_commands(runner, ads);
+        runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
         runner.add_command("screenshot", [this, &engine](std::string_view rest) -> std::string {
             const std::string path(rest);
             if (path.empty() || path.find_first_not_of(' ') == std::string::npos) return "usage: screenshot FILE";

@@ -26,6 +26,15 @@ bool read_color(const nlohmann::json& j, Vec4& out) {
     return true;
 }
 
+// An optional texture name under `key`; absent reads as none.
+bool read_texture_name(const nlohmann::json& entry, const char* key, std::string& out) {
+    if (!entry.contains(key)) return true;
+    const auto& j = entry[key];
+    if (!j.is_string()) return false;
+    out = j.get<std::string>();
+    return out.empty() || is_safe_asset_name(out);
+}
+
 }  // namespace
 
 void MaterialLibrary::load_file(const std::string& path) {
@@ -53,14 +62,19 @@ void MaterialLibrary::load_json(const nlohmann::json& doc, const std::string& so
         m->name = name;
         bool ok = !name.empty() && entry.is_object();
         if (ok && entry.contains("color")) ok = read_color(entry["color"], m->color);
-        if (ok && entry.contains("texture")) {
-            ok = entry["texture"].is_string();
-            if (ok) m->texture = entry["texture"].get<std::string>();
-            ok = ok && (m->texture.empty() || is_safe_asset_name(m->texture));
+        ok = ok && read_texture_name(entry, "texture", m->texture) && read_texture_name(entry, "normal_map", m->normal_map);
+        if (ok && entry.contains("uv_scale")) {
+            ok = entry["uv_scale"].is_number() && entry["uv_scale"].get<float>() >= 0.0f;
+            if (ok) m->uv_scale = entry["uv_scale"].get<float>();
+        }
+        if (ok && entry.contains("scroll")) {
+            const auto& s = entry["scroll"];
+            ok = s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number();
+            if (ok) m->scroll = Vec2(s[0].get<float>(), s[1].get<float>());
         }
         if (!ok) {
-            log_line(fmt::format("materials: {}: material \"{}\" needs {{\"color\": [r, g, b, a], \"texture\": name}}; "
-                                 "skipped",
+            log_line(fmt::format("materials: {}: material \"{}\" needs {{\"color\": [r, g, b, a], \"texture\": name, "
+                                 "\"normal_map\": name, \"uv_scale\": metres >= 0, \"scroll\": [u, v]}}; skipped",
                                  source, name));
             continue;
         }

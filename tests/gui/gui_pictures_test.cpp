@@ -114,17 +114,15 @@ TEST(GuiPictures, LevelShowsSkyOverGroundTheTruckAndTheHud) {
     EXPECT_GT(p.share(0.01f, 0.5f, 0.16f, 0.75f, white_ink), 0.02f) << "the speedometer";
 }
 
-// Runs once the scene renderer casts shadows (HAULER_GUI_SHADOWS=1): the road right beside the
-// truck on its shadow side is darker than the road farther out on the same row.
+// The truck's shadow: the road seen under its rear, between the wheels, is darker than the lit
+// road on both sides of the truck on the same rows (without shadows they read alike).
 TEST(GuiPictures, LevelShowsTheTrucksShadowOnTheRoad) {
-    const char* on = std::getenv("HAULER_GUI_SHADOWS");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "the renderer's shadows are not checked (HAULER_GUI_SHADOWS=1 to check)";
     Picture p("level.png");
     ASSERT_TRUE(p.ok());
-    const float y0 = 0.66f, y1 = 0.72f;
-    const float near = std::min(p.mean_luminance(0.3f, y0, 0.38f, y1), p.mean_luminance(0.62f, y0, 0.7f, y1));
-    const float far = std::max(p.mean_luminance(0.18f, y0, 0.26f, y1), p.mean_luminance(0.74f, y0, 0.82f, y1));
-    EXPECT_LT(near, far * 0.8f) << "a shadow beside the truck";
+    const float y0 = 0.668f, y1 = 0.684f;
+    const float under = p.mean_luminance(0.485f, y0, 0.545f, y1);
+    const float beside = std::min(p.mean_luminance(0.3f, y0, 0.4f, y1), p.mean_luminance(0.6f, y0, 0.7f, y1));
+    EXPECT_LT(under, beside * 0.8f) << "a shadow under the truck";
 }
 
 }  // namespace

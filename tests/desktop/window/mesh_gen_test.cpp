@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"cylinder", [] { return desktop::make_cylinder(8); }, 2 * 9 + 2 * 10, 16 + 16, {0.5f, 0.5f, 0.5f}},
         // Two half spheres of 3 rings each (6 rings of 9) joined by 5 bands of 8 quads.
         MeshCase{"capsule", [] { return desktop::make_capsule(0.5f, 8, 2); }, 6 * 9, 5 * 8 * 2, {0.25f, 0.5f, 0.25f}},
+        // A triangle of three vertices per side, and a cap of centre + ring.
+        MeshCase{"cone", [] { return desktop::make_cone(8); }, 8 * 3 + 10, 8 + 8, {0.5f, 0.5f, 0.5f}},
         MeshCase{"plane", [] { return desktop::make_plane(); }, 4, 2, {0.5f, 0.0f, 0.5f}},
         MeshCase{"quad", [] { return desktop::make_quad(); }, 4, 2, {0.5f, 0.5f, 0.0f}}),
     [](const ::testing::TestParamInfo<MeshCase>& info) { return std::string(info.param.name); });

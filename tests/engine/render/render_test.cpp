@@ -114,6 +114,10 @@ TEST_F(RenderTest, UnknownNamesFailTheSceneOrClearTheSky) {
          "MeshRenderer.materials: no material \"Gold\""},
         {"NoMesh", R"({"objects": [{"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
          "MeshRenderer.mesh: unknown value \"teapot\""},
+        // A model name becomes a file path in the front end: no way out of assets/models.
+        {"SneakyModel",
+         R"({"objects": [{"name": "Box", "components": [{"type": "MeshRenderer", "model": "../../etc/passwd"}]}]})",
+         "MeshRenderer.model: not a valid model name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -128,6 +132,30 @@ TEST_F(RenderTest, UnknownNamesFailTheSceneOrClearTheSky) {
     ASSERT_TRUE(eng->load_scene_now("Night"));
     EXPECT_EQ(eng->render().sky(), nullptr);
     EXPECT_TRUE(logged("\"Starry\""));
+}
+
+TEST(MaterialLibraryTest, TexturedSurfacesReadTheirMappingAndBadOnesAreSkipped) {
+    MaterialLibrary lib;
+    lib.load_json(nlohmann::json::parse(R"({
+        "Road": {"texture": "asphalt", "normal_map": "asphalt_n", "uv_scale": 5},
+        "Water": {"color": [0.2, 0.4, 0.8, 0.8], "normal_map": "water_n", "scroll": [0.03, -0.05]},
+        "Plain": {"color": [1, 1, 1, 1]},
+        "Backwards": {"uv_scale": -1},
+        "OneAxis": {"scroll": [0.1]},
+        "Escaping": {"normal_map": "../secret"},
+        "Numbered": {"normal_map": 7}
+    })"), "test");
+    ASSERT_TRUE(lib.find("Road"));
+    EXPECT_EQ(lib.find("Road")->normal_map, "asphalt_n");
+    EXPECT_EQ(lib.find("Road")->uv_scale, 5.0f);
+    EXPECT_FALSE(lib.find("Road")->translucent());
+    ASSERT_TRUE(lib.find("Water"));
+    EXPECT_EQ(lib.find("Water")->scroll, Vec2(0.03f, -0.05f));
+    EXPECT_TRUE(lib.find("Water")->translucent());
+    EXPECT_EQ(lib.find("Plain")->uv_scale, 0.0f);
+    EXPECT_EQ(lib.find("Plain")->normal_map, "");
+    for (const char* bad : {"Backwards", "OneAxis", "Escaping", "Numbered"}) EXPECT_EQ(lib.find(bad), nullptr) << bad;
+    EXPECT_EQ(lib.size(), 3u);
 }
 
 TEST_F(RenderTest, DebugShapesAreRecordedOnlyWhileOnAndOnlyForTheirFrame) {

@@ -1,0 +1,498 @@
+#include "desktop/window/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "desktop/window/gl_program.h"
+#include "desktop/window/mesh_gen.h"
+#include "desktop/window/scene_shaders.h"
+#include "desktop/window/terrain_mesh.h"
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/terrain.h"
+
+namespace desktop {
+
+namespace {
+
+// The sun, as the direction its light travels: high, a little from the left and from behind a
+// camera that looks along +Z, so the side a chase view sees is lit and shadows fall ahead-right.
+const engine::Vec3 kSunDirection = glm::normalize(engine::Vec3(0.35f, -1.0f, 0.55f));
+const engine::Vec3 kSunColour(2.1f, 1.98f, 1.8f);        // linear
+constexpr float kSkyAmbient = 0.75f;                      // share of the sky colour that lights from above
+const engine::Vec3 kGroundAmbient(0.16f, 0.15f, 0.12f);  // linear, light thrown back by the ground
+constexpr int kShadowMapSize = 1536;
+constexpr float kShadowDistance = 50.0f;  // metres of the view that get shadows
+constexpr float kShadowDepthReach = 120.0f;  // casters this far towards the sun still throw shadows
+constexpr float kFogStartShare = 0.3f;       // of the view's far distance
+constexpr float kFogEndShare = 0.92f;
+constexpr int kWantedSamples = 4;
+constexpr int kFloatsPerInstance = 20;  // a 4x4 matrix and a colour
+// A flat slab (ground, road) shadows nothing but itself: it is left out of the shadow map.
+constexpr float kFlatCasterRatio = 0.05f;
+
+engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec3(0.0f)), engine::Vec3(2.2f)); }
+
+MeshData build(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Box: return make_box();
+        case MeshKind::Sphere: return make_sphere();
+        case MeshKind::Cylinder: return make_cylinder();
+        case MeshKind::Capsule: return make_capsule();
+        case MeshKind::Plane: return make_plane();
+        case MeshKind::Quad: return make_quad();
+        case MeshKind::Cone: return make_cone();
+        case MeshKind::Count: break;
+    }
+    return make_box();
+}
+
+MeshData from_model(const engine::ModelPrimitive& p) {
+    MeshData m;
+    for (size_t i = 0; i < p.positions.size(); ++i) {
+        const engine::Vec3 v = p.positions[i], n = p.normals[i];
+        const engine::Vec2 uv = i < p.uvs.size() ? p.uvs[i] : engine::Vec2(0.0f);
+        m.add_vertex(v.x, v.y, v.z, n.x, n.y, n.z, uv.x, uv.y);
+    }
+    m.indices = p.indices;
+    return m;
+}
+
+std::string terrain_key(const engine::Terrain& t) {
+    return fmt::format("{}|{}|{}|{}|{}|{}", t.flat_size.x, t.flat_size.y, t.extent, t.relief, t.blend, t.seed);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (!ready_) return;
+    for (auto& m : primitives_) destroy(m);
+    for (auto& [name, model] : models_)
+        if (model)
+            for (auto& part : model->parts) destroy(part.mesh);
+    for (auto& [key, mesh] : terrains_) destroy(mesh);
+    textures_.reset();
+    glDeleteBuffers(1, &instance_vbo_);
+    glDeleteBuffers(1, &line_vbo_);
+    glDeleteVertexArrays(1, &line_vao_);
+    glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &shadow_map_);
+    glDeleteFramebuffers(1, &shadow_fbo_);
+    glDeleteFramebuffers(1, &msaa_fbo_);
+    glDeleteRenderbuffers(1, &msaa_colour_);
+    glDeleteRenderbuffers(1, &msaa_depth_);
+    for (GLuint p : {lit_program_, shadow_program_, sky_program_, line_program_}) glDeleteProgram(p);
+}
+
+bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
+    assets_dir_ = assets_dir;
+    textures_ = std::make_unique<TextureCache>(assets_dir + "/textures");
+    lit_program_ = link_program(shaders::kLitVertex, shaders::kLitFragment, error, shaders::kMeshInputs);
+    shadow_program_ =
+        lit_program_ ? link_program(shaders::kShadowVertex, shaders::kShadowFragment, error, shaders::kMeshInputs) : 0;
+    sky_program_ = shadow_program_ ? link_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    line_program_ = sky_program_ ? link_program(shaders::kLineVertex, shaders::kLineFragment, error) : 0;
+    if (!line_program_) return false;
+    auto u = [this](const char* name) { return glGetUniformLocation(lit_program_, name); };
+    lit_ = {u("u_view_proj"),     u("u_light_vp"),    u("u_uv_scale"),     u("u_scroll"),        u("u_albedo"),
+            u("u_normal_map"),    u("u_shadow"),      u("u_has_normal_map"), u("u_has_albedo"),  u("u_shadow_on"),
+            u("u_eye"),           u("u_sun_dir"),     u("u_sun_colour"),   u("u_sky_colour"),    u("u_ground_colour"),
+            u("u_fog_colour"),    u("u_fog_range"),   u("u_emissive")};
+    shadow_light_vp_ = glGetUniformLocation(shadow_program_, "u_light_vp");
+    sky_inverse_ = glGetUniformLocation(sky_program_, "u_inverse_view_proj");
+    sky_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
+    sky_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
+    sky_sun_ = glGetUniformLocation(sky_program_, "u_sun_dir");
+    line_view_proj_ = glGetUniformLocation(line_program_, "u_view_proj");
+    line_colour_ = glGetUniformLocation(line_program_, "u_colour");
+
+    glGenBuffers(1, &instance_vbo_);
+    for (size_t k = 0; k < primitives_.size(); ++k) primitives_[k] = upload(build(static_cast<MeshKind>(k)));
+
+    glGenVertexArrays(1, &empty_vao_);
+    glGenVertexArrays(1, &line_vao_);
+    glGenBuffers(1, &line_vbo_);
+    glBindVertexArray(line_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    shadow_size_ = kShadowMapSize;
+    glGenTextures(1, &shadow_map_);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool shadow_ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadow_ok) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    samples_ = std::min(kWantedSamples, static_cast<int>(max_samples));
+    ready_ = glGetError() == GL_NO_ERROR;
+    if (!ready_) error = "OpenGL error while creating the 3D renderer";
+    return ready_;
+}
+
+GpuMesh SceneRenderer::upload(const MeshData& data) const {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
+    auto attribute = [stride](GLuint location, GLint count, int offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+    };
+    attribute(0, 3, 0);
+    attribute(1, 3, MeshData::kNormalOffset);
+    attribute(2, 2, MeshData::kUvOffset);
+    attribute(3, 3, MeshData::kColourOffset);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (GLuint i = 4; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    point_instances(m, 0);
+    glBindVertexArray(0);
+    m.index_count = static_cast<GLsizei>(data.indices.size());
+    for (size_t v = 0; v < data.vertex_count(); ++v) {
+        const float* p = data.vertices.data() + v * MeshData::kFloatsPerVertex;
+        const engine::Vec3 pos(p[0], p[1], p[2]);
+        m.min = v == 0 ? pos : glm::min(m.min, pos);
+        m.max = v == 0 ? pos : glm::max(m.max, pos);
+    }
+    return m;
+}
+
+void SceneRenderer::destroy(GpuMesh& m) const {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+    m = {};
+}
+
+// Instanced attributes start at this batch's place in the instance buffer (GL 3.3 and GLES 3
+// have no base instance).
+void SceneRenderer::point_instances(const GpuMesh&, size_t byte_offset) const {
+    const GLsizei stride = kFloatsPerInstance * sizeof(float);
+    for (GLuint i = 0; i < 5; ++i)
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(byte_offset + i * 4 * sizeof(float)));
+}
+
+const GpuModel* SceneRenderer::model(const std::string& name) {
+    if (auto it = models_.find(name); it != models_.end()) return it->second.get();
+    std::string error;
+    auto data = engine::read_glb_file(assets_dir_ + "/models/" + name + ".glb", error);
+    std::unique_ptr<GpuModel> gpu;
+    if (!data) {
+        engine::log_line(fmt::format("renderer: model \"{}\" cannot be read ({}); drawn as its primitive", name, error));
+    } else {
+        gpu = std::make_unique<GpuModel>();
+        data->bounds(gpu->min, gpu->max);
+        for (const auto& p : data->primitives) {
+            const size_t mat = static_cast<size_t>(p.material) < data->materials.size() ? static_cast<size_t>(p.material) : 0;
+            gpu->parts.push_back({upload(from_model(p)), static_cast<int>(mat),
+                                  data->materials.empty() ? engine::ModelMaterial{} : data->materials[mat]});
+        }
+    }
+    return models_.emplace(name, std::move(gpu)).first->second.get();
+}
+
+const GpuMesh& SceneRenderer::terrain(const engine::Terrain& t) {
+    const std::string key = terrain_key(t);
+    if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
+    return terrains_.emplace(key, upload(make_terrain(t))).first->second;
+}
+
+const Surface& SceneRenderer::surface(const std::shared_ptr<const engine::Material>& m) {
+    if (auto it = surfaces_.find(m.get()); it != surfaces_.end()) return it->second.surface;
+    Surface s;
+    s.albedo = textures_->colour(m->texture);
+    s.normal_map = textures_->data(m->normal_map);
+    s.uv_scale = m->uv_scale;
+    s.scroll = m->scroll;
+    s.translucent = m->translucent();
+    return surfaces_.emplace(m.get(), KeptSurface{m, s}).first->second.surface;
+}
+
+void SceneRenderer::begin(int width, int height, const FrameView& view) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    view_ = view;
+    opaque_.clear();
+    translucent_.clear();
+    lines_.clear();
+    stats_ = {};
+}
+
+void SceneRenderer::submit(const DrawItem& item) {
+    if (!item.mesh || item.mesh->index_count == 0) return;
+    ++stats_.submitted;
+    Queued q{item, world_sphere(item.world, item.mesh->min, item.mesh->max), 0.0f};
+    q.depth = glm::length(q.bounds.centre - view_.eye);
+    if (item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha)
+        translucent_.push_back(q);
+    else
+        opaque_.push_back(q);
+}
+
+void SceneRenderer::line(engine::Vec3 from, engine::Vec3 to, engine::Vec4 colour) { lines_.push_back({from, to, colour}); }
+
+void SceneRenderer::ensure_target() {
+    if (target_w_ == width_ && target_h_ == height_ && msaa_fbo_) return;
+    if (!msaa_fbo_) {
+        glGenFramebuffers(1, &msaa_fbo_);
+        glGenRenderbuffers(1, &msaa_colour_);
+        glGenRenderbuffers(1, &msaa_depth_);
+    }
+    target_w_ = width_;
+    target_h_ = height_;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+}
+
+void SceneRenderer::set_surface(const Surface& s) const {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.albedo ? s.albedo : white_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s.normal_map ? s.normal_map : white_);
+    glUniform1i(lit_.has_albedo, s.albedo ? 1 : 0);
+    glUniform1i(lit_.has_normal_map, s.normal_map ? 1 : 0);
+    glUniform1f(lit_.uv_scale, s.uv_scale);
+    const engine::Vec2 offset = glm::fract(s.scroll * view_.seconds);
+    glUniform2f(lit_.scroll, offset.x, offset.y);
+    const engine::Vec3 e = to_linear(s.emissive);
+    glUniform3f(lit_.emissive, e.x, e.y, e.z);
+}
+
+// Batches (runs of one mesh and surface) go nearest first, so that the depth test rejects the
+// pixels of what stands behind before they are shaded; an item counts as far as its centre plus
+// its size, so the ground and the terrain, which everything else stands on, come last. The
+// order inside a batch stays.
+void SceneRenderer::order_near_first(std::vector<const Queued*>& items) {
+    batch_order_.clear();
+    size_t begin = 0;
+    while (begin < items.size()) {
+        size_t end = begin + 1;
+        auto reach = [](const Queued* q) { return q->depth + q->bounds.radius; };
+        float nearest = reach(items[begin]);
+        while (end < items.size() && items[end]->item.mesh == items[begin]->item.mesh &&
+               items[end]->item.batch_key == items[begin]->item.batch_key) {
+            nearest = std::min(nearest, reach(items[end]));
+            ++end;
+        }
+        batch_order_.push_back({nearest, begin, end});
+        begin = end;
+    }
+    std::stable_sort(batch_order_.begin(), batch_order_.end(),
+                     [](const BatchRange& a, const BatchRange& b) { return a.nearest < b.nearest; });
+    reordered_.clear();
+    for (const auto& r : batch_order_)
+        reordered_.insert(reordered_.end(), items.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                          items.begin() + static_cast<std::ptrdiff_t>(r.end));
+    items.swap(reordered_);
+}
+
+// Consecutive items with the same mesh and surface become one instanced draw.
+void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool shadow_pass) {
+    if (items.empty()) return;
+    instances_.resize(items.size() * kFloatsPerInstance);
+    for (size_t i = 0; i < items.size(); ++i) {
+        float* out = instances_.data() + i * kFloatsPerInstance;
+        std::memcpy(out, glm::value_ptr(items[i]->item.world), 16 * sizeof(float));
+        std::memcpy(out + 16, glm::value_ptr(items[i]->item.colour), 4 * sizeof(float));
+    }
+    const size_t bytes = instances_.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    if (bytes > instance_capacity_) instance_capacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    size_t begin = 0;
+    while (begin < items.size()) {
+        const DrawItem& first = items[begin]->item;
+        size_t end = begin + 1;
+        while (end < items.size() && items[end]->item.mesh == first.mesh && items[end]->item.batch_key == first.batch_key &&
+               !first.surface.translucent)
+            ++end;
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        point_instances(*first.mesh, begin * kFloatsPerInstance * sizeof(float));
+        if (!shadow_pass) set_surface(first.surface);
+        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - begin));
+        ++stats_.draw_calls;
+        begin = end;
+    }
+}
+
+void SceneRenderer::end() {
+    if (!ready_) return;
+    ensure_target();
+    const Frustum view_volume(view_.view_projection);
+    auto by_batch = [](const Queued* a, const Queued* b) {
+        if (a->item.mesh != b->item.mesh) return a->item.mesh < b->item.mesh;
+        return a->item.batch_key < b->item.batch_key;
+    };
+
+    // ---- the sun's shadow map ----
+    const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, kShadowDistance, kSunDirection,
+                                     shadow_size_, kShadowDepthReach);
+    const Frustum sun_volume(fit.view_projection);
+    casters_.clear();
+    for (const auto& q : opaque_) {
+        if (!q.item.casts_shadow) continue;
+        const glm::mat3 m(q.item.world);
+        const engine::Vec3 h = 0.5f * (q.item.mesh->max - q.item.mesh->min);
+        const engine::Vec3 reach = glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
+        if (reach.y < kFlatCasterRatio * std::max(reach.x, reach.z)) continue;
+        if (sun_volume.may_see(q.bounds)) casters_.push_back(&q);
+    }
+    std::sort(casters_.begin(), casters_.end(), by_batch);
+    stats_.shadow_casters = static_cast<int>(casters_.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size_, shadow_size_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // thin parts (mirrors, signs) shadow from either side
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(shadow_light_vp_, 1, GL_FALSE, glm::value_ptr(fit.view_projection));
+    draw_batches(casters_, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+    glViewport(0, 0, width_, height_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
+
+    // ---- lit surfaces ----
+    glUseProgram(lit_program_);
+    glUniformMatrix4fv(lit_.view_proj, 1, GL_FALSE, glm::value_ptr(view_.view_projection));
+    glUniformMatrix4fv(lit_.light_vp, 1, GL_FALSE, glm::value_ptr(fit.view_projection));
+    glUniform1i(lit_.albedo, 0);
+    glUniform1i(lit_.normal_map, 1);
+    glUniform1i(lit_.shadow, 2);
+    glUniform1i(lit_.shadow_on, 1);
+    glUniform3f(lit_.eye, view_.eye.x, view_.eye.y, view_.eye.z);
+    glUniform3f(lit_.sun_dir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(lit_.sun_colour, kSunColour.x, kSunColour.y, kSunColour.z);
+    const engine::Vec3 sky = zenith * kSkyAmbient;
+    glUniform3f(lit_.sky_colour, sky.x, sky.y, sky.z);
+    glUniform3f(lit_.ground_colour, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
+    glUniform3f(lit_.fog_colour, horizon.x, horizon.y, horizon.z);
+    glUniform2f(lit_.fog_range, kFogStartShare * view_.far, kFogEndShare * view_.far);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+
+    visible_.clear();
+    for (const auto& q : opaque_)
+        if (view_volume.may_see(q.bounds)) visible_.push_back(&q);
+    std::sort(visible_.begin(), visible_.end(), by_batch);
+    order_near_first(visible_);
+    stats_.drawn = static_cast<int>(visible_.size());
+    // The engine's frame is left-handed; the mirror into GL's clip space turns every winding.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    draw_batches(visible_, false);
+
+    // ---- the sky, where nothing opaque stands ----
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_program_);
+    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
+    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
+    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
+    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    glUseProgram(lit_program_);
+
+    visible_.clear();
+    for (const auto& q : translucent_)
+        if (view_volume.may_see(q.bounds)) visible_.push_back(&q);
+    std::sort(visible_.begin(), visible_.end(), [](const Queued* a, const Queued* b) { return a->depth > b->depth; });
+    stats_.drawn += static_cast<int>(visible_.size());
+    glDisable(GL_CULL_FACE);  // glass and water are seen from both sides
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_batches(visible_, false);
+    glDepthMask(GL_TRUE);
+
+    if (!lines_.empty()) {
+        glUseProgram(line_program_);
+        glUniformMatrix4fv(line_view_proj_, 1, GL_FALSE, glm::value_ptr(view_.view_projection));
+        glBindVertexArray(line_vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+        for (const auto& l : lines_) {
+            const float data[6] = {l.from.x, l.from.y, l.from.z, l.to.x, l.to.y, l.to.z};
+            glBufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
+            glUniform4f(line_colour_, l.colour.r, l.colour.g, l.colour.b, l.colour.a);
+            glDrawArrays(GL_LINES, 0, 2);
+        }
+    }
+
+    // ---- resolve the samples into the window ----
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace desktop

@@ -1,0 +1,171 @@
+#pragma once
+// The 3D picture: the sky, the sun with a shadow map fitted to the view, sky-and-ground ambient
+// light, per-pixel lighting, fog into the horizon, 4x multisampling, gamma-correct output;
+// textured materials; one instanced draw per mesh and material; view-volume culling; translucent
+// surfaces after the opaque ones, back to front. It knows nothing of scenes: the scene pass
+// submits draw items each frame. Owns every GL object it creates; needs a current context.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "desktop/window/frustum.h"
+#include "desktop/window/texture_cache.h"
+#include "engine/math/math.h"
+#include "engine/render/model_file.h"
+
+namespace engine {
+struct Material;
+class Terrain;
+}  // namespace engine
+
+namespace desktop {
+
+struct MeshData;
+
+enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, Count };
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei index_count = 0;
+    engine::Vec3 min{0.0f}, max{0.0f};  // bounds in the mesh's own frame
+};
+
+// How a surface is shaded, apart from its colour (which every instance carries).
+struct Surface {
+    GLuint albedo = 0;      // 0: white
+    GLuint normal_map = 0;  // 0: none
+    float uv_scale = 0.0f;
+    engine::Vec2 scroll{0.0f};
+    engine::Vec3 emissive{0.0f};  // sRGB
+    bool translucent = false;
+};
+
+struct DrawItem {
+    const GpuMesh* mesh = nullptr;
+    const void* batch_key = nullptr;  // items with the same mesh and key share one surface
+    Surface surface;
+    engine::Mat4 world{1.0f};
+    engine::Vec4 colour{1.0f};  // sRGB tint, alpha
+    bool casts_shadow = true;
+};
+
+// A model file's meshes, one per material, in the model's own frame.
+struct GpuModel {
+    struct Part {
+        GpuMesh mesh;
+        int material_index = 0;  // the renderer's slot that may replace this material
+        engine::ModelMaterial material;
+    };
+    std::vector<Part> parts;
+    engine::Vec3 min{0.0f}, max{0.0f};
+};
+
+struct FrameView {
+    engine::Mat4 view_projection{1.0f};
+    engine::Vec3 eye{0.0f};
+    float near = 0.3f, far = 1000.0f;
+    engine::Vec3 sky_zenith{0.4f, 0.55f, 0.8f};  // sRGB
+    engine::Vec3 sky_horizon{0.75f, 0.82f, 0.9f};
+    float seconds = 0.0f;  // for moving textures
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Compiles the shaders, uploads the primitive meshes and makes the shadow map.
+    bool init(const std::string& assets_dir, std::string& error);
+    bool ready() const { return ready_; }
+
+    // ---- meshes and surfaces, cached ----
+    const GpuMesh& primitive(MeshKind kind) const { return primitives_[static_cast<size_t>(kind)]; }
+    // A model by name; null (after one log line) when its file is missing or unreadable.
+    const GpuModel* model(const std::string& name);
+    const GpuMesh& terrain(const engine::Terrain& t);
+    // The surface of a material of the library (its textures loaded on first use, then kept
+    // with the material, so a frame looks nothing up by name).
+    const Surface& surface(const std::shared_ptr<const engine::Material>& m);
+
+    // ---- one frame ----
+    void begin(int width, int height, const FrameView& view);
+    void submit(const DrawItem& item);
+    void line(engine::Vec3 from, engine::Vec3 to, engine::Vec4 colour);
+    // Draws everything submitted and leaves the picture in the window's framebuffer.
+    void end();
+
+    // What the last frame drew (for the benchmark figures and tests by eye).
+    struct Stats {
+        int submitted = 0, drawn = 0, shadow_casters = 0, draw_calls = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Queued {
+        DrawItem item;
+        BoundingSphere bounds;
+        float depth = 0.0f;
+    };
+    struct Line {
+        engine::Vec3 from, to;
+        engine::Vec4 colour;
+    };
+    struct LitUniforms {
+        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, has_normal_map, has_albedo, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
+    };
+
+    std::string assets_dir_;
+    bool ready_ = false;
+    std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> primitives_{};
+    std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;  // null entry: failed once
+    std::unordered_map<std::string, GpuMesh> terrains_;                  // by the terrain's fields
+    std::unique_ptr<TextureCache> textures_;
+    struct KeptSurface {
+        std::shared_ptr<const engine::Material> material;  // holds the address the key is
+        Surface surface;
+    };
+    std::unordered_map<const engine::Material*, KeptSurface> surfaces_;
+
+    GLuint lit_program_ = 0, shadow_program_ = 0, sky_program_ = 0, line_program_ = 0;
+    LitUniforms lit_{};
+    GLint shadow_light_vp_ = -1, sky_inverse_ = -1, sky_zenith_ = -1, sky_horizon_ = -1, sky_sun_ = -1;
+    GLint line_view_proj_ = -1, line_colour_ = -1;
+    GLuint empty_vao_ = 0, line_vao_ = 0, line_vbo_ = 0;
+    GLuint instance_vbo_ = 0;
+    size_t instance_capacity_ = 0;  // bytes
+    GLuint white_ = 0;
+    GLuint shadow_fbo_ = 0, shadow_map_ = 0;
+    int shadow_size_ = 0;
+    GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
+    int target_w_ = 0, target_h_ = 0, samples_ = 0;
+
+    int width_ = 1, height_ = 1;
+    FrameView view_;
+    std::vector<Queued> opaque_, translucent_;
+    std::vector<const Queued*> visible_, casters_, reordered_;
+    struct BatchRange {
+        float nearest;
+        size_t begin, end;
+    };
+    std::vector<BatchRange> batch_order_;
+    std::vector<float> instances_;  // reused
+    std::vector<Line> lines_;
+    Stats stats_;
+
+    GpuMesh upload(const MeshData& data) const;
+    void destroy(GpuMesh& m) const;
+    void ensure_target();
+    void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
+    void order_near_first(std::vector<const Queued*>& items);
+    void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
+    void set_surface(const Surface& s) const;
+};
+
+}  // namespace desktop

@@ -1,0 +1,61 @@
+// Terrain: the playable area stays under the level's ground; the land beyond rises gently and
+// then into hills, the same way every time for the same seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "desktop/window/terrain_mesh.h"
+#include "engine/render/terrain.h"
+
+using engine::Terrain;
+
+namespace {
+
+void set_level_terrain(Terrain& t) {
+    t.flat_size = engine::Vec2(300.0f, 500.0f);
+    t.extent = 1800.0f;
+    t.relief = 110.0f;
+    t.blend = 40.0f;
+    t.seed = 7;
+}
+
+TEST(Terrain, FlatAreaStaysBelowTheGroundAndTheLandBeyondRises) {
+    Terrain t;
+    set_level_terrain(t);
+    // Anywhere inside the flat area, up to its very edge, the terrain is under y = 0, so it never
+    // pokes through a level's grass or road.
+    for (float x = -150.0f; x <= 150.0f; x += 10.0f)
+        for (float z = -250.0f; z <= 250.0f; z += 10.0f) ASSERT_LT(t.height_at(x, z), 0.0f) << x << ", " << z;
+    // Just outside it the land starts low and without a step ...
+    EXPECT_LT(std::abs(t.height_at(151.0f, 0.0f) + Terrain::kFlatDepth), 0.1f);
+    // ... and far out it has hills tens of metres high, but no higher than asked.
+    float highest = -1e9f;
+    for (float a = 0.0f; a < 6.28f; a += 0.05f)
+        highest = std::max(highest, t.height_at(1500.0f * std::cos(a), 1500.0f * std::sin(a)));
+    EXPECT_GT(highest, 15.0f);
+    EXPECT_LT(highest, 3.0f + t.relief);
+}
+
+TEST(Terrain, MeshReachesTheExtentAndMatchesTheHeights) {
+    Terrain t;
+    set_level_terrain(t);
+    const desktop::MeshData m = desktop::make_terrain(t);
+    ASSERT_GT(m.vertex_count(), 0u);
+    float reach = 0.0f;
+    for (size_t i = 0; i < m.vertex_count(); ++i) {
+        const float* v = m.vertices.data() + i * desktop::MeshData::kFloatsPerVertex;
+        reach = std::max(reach, std::max(std::abs(v[0]), std::abs(v[2])));
+        ASSERT_FLOAT_EQ(v[1], t.height_at(v[0], v[2]));
+        ASSERT_GT(v[4], 0.0f) << "a terrain normal points down at vertex " << i;
+    }
+    EXPECT_FLOAT_EQ(reach, t.extent);
+    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertex_count());
+    // Same fields, same land.
+    EXPECT_EQ(desktop::make_terrain(t).vertices, m.vertices);
+    Terrain other;
+    set_level_terrain(other);
+    other.seed = 8;
+    EXPECT_NE(desktop::make_terrain(other).vertices, m.vertices);
+}
+
+}  // namespace
