@@ -69,6 +69,9 @@ int run_headless(const Options& o) {
     engine::ScriptRunner runner(eng, *log, dt);
     runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
     sdk::test::add_ad_commands(runner, ads);
+    runner.add_command("screenshot", [](std::string_view) {
+        return std::string("screenshot needs the window (this run has none)");
+    });
 
     // Without --print-log nobody reads the log: what a player must know goes to stderr.
     if (const std::string notice = engine::unsaved_progress_notice(eng.prefs()); !notice.empty())

@@ -29,7 +29,7 @@ Keys game_keys() {
 
 std::string float_text(float f) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(f));  // exact: no rounding past FLT_MAX
     return buf;
 }
 
@@ -55,13 +55,16 @@ TEST(KeyExtremes, MenuAndALevelSurviveEveryKeyAtItsExtremes) {
         soak::write_file(path, script);
         const std::string err = scratch.path() + "/stderr.txt";
         soak::Child game({"--headless", "--memory-store", "--script", path}, err);
-        std::string line, last;
-        while (game.read_line(line, 600000)) last = line;
+        std::string line, last, problems;
+        while (game.read_line(line, 600000)) {
+            if (line.find("script error") != std::string::npos) problems += line + "\n";
+            last = line;
+        }
         const int status = game.wait();
         const std::string report = soak::read_file(err);
         EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
         EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
-        EXPECT_EQ(status, 0) << last << "\n" << report;
+        EXPECT_EQ(status, 0) << problems << last << "\n" << report;
     }
 }
 

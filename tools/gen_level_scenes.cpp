@@ -1077,6 +1077,7 @@ Obj road_piece(const RoadPiece& p, int index) {
     o.add(sj::box_collider({full_width, kRoadThickness, slope_length}));
     if (p.edges) o.add(sj::mesh_renderer("box", {full_width, kRoadThickness, slope_length}, {kMatKerb}));
     o.add(sj::mesh_renderer("box", {p.r.width, kRoadThickness + 2 * kSurfaceProud, slope_length}, {material}));
+    o.add(Comp("Minimap_Road").set("size", sj::vec2(full_width, slope_length)));
     return o;
 }
 
@@ -1354,6 +1355,11 @@ Json controller_call(const std::string& handler) { return sj::call(kControllerOb
 // A strip across the top of its parent, `top` pixels down.
 Rect strip(double top, double height) { return {0, 0, 1, 0, 0, top, 0, top + height}; }
 
+// The HUD's speedometer (its dial art is drawn for this scale and sweep).
+constexpr double kSpeedoSize = 130;
+constexpr double kSpeedoFullKmh = 160;
+constexpr double kSpeedoSweepDeg = 240;
+
 Obj hud() {
     Obj h = sj::canvas_object("HUD", 0);
     h.child(sj::image("Top_Bar", strip(0, 60), {0, 0, 0, 0.35}));
@@ -1367,7 +1373,7 @@ Obj hud() {
                  .set("DriftCoinAnim_Obj", "HUD/Coins/DriftCoinAnim_Obj"));
     coins.child(sj::text("TotalCoin_TXT", Rect::top_left(0, 0, 300, 40), "COIN : 0", 24, kGold, "middle_left"));
     coins.child(sj::text("DriftCoin_TXT", Rect::top_left(0, 62, 200, 30), "DRIFT  +0", 20, kWhite, "middle_left"));
-    Obj anim = sj::image("DriftCoinAnim_Obj", Rect::top_left(150, 62, 30, 30), kGold);
+    Obj anim = sj::image("DriftCoinAnim_Obj", Rect::top_left(150, 62, 30, 30), kWhite, "coin");
     anim.active(false);
     coins.child(anim);
     h.child(coins);
@@ -1376,16 +1382,31 @@ Obj hud() {
     target.add(Comp("Text_Label"));
     h.child(target);
 
-    Obj wheel = sj::image("Steering_Wheel", Rect::bottom_left(24, 24, 120, 120), {0.15, 0.15, 0.17, 0.8});
+    Obj wheel = sj::image("Steering_Wheel", Rect::bottom_left(24, 24, 120, 120), kWhite, "steering_wheel");
     wheel.add(Comp("Steering_Rotate"));
-    wheel.child(sj::image("Spoke", Rect::at(0.5, 0.5, 110, 16), {0.85, 0.85, 0.85, 1}));
-    wheel.child(sj::image("Top_Mark", Rect::at(0.5, 0, 14, 24, 0, 14), {0.9, 0.2, 0.2, 1}));
     h.child(wheel);
 
+    // The speedometer: the dial and a needle that Speedometer turns (the dial's scale is drawn for
+    // these angles by tools/gen_ui_art.cpp), and the speed in figures. Above the steering display,
+    // clear of the on-screen controls along the bottom and the minimap and pedals on the right.
+    Obj speedo("Speedometer");
+    speedo.add(sj::rect_transform(Rect::bottom_left(20, 160, kSpeedoSize, kSpeedoSize)))
+        .add(Comp("Speedometer")
+                 .set("Speed_TXT", "HUD/Speedometer/Speed_TXT")
+                 .set("Needle", "HUD/Speedometer/Needle")
+                 .set("full_scale_kmh", kSpeedoFullKmh)
+                 .set("needle_zero_deg", kSpeedoSweepDeg / 2)
+                 .set("needle_full_deg", -kSpeedoSweepDeg / 2));
+    speedo.child(sj::image("Dial", Rect::fill(), kWhite, "speedo_dial"));
+    speedo.child(sj::image("Needle", Rect::fill(), kWhite, "speedo_needle"));
+    speedo.child(sj::text("Speed_TXT", Rect{0, 1, 1, 1, 0, -50, 0, -24}, "0", 24, kWhite));
+    speedo.child(sj::text("Unit", Rect{0, 1, 1, 1, 0, -27, 0, -10}, "km/h", 13, kWhite));
+    h.child(speedo);
     h.child(level_touch::touch_controls("HUD"));
 
     // The back key pauses a running level (BackButton); each panel's own way back lies above it.
-    Obj pause = sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "II", {controller_call("BT_Pause")}, kGreyButton, 28);
+    Obj pause = sj::button("BT_Pause", Rect::top_right(16, 8, 64, 64), "", {controller_call("BT_Pause")}, kGreyButton, 28);
+    pause.child(sj::image("Icon", Rect::at(0.5, 0.5, 40, 40), kWhite, "pause"));
     h.child(pause.add(Comp("BackButton")));
     return h;
 }
@@ -1403,7 +1424,7 @@ Obj dialog(const std::string& name, const std::string& title, const std::string&
            const std::vector<DialogButton>& buttons) {
     Obj can = sj::canvas_object(name, 10, false);
     can.child(sj::panel("Backdrop", Rect::fill(), kBackdrop));
-    Obj window = sj::panel("Window", Rect::at(0.5, 0.5, 520, 380), kWindow);
+    Obj window = sj::panel("Window", Rect::at(0.5, 0.5, 520, 380), kWindow, sj::kPanelSprite);
     window.child(sj::text("Title", strip(20, 50), title, 36, kGold));
     if (!subtitle.empty()) window.child(sj::text("Subtitle", strip(72, 30), subtitle, 20, kWhite));
     for (auto& b : buttons) {
@@ -1559,6 +1580,27 @@ Json coin_fountain_template() {
 // The scenes
 // ---------------------------------------------------------------------------------------------
 
+// The chase camera (metres) and where the direction arrow floats relative to the truck it follows:
+// ahead of it and above its roof, so that it never stands between the camera and the truck.
+constexpr double kChaseDistance = 10.0;
+constexpr double kChaseHeight = 4.5;
+constexpr double kChaseLookAhead = 6.0;
+constexpr double kChaseLookHeight = 1.0;
+constexpr double kArrowAhead = 7.0;
+constexpr double kArrowAbove = 5.0;
+constexpr double kArrowScale = 2.2;  // it stands about three times farther from the view than before
+
+// The arrow's place in the camera's own frame (+Z the view direction, +Y up), from the chase
+// camera's rule: the camera sits kChaseDistance behind and kChaseHeight above the truck and looks
+// at a point kChaseLookAhead ahead and kChaseLookHeight up.
+V3 arrow_in_camera() {
+    const P2 view{kChaseDistance + kChaseLookAhead, kChaseLookHeight - kChaseHeight};  // (ahead, up)
+    const double n = std::hypot(view.x, view.z);
+    const P2 f{view.x / n, view.z / n}, u{-f.z, f.x};
+    const P2 v{kChaseDistance + kArrowAhead, kArrowAbove - kChaseHeight};
+    return {0, v.x * u.x + v.z * u.z, v.x * f.x + v.z * f.z};
+}
+
 Json play_area_scene(const std::vector<Level>& levels) {
     sj::Scene scene;
     scene.comment(
@@ -1615,12 +1657,18 @@ Json play_area_scene(const std::vector<Level>& levels) {
     Obj camera(kCameraObject);
     camera.pos(levels[0].offset.x, 6, levels[0].offset.z - 10)
         .add(sj::camera(60, 0.3, 1500))
-        .add(Comp("ChaseCamera").set("distance", 10.0).set("height", 4.5).set("look_ahead", 6.0));
-    // The direction arrow floats in front of the view and turns toward the goal.
+        .add(Comp("ChaseCamera")
+                 .set("distance", kChaseDistance)
+                 .set("height", kChaseHeight)
+                 .set("look_ahead", kChaseLookAhead)
+                 .set("look_height", kChaseLookHeight));
+    // The direction arrow rides with the view, above and ahead of the truck (where the chase camera
+    // keeps the truck), so it points the way without covering it; it turns toward the goal.
     Obj arrow("Direction_Arrow");
-    arrow.pos(0, -1.4, 6).add(Comp("Arrow").set("lookat", true));
-    arrow.add(sj::mesh_renderer("box", {0.3, 0.12, 1.4}, {kMatArrow}));
-    arrow.child(box("Head", {0, 0, 0.75}, {0, 45, 0}, {0.7, 0.12, 0.7}, kMatArrow, Solid::None));
+    arrow.pos(arrow_in_camera()).add(Comp("Arrow").set("lookat", true));
+    const double k = kArrowScale;
+    arrow.add(sj::mesh_renderer("box", {0.3 * k, 0.12 * k, 1.4 * k}, {kMatArrow}));
+    arrow.child(box("Head", {0, 0, 0.75 * k}, {0, 45, 0}, {0.7 * k, 0.12 * k, 0.7 * k}, kMatArrow, Solid::None));
     camera.child(arrow);
     scene.add(camera);
 
@@ -1667,8 +1715,8 @@ Json loading_scene() {
     c.child(sj::panel("Background", Rect::fill(), {0.08, 0.1, 0.16, 1}));
     c.child(sj::text("Title", Rect::at(0.5, 0.35, 600, 70), "HAULER", 56, kGold));
     c.child(sj::text("Loading_TXT", Rect::at(0.5, 0.5, 400, 40), "LOADING...", 28, kWhite));
-    Obj bar = sj::panel("Bar", Rect::at(0.5, 0.62, 600, 28), {0.2, 0.22, 0.3, 1});
-    bar.child(sj::image("Fill_Bar", Rect::fill(3), {0.2, 0.75, 0.3, 1}, "", 0.0));
+    Obj bar = sj::panel("Bar", Rect::at(0.5, 0.62, 600, 28), {0.2, 0.22, 0.3, 1}, "pill");
+    bar.child(sj::image("Fill_Bar", Rect::fill(3), {0.2, 0.75, 0.3, 1}, "pill", 0.0));
     c.child(bar);
     c.child(sj::text("Count_TXT", Rect::at(0.5, 0.7, 200, 36), "0%", 26, kWhite));
     scene.add(c);

@@ -25,6 +25,7 @@
 //
 // The home content (Splash_Obj) is deactivated while another panel covers home, because Splash
 // opens the quit dialog on the back key only while that object is active.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "menu_ads_scene.h"
 #include "scene_json.h"
 #include "truck_shapes.h"
+#include "wheel_layout.h"
 
 namespace {
 
@@ -83,8 +85,6 @@ constexpr int kLevelCount = 15;        // the level scene plays levels 1 to 15
 constexpr int kFirstPageLevels = 10;   // LvlPannel1 holds 1..10, LvlPannel2 the rest
 constexpr int kTruckCount = 4;
 constexpr int kColourCount = 6;
-constexpr int kWheelSectors = 12;
-constexpr double kSectorStepDeg = 30.0;
 
 // Which truck a level needs (Splash.BT_Set_LVL_Number applies it); shown as a badge.
 struct VehicleRule {
@@ -93,13 +93,9 @@ struct VehicleRule {
 };
 constexpr std::array<VehicleRule, 2> kVehicleRules = {{{6, 2}, {11, 3}}};
 
-// The wheel's prizes by whole-degree stop angle 0, -30, ..., -330 (FortuneWheelManager's table).
-// The disc turns by the stop angle about the screen normal; a sector drawn at +30k degrees
-// (counter-clockwise) is therefore under the fixed pointer at the top when the wheel stops at
-// -30k, so sector k carries the prize of stop angle -30k. tests/assets/splash_scene_test.cpp
-// holds the drawn wheel against the game's own table.
-constexpr std::array<int, kWheelSectors> kPrizeAtStop = {1000, 100, 300, 700, 100, 200,
-                                                         900,  100, 300, 500, 100, 200};
+// The wheel's prizes are painted on its disc (tools/gen_ui_art.cpp, from the game's own table);
+// wheel_layout.h says where each sector sits. tests/assets/splash_scene_test.cpp holds the drawn
+// wheel against the game's table.
 
 // Price tags of the six colours (CAR_UPGRADE's table; colour 1 is free).
 constexpr std::array<int, kColourCount> kColourPrices = {0, 250, 500, 750, 1000, 1250};
@@ -125,7 +121,7 @@ constexpr double kTitleFont = 44;
 constexpr double kLabelFont = 24;
 constexpr double kSmallFont = 18;
 constexpr double kWheelDiameter = 400;
-constexpr double kPrizeRadius = 150;   // from the wheel's centre to a prize label's centre
+constexpr double kIconSize = 32;
 constexpr double kDialogWidth = 560;
 constexpr double kDialogHeight = 300;
 // Where a lock overlay writes "LOCKED": a strip along the bottom, clear of the caption.
@@ -152,8 +148,17 @@ const Rgba kRed{0.8, 0.22, 0.2, 1};
 const Rgba kOrange{0.95, 0.55, 0.12, 1};
 const Rgba kGrey{0.35, 0.38, 0.45, 1};
 const Rgba kTrack{0.2, 0.22, 0.28, 1};
-const Rgba kSectorA{0.93, 0.3, 0.25, 1};
-const Rgba kSectorB{0.98, 0.78, 0.2, 1};
+const Rgba kDarkGreen{0.08, 0.42, 0.16, 1};
+
+// Pictures of assets/ui (tools/gen_ui_art.cpp).
+constexpr const char* kArtPill = "pill";
+constexpr const char* kArtCoin = "coin";
+constexpr const char* kArtGold = "gold";
+constexpr const char* kArtLock = "lock";
+constexpr const char* kArtBack = "back";
+constexpr const char* kArtSpin = "spin";
+constexpr const char* kBackCaption = "BACK";  // back buttons carry the back arrow
+constexpr double kArrowDrop = 40;  // the truck arrows sit below the middle, clear of the video button
 
 // ---------------------------------------------------------------------------------------------
 // Materials this tool defines
@@ -260,13 +265,18 @@ Obj push_button(const std::string& self, const Rect& r, const std::string& capti
     const std::string name = self.substr(self.rfind('/') + 1);
     Obj o(name);
     o.add(sj::rect_transform(r))
-        .add(sj::image_comp(background))
+        .add(sj::image_comp(background, sj::kButtonSprite))
         .add(Comp("Button")
                  .set("on_click", list(on_click))
                  .set("on_pointer_down", list({sj::call(self, "Button_Effect.On_Down")}))
                  .set("on_pointer_up", list({sj::call(self, "Button_Effect.On_UP")})))
         .add(Comp("Button_Effect"));
-    if (!caption.empty()) o.child(label("Label", Rect::fill(4), caption, font));
+    if (caption == kBackCaption) {
+        o.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 8, -15, 38, 15}, kWhite, kArtBack));
+        o.child(label("Label", Rect{0, 0, 1, 1, 40, 4, -6, -4}, caption, font));
+    } else if (!caption.empty()) {
+        o.child(label("Label", Rect::fill(4), caption, font));
+    }
     return o;
 }
 
@@ -294,7 +304,7 @@ Dialog dialog(const std::string& root_path, const std::string& root_name, const 
     Dialog d{Obj(root_name), Obj("Box"), sj::path({root_path, "Box"})};
     d.root.child(sj::panel("Backdrop", Rect::fill(), kBackdrop));
     d.box.add(sj::rect_transform(Rect::at(0.5, 0.5, kDialogWidth, kDialogHeight)))
-        .add(sj::image_comp(kPanel))
+        .add(sj::image_comp(kPanel, sj::kPanelSprite))
         .add(Comp("BTScale").set("parentsize", root_path).set("realwidth", kDialogWidth).set("realheight", kDialogHeight));
     d.box.child(label("Message", Rect{0, 0, 1, 0, 24, 30, -24, 170}, message, 30));
     return d;
@@ -314,10 +324,10 @@ Rect dialog_right() { return Rect{0.5, 1, 0.5, 1, 20, -100, 230, -30}; }
 Rect dialog_centre() { return Rect{0.5, 1, 0.5, 1, -110, -100, 110, -30}; }
 
 // A coin counter: an icon and the label.
-Obj coin_counter(const std::string& name, const Rect& r, Obj value_label, Rgba icon) {
+Obj coin_counter(const std::string& name, const Rect& r, Obj value_label, const char* icon) {
     Obj o(name);
-    o.add(sj::rect_transform(r)).add(sj::image_comp(kBar));
-    o.child(deco("Icon", Rect{0, 0.5, 0, 0.5, 8, -16, 40, 16}, icon));
+    o.add(sj::rect_transform(r)).add(sj::image_comp(kBar, kArtPill));
+    o.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 8, -18, 44, 18}, kWhite, icon));
     o.child(value_label);
     return o;
 }
@@ -479,6 +489,33 @@ Json splash_call(const char* handler, int arg) { return sj::call(kCamera, std::s
 Json links_call(const char* handler) { return sj::call(kHome, std::string("ShareApp_Rate_MoreGame.") + handler); }
 const std::string kHomeContentPath = sj::path({kHome, kHomeContent});
 
+// The music and sound buttons show their switch: an icon and ON/OFF from the stored key
+// (Switch_Look). The music button's handler flips its key; the sound button's is a click only
+// (the menu turns sound on at every start), so it shows the key as it stands.
+struct SwitchButton {
+    const char* button;
+    const char* key;
+    const char* on_sprite;
+    const char* off_sprite;
+};
+constexpr std::array<SwitchButton, 2> kSwitches = {{{"Music_BT", "MUSIC", "music_on", "music_off"},
+                                                    {"Sound_BT", "SOUND", "sound_on", "sound_off"}}};
+
+Obj switch_button(const std::string& self, const Rect& place, const char* caption, const SwitchButton& sw,
+                  const Bindings& clicks) {
+    Obj b = push_button(self, place, "", clicks, kGrey);
+    b.add(Comp("Switch_Look")
+              .set("key", sw.key)
+              .set("Icon", sj::path({self, "Icon"}))
+              .set("On_Sprite", sw.on_sprite)
+              .set("Off_Sprite", sw.off_sprite)
+              .set("State_TXT", sj::path({self, "State"})));
+    b.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 8, -19, 46, 19}, kWhite, sw.on_sprite));
+    b.child(label("Label", Rect{0, 0, 1, 1, 50, 4, -6, -26}, caption, kSmallFont));
+    b.child(label("State", Rect{0, 1, 1, 1, 50, -28, -6, -4}, "ON", 16, kGold));
+    return b;
+}
+
 Obj home_panel() {
     const std::string c = kHomeContentPath;
     Obj content(kHomeContent);
@@ -490,7 +527,7 @@ Obj home_panel() {
     content.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     content.child(label("Title", Rect::top_left(90, 8, 400, 56), "HAULER", kTitleFont, kGold, "middle_left"));
     content.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
-                               progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kGold));
+                               progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kArtCoin));
     content.child(push_button(sj::path({c, "Quit_BT"}), Rect::top_left(16, 12, 60, 46), "X", {splash_call("BT_Quit")}, kRed));
 
     // Play pulses (Scale_Animation) so that the first thing to press stands out.
@@ -522,8 +559,14 @@ Obj home_panel() {
     for (size_t i = 0; i < side.size(); ++i) {
         Bindings clicks = {splash_call(side[i].splash_handler)};
         if (side[i].link_handler) clicks.push_back(links_call(side[i].link_handler));
-        content.child(push_button(sj::path({c, side[i].name}), Rect::top_left(16, 90 + 70.0 * static_cast<double>(i), 130, 56),
-                             side[i].caption, clicks, kGrey, 22));
+        const Rect place = Rect::top_left(16, 90 + 70.0 * static_cast<double>(i), 130, 56);
+        const std::string self = sj::path({c, side[i].name});
+        const auto sw = std::find_if(kSwitches.begin(), kSwitches.end(),
+                                     [&](const SwitchButton& b) { return std::strcmp(b.button, side[i].name) == 0; });
+        if (sw == kSwitches.end())
+            content.child(push_button(self, place, side[i].caption, clicks, kGrey, 22));
+        else
+            content.child(switch_button(self, place, side[i].caption, *sw, clicks));
     }
 
     Obj o = canvas_panel(kHome, kSortHome, true);
@@ -551,7 +594,7 @@ Obj truck_select_panel() {
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "SELECT TRUCK", 36, kGold));
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
-                         progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kGold));
+                         progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kArtCoin));
     // Coins for a rewarded video (500, paid by the ad facade); the button carries its own caller.
     const std::string video_coins = sj::path({p, "Video_Coins_BT"});
     Obj coins = push_button(video_coins, Rect::top_right(16, 200, 210, 56), "+500 VIDEO",
@@ -559,19 +602,22 @@ Obj truck_select_panel() {
     coins.add(Comp("Call_ADS_Method"));
     o.child(coins);
     // Back to home; the rate prompt asks there when it is due.
-    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_CarSelect_Back"), show(kHomeContentPath.c_str(), true), show(kHomeShowroom, true),
                     show(kTruckShowroom, false), splash_call("Rate_Popup_Open")},
                    kGrey, 22)));
-    o.child(push_button(sj::path({p, "Prev_BT"}), Rect::at(0, 0.5, 80, 120, 60, 0), "<",
-                   {sj::call(p, "Truck_Select.BT_TRUCK_Prev")}, kBlue, 48));
-    o.child(push_button(sj::path({p, "Next_BT"}), Rect::at(1, 0.5, 80, 120, -60, 0), ">",
-                   {sj::call(p, "Truck_Select.BT_TRUCK_Next")}, kBlue, 48));
+    o.child(push_button(sj::path({p, "Prev_BT"}), Rect::at(0, 0.5, 80, 120, 60, kArrowDrop), "",
+                   {sj::call(p, "Truck_Select.BT_TRUCK_Prev")}, kBlue, 48)
+                .child(sj::image("Icon", Rect::at(0.5, 0.5, 56, 56), kWhite, "arrow_left")));
+    o.child(push_button(sj::path({p, "Next_BT"}), Rect::at(1, 0.5, 80, 120, -60, kArrowDrop), "",
+                   {sj::call(p, "Truck_Select.BT_TRUCK_Next")}, kBlue, 48)
+                .child(sj::image("Icon", Rect::at(0.5, 0.5, 56, 56), kWhite, "arrow_right")));
 
     // Lock and price of a truck not owned yet.
     Obj lock("buy_Lock_Obj");
-    lock.add(sj::rect_transform(Rect::at(0.5, 1, 380, 130, 0, -165))).add(sj::image_comp(kPanel));
-    lock.child(label("Locked", Rect{0, 0, 1, 0, 0, 6, 0, 40}, "LOCKED", kLabelFont, kRed));
+    lock.add(sj::rect_transform(Rect::at(0.5, 1, 380, 130, 0, -165))).add(sj::image_comp(kPanel, sj::kPanelSprite));
+    lock.child(sj::image("Icon", Rect::top_left(24, 8, kIconSize, kIconSize), kWhite, kArtLock));
+    lock.child(label("Locked", Rect{0, 0, 1, 0, 0, 6, 0, 40}, "LOCKED", kLabelFont, kWhite));
     lock.child(label("BuyValue_TXT", Rect{0, 0, 1, 0, 0, 40, 0, 76}, "BUY : 0", kLabelFont, kGold));
     lock.child(push_button(sj::path({p, "buy_Lock_Obj", "Buy_BT"}), Rect{0.5, 1, 0.5, 1, -90, -52, 90, -8}, "BUY",
                       {sj::call(p, "Truck_Select.Buy_Truck")}, kOrange));
@@ -586,8 +632,9 @@ Obj truck_select_panel() {
                          {splash_call("Mode_Endless"), splash_call("BT_CarSelect_NEXT"), show(kTruckShowroom, false)},
                          kBlue, 30);
     Obj mode_lock("Mode_Lock_Obj");
-    mode_lock.add(sj::rect_transform(Rect::fill())).add(sj::image_comp(kLockShade));
-    mode_lock.child(label("Locked", kLockStrip, "LOCKED", kSmallFont, kRed));
+    mode_lock.add(sj::rect_transform(Rect::fill())).add(sj::image_comp(kLockShade, sj::kButtonSprite));
+    mode_lock.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 16, -kIconSize / 2, 16 + kIconSize, kIconSize / 2}, kWhite, kArtLock));
+    mode_lock.child(label("Locked", kLockStrip, "LOCKED", kSmallFont, kWhite));
     endless.child(mode_lock);
     o.child(endless);
 
@@ -596,12 +643,12 @@ Obj truck_select_panel() {
                       {splash_call("BT_Sound"), canvas_on(kWheel, true), canvas_on(kCarSelect, false),
                        show(kTruckShowroom, false)},
                       kOrange);
-    Obj ray = deco("Spin_Ray", Rect::at(0.5, 0.4, 70, 70), {1, 1, 1, 0.35});
+    Obj ray = sj::image("Spin_Ray", Rect::at(0.5, 0.4, 70, 70), kWhite, kArtSpin);
     ray.add(Comp("Rotate_Image").set("Left", false).set("Right", true));
     spin.child(ray);
     spin.child(label("Caption", Rect{0, 1, 1, 1, 0, -40, 0, -6}, "SPIN", kLabelFont));
     Obj badge("Badge");
-    badge.add(sj::rect_transform(Rect::top_right(-10, -10, 44, 44))).add(sj::image_comp(kRed, "", 1.0, false));
+    badge.add(sj::rect_transform(Rect::top_right(-10, -10, 44, 44))).add(sj::image_comp(kRed, kArtPill, 1.0, false));
     badge.child(progress_label("ONLY_NO_SPIN_TXT", Rect::fill(), kSmallFont));
     spin.child(badge);
     o.child(spin);
@@ -613,7 +660,7 @@ Obj truck_select_panel() {
     ne.child(sj::panel("Backdrop", Rect::fill(), kBackdrop));
     Obj box("Box");
     box.add(sj::rect_transform(Rect::at(0.5, 0.5, kDialogWidth, kDialogHeight)))
-        .add(sj::image_comp(kPanel))
+        .add(sj::image_comp(kPanel, sj::kPanelSprite))
         .add(Comp("BTScale").set("parentsize", p).set("realwidth", kDialogWidth).set("realheight", kDialogHeight));
     box.child(label("Message", Rect{0, 0, 1, 0, 24, 30, -24, 170}, "NOT ENOUGH COINS\nDrive, drift and spin to earn more.", 28));
     const std::string ne_path = sj::path({p, kTruckNotEnough});
@@ -627,15 +674,20 @@ Obj truck_select_panel() {
 Obj level_button(int level, const Rect& place) {
     Obj b = push_button(level_button_path(level), place, std::to_string(level), {splash_call("BT_Set_LVL_Number", level)},
                    kBlue, 40);
-    for (const auto& rule : kVehicleRules)
-        if (rule.level == level)
-            b.child(label("Truck_Badge", Rect{0, 0, 1, 0, 0, 4, 0, 28}, "TRUCK " + std::to_string(rule.truck),
-                          kSmallFont, kGold));
-    // Listed in Splash.Lock_Obj beside the button in Splash.LVL_BTN; last, so it covers the button.
+    // Listed in Splash.Lock_Obj beside the button in Splash.LVL_BTN; it covers the button.
     Obj lock("Lock");
-    lock.add(sj::rect_transform(Rect::fill())).add(sj::image_comp(kLockShade));
-    lock.child(label("Locked", kLockStrip, "LOCKED", kSmallFont, kRed));
+    lock.add(sj::rect_transform(Rect::fill())).add(sj::image_comp(kLockShade, sj::kButtonSprite));
+    lock.child(sj::image("Icon", Rect::top_left(8, 20, 28, 28), kWhite, kArtLock));
+    lock.child(label("Locked", kLockStrip, "LOCKED", kSmallFont, kWhite));
     b.child(lock);
+    // Above the lock, so that a locked level still says which truck it needs: dark on gold.
+    for (const auto& rule : kVehicleRules)
+        if (rule.level == level) {
+            Obj badge("Truck_Badge");
+            badge.add(sj::rect_transform(Rect{0, 0, 1, 0, 12, -12, -12, 16})).add(sj::image_comp(kGold, kArtPill, 1.0, false));
+            badge.child(label("Label", Rect::fill(), "TRUCK " + std::to_string(rule.truck), kSmallFont, kInk));
+            b.child(badge);
+        }
     return b;
 }
 
@@ -644,7 +696,7 @@ Obj level_select_panel() {
     Obj o = canvas_panel(kLevelSelect, kSortPanel, false);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "SELECT LEVEL", 36, kGold));
-    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Back_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_LVLSelect_Back"), show(kTruckShowroom, true)}, kGrey, 22)));
 
     const std::string page_path[2] = {sj::path({p, "LvlPannel1"}), sj::path({p, "LvlPannel2"})};
@@ -719,19 +771,19 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
     o.add(ctl);
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "GARAGE", 36, kGold));
-    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_Sound"), canvas_on(kUpgrade, false), show(kHomeContentPath.c_str(), true),
                     show(kHomeShowroom, true), show(kGarageShowroom, false)},
                    kGrey, 22)));
     o.child(coin_counter("Gold_Bar", Rect::top_right(16, 12, 210, 46),
-                         label("Coin_TXT", Rect{0, 0, 1, 1, 48, 0, -8, 0}, "0"), kGold));
+                         label("Coin_TXT", Rect{0, 0, 1, 1, 48, 0, -8, 0}, "0"), kArtGold));
     Obj icon2("Control_BT2");
     icon2.add(sj::rect_transform(Rect::top_right(240, 12, 46, 46)))
         .add(Comp("RawImage").set("texture", kControlTextures[2]).set("color", sj::color(kIconTint)).set("raycast_target", false));
     o.child(icon2);
 
     Obj panel("Shop_Panel");
-    panel.add(sj::rect_transform(Rect{0, 0, 0, 1, 0, 70, 620, 0})).add(sj::image_comp(kPanel));
+    panel.add(sj::rect_transform(Rect{0, 0, 0, 1, 0, 70, 620, 0})).add(sj::image_comp(kPanel, sj::kPanelSprite));
     for (size_t i = 0; i < kUpgradeRows.size(); ++i) {
         const std::string row_path = sj::path({shop, kUpgradeRows[i]});
         const double y = 20 + 70.0 * static_cast<double>(i);
@@ -801,53 +853,33 @@ Obj wheel_panel() {
     o.child(sj::panel("Background", Rect::fill(), {0.05, 0.08, 0.16, 1}));
     o.child(deco("Top_Bar", Rect{0, 0, 1, 0, 0, 0, 0, 70}, kBar));
     o.child(label("Title", Rect::at(0.5, 0, 420, 56, 0, 36), "FORTUNE WHEEL", 36, kGold));
-    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), "BACK",
+    o.child(back(push_button(sj::path({p, "Close_BT"}), Rect::top_left(16, 12, 120, 46), kBackCaption,
                    {splash_call("BT_Sound"), canvas_on(kWheel, false), canvas_on(kCarSelect, true),
                     show(kTruckShowroom, true)},
                    kGrey, 22)));
     o.child(coin_counter("Coin_Bar", Rect::top_right(16, 12, 210, 46),
-                         progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kGold));
+                         progress_label("Coin_Text", Rect{0, 0, 1, 1, 48, 0, -8, 0}, kLabelFont), kArtCoin));
 
-    // The wheel: a glow turning behind it, the disc with its twelve sectors, the fixed pointer.
+    // The wheel: rays turning behind it, the disc (its sectors and prizes are one picture, placed
+    // as wheel_layout.h says), the hub and the fixed pointer over the top.
     Obj w("Wheel");
     w.add(sj::rect_transform(Rect::at(0.36, 0.56, kWheelDiameter, kWheelDiameter)));
-    // A square turning behind the disc: its corners sweep round the rim.
-    Obj glow = deco("Wheel_Glow", Rect::at(0.5, 0.5, kWheelDiameter - 20, kWheelDiameter - 20), {1, 0.9, 0.45, 0.45});
+    Obj glow = sj::image("Wheel_Glow", Rect::at(0.5, 0.5, kWheelDiameter * 1.4, kWheelDiameter * 1.4),
+                         {1, 0.85, 0.4, 0.35}, "wheel_rays");
     glow.add(Comp("Rotate_Image").set("Left", true).set("Right", false));
     w.child(glow);
     Obj circle("Circle");
-    circle.comment(
-        "Sector k is drawn turned +30k degrees (counter-clockwise) about the centre: when the disc stops at "
-        "-30k it stands under the pointer at the top, and it carries the prize of stop angle -30k.");
-    circle.add(sj::rect_transform(Rect::fill())).add(sj::image_comp({0, 0, 0, 0}, "", 1.0, false));
-    // Spokes from the centre to the rim, twelve of which close up into a disc; all of them first,
-    // so that no spoke covers a neighbour's prize.
-    for (int k = 0; k < kWheelSectors; ++k) {
-        Obj slice("Slice_" + std::to_string(k));
-        slice.rot(0, 0, kSectorStepDeg * k);
-        slice.add(sj::rect_transform(Rect::fill()));
-        slice.child(deco("Spoke", Rect{0.5, 0, 0.5, 0.5, -54, 0, 54, 0}, k % 2 == 0 ? kSectorA : kSectorB));
-        circle.child(slice);
-    }
-    for (int k = 0; k < kWheelSectors; ++k) {
-        Obj sector("Sector_" + std::to_string(k));
-        sector.rot(0, 0, kSectorStepDeg * k);
-        sector.add(sj::rect_transform(Rect::fill()));
-        const int coins = kPrizeAtStop[static_cast<size_t>(k)];
-        sector.child(label("Prize", Rect::at(0.5, 0.5, 110, 40, 0, -kPrizeRadius), std::to_string(coins), 28,
-                           k % 2 == 0 ? kWhite : kInk));
-        circle.child(sector);
-    }
+    circle.comment("The disc picture: sector k sits k x 30 degrees counter-clockwise from its top and carries the "
+                   "prize of stop angle -30k, so the sector that stops under the pointer is the one that pays.");
+    circle.add(sj::rect_transform(Rect::fill())).add(sj::image_comp(kWhite, "wheel_disc", 1.0, false));
     w.child(circle);
-    w.child(deco("Hub", Rect::at(0.5, 0.5, 70, 70), kInk));
-    Obj pointer = deco("Pointer", Rect::at(0.5, 0, 36, 36, 0, 4), kWhite);
-    pointer.rot(0, 0, 45);
-    w.child(pointer);
+    w.child(sj::image("Hub", Rect::at(0.5, 0.5, 84, 84), kWhite, "wheel_hub"));
+    w.child(sj::image("Pointer", Rect::at(0.5, 0, 48, 64, 0, -14), kWhite, "wheel_pointer"));
     o.child(w);
 
     // The prize counter and the popup with the last prize.
     Obj pp("Prize_Panel");
-    pp.add(sj::rect_transform(Rect::top_right(24, 96, 360, 140))).add(sj::image_comp(kPanel));
+    pp.add(sj::rect_transform(Rect::top_right(24, 96, 360, 140))).add(sj::image_comp(kPanel, sj::kPanelSprite));
     pp.child(label("Caption", Rect{0, 0, 1, 0, 0, 6, 0, 36}, "LAST PRIZE", kSmallFont));
     pp.child(label("CurrentCoins_TXT", Rect{0, 0, 1, 0, 0, 36, 0, 96}, "1000", 48, kGold));
     Obj delta = label("CoinsDelta_TXT", Rect{0, 0, 1, 0, 0, 96, 0, 136}, "+0", 30, kGreen);
@@ -860,15 +892,18 @@ Obj wheel_panel() {
     // caption carries the colour.
     Obj spin("Spin_BT");
     spin.add(sj::rect_transform(Rect::top_right(84, 300, 240, 84)))
-        .add(sj::image_comp(kWhite))
+        .add(sj::image_comp(kWhite, sj::kButtonSprite))
         .add(Comp("Button")
                  .set("on_click", list({sj::call(p, "FortuneWheelManager.TurnWheel")}))
                  .set("on_pointer_down", list({sj::call(sj::path({p, "Spin_BT"}), "Button_Effect.On_Down")}))
                  .set("on_pointer_up", list({sj::call(sj::path({p, "Spin_BT"}), "Button_Effect.On_UP")})))
         .add(Comp("Button_Effect"));
-    spin.child(label("Label", Rect::fill(4), "SPIN", 40, kGreen));
+    spin.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 18, -26, 70, 26}, kWhite, kArtSpin));
+    spin.child(label("Label", Rect{0, 0, 1, 1, 70, 4, -4, -4}, "SPIN", 40, kDarkGreen));
     o.child(spin);
-    Obj hint = label("Spin_Hint", Rect::top_right(84, 386, 240, 30), "TAP TO SPIN", kSmallFont, {1, 0, 0, 1});
+    // The hint fades in and out in red (Image_Open_Close): a light pill keeps it readable.
+    o.child(sj::image("Spin_Hint_Back", Rect::top_right(124, 388, 160, 28), {1, 1, 1, 0.92}, kArtPill));
+    Obj hint = label("Spin_Hint", Rect::top_right(84, 386, 240, 30), "TAP TO SPIN", kSmallFont, kRed);
     hint.add(Comp("Image_Open_Close").set("RAW_IMG", false).set("TXT", true));
     o.child(hint);
     Obj video = push_button(sj::path({p, "WatchVideo_BT"}), Rect::top_right(54, 430, 300, 90), "",

@@ -15,7 +15,7 @@ inline const scene_json::Rgba kCaption{1, 1, 1, 0.9};
 
 inline scene_json::Obj pad(const std::string& name, const scene_json::Rect& r, scene_json::Rgba colour,
                            const std::string& caption, double font_size = 22) {
-    scene_json::Obj o = scene_json::image(name, r, colour);
+    scene_json::Obj o = scene_json::image(name, r, colour, scene_json::kButtonSprite);
     o.child(scene_json::text("Label", scene_json::Rect::fill(4), caption, font_size, kCaption));
     return o;
 }

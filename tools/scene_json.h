@@ -346,9 +346,9 @@ inline Obj canvas_object(const std::string& name, int sort_order, bool shown = t
 }
 // A plain coloured rectangle (a panel background, a dialog backdrop, a bar). A panel stops the
 // pointer, so the buttons behind a dialog cannot be clicked through it.
-inline Obj panel(const std::string& name, const Rect& r, Rgba c) {
+inline Obj panel(const std::string& name, const Rect& r, Rgba c, const std::string& sprite = "") {
     Obj o(name);
-    o.add(rect_transform(r)).add(image_comp(c));
+    o.add(rect_transform(r)).add(image_comp(c, sprite));
     return o;
 }
 // A picture that lets the pointer through (decoration, icons, bars).
@@ -363,6 +363,11 @@ inline Obj text(const std::string& name, const Rect& r, const std::string& conte
     o.add(rect_transform(r)).add(text_comp(content, font_size, c, alignment));
     return o;
 }
+// The interface art (assets/ui, tools/gen_ui_art.cpp) that buttons and panels are drawn with; both
+// frames are white and take the colour of their image.
+constexpr const char* kButtonSprite = "button";
+constexpr const char* kPanelSprite = "panel";
+
 // A button: a coloured background, a centred white caption (child "Label") and the bindings a
 // click runs in order (call, set_active, set_enabled).
 inline Obj button(const std::string& name, const Rect& r, const std::string& caption, std::vector<Json> on_click,
@@ -370,7 +375,7 @@ inline Obj button(const std::string& name, const Rect& r, const std::string& cap
     Json clicks = Json::array();
     for (auto& b : on_click) clicks.push_back(std::move(b));
     Obj o(name);
-    o.add(rect_transform(r)).add(image_comp(background)).add(Comp("Button").set("on_click", clicks));
+    o.add(rect_transform(r)).add(image_comp(background, kButtonSprite)).add(Comp("Button").set("on_click", clicks));
     if (!caption.empty()) o.child(text("Label", Rect::fill(4), caption, font_size, {1, 1, 1, 1}));
     return o;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The minimap: a round top-down view at the top right (below the HUD's top strip), drawn from
 // the view model of the scene's Minimap_Component when one is active and has a target. The
-// target sits in the centre pointing up; markers farther than the map's range sit on its rim,
-// so their direction still shows.
+// target sits in the centre pointing up, the road round it turns with it (cut at the rim);
+// markers farther than the map's range sit on its rim, so their direction still shows.
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -32,6 +33,23 @@ inline engine::Vec2 minimap_point(engine::Vec3 target, float heading_deg, engine
     if (distance > range_m && distance > 0.0f) local *= range_m / distance;
     const float px_per_metre = range_m > 0.0f ? radius_px / range_m : 0.0f;
     return engine::Vec2(local.x * px_per_metre, -local.y * px_per_metre);
+}
+
+// The part of the segment a-b (map pixels, centred on the map) that lies inside the disc of
+// `radius`; false when none does.
+inline bool clip_to_disc(engine::Vec2& a, engine::Vec2& b, float radius) {
+    const engine::Vec2 d = b - a;
+    const float qa = glm::dot(d, d), qb = 2.0f * glm::dot(a, d), qc = glm::dot(a, a) - radius * radius;
+    if (qa <= 0.0f) return qc <= 0.0f;
+    const float disc = qb * qb - 4.0f * qa * qc;
+    if (disc <= 0.0f) return false;
+    const float root = std::sqrt(disc);
+    const float t0 = std::max(0.0f, (-qb - root) / (2.0f * qa)), t1 = std::min(1.0f, (-qb + root) / (2.0f * qa));
+    if (t0 >= t1) return false;
+    const engine::Vec2 a0 = a;
+    a = a0 + d * t0;
+    b = a0 + d * t1;
+    return true;
 }
 
 // `ui_scale` is drawable pixels per UI pixel (the map's size is given in UI pixels).

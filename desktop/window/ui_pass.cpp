@@ -27,6 +27,11 @@ constexpr float kNoticeWidth = 560.0f;
 constexpr float kNoticePadding = 12.0f;
 constexpr float kNoticeBottomGap = 40.0f;
 constexpr Rgba kNoticeBackground{0.08f, 0.08f, 0.08f, 0.85f};
+constexpr const char* kPressedSuffix = "_pressed";
+// Labels brighter than this get a shadow, offset by a fraction of their font size.
+constexpr float kShadowMinLuminance = 0.45f;
+constexpr float kShadowOffset = 0.07f;
+constexpr float kShadowAlpha = 0.55f;
 // The lasting notice (progress not saved): smaller, at the top, until the run ends.
 constexpr float kLastingFontSize = 16.0f;
 constexpr float kLastingTopGap = 84.0f;  // below the screens' top bars
@@ -83,7 +88,41 @@ void UiPass::draw_text(const engine::Text& text, const engine::UiLayout& layout,
     if (column == 2) origin.x = r.max.x - size.x;
     if (row == 1) origin.y = 0.5f * (r.min.y + r.max.y - size.y);
     if (row == 2) origin.y = r.max.y - size.y;
+    const float luminance = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+    if (luminance > kShadowMinLuminance) {
+        // The texture carries the colour: a black tint draws the same glyphs as their shadow.
+        const engine::Vec2 d(std::max(1.0f, text.font_size * kShadowOffset));
+        gl.draw_quad(to_drawable(layout, {origin + d, origin + size + d}), {0.0f, 0.0f, 0.0f, colour.a * kShadowAlpha},
+                     tex.texture);
+    }
     gl.draw_quad(to_drawable(layout, {origin, origin + size}), {1.0f, 1.0f, 1.0f, colour.a}, tex.texture);
+}
+
+void UiPass::draw_picture(const UiImage& image, const engine::UiLayout& layout, const engine::UiRect& r, float u_max,
+                          Rgba colour, GlRenderer& gl) const {
+    if (image.border <= 0.0f || image.ui_border <= 0.0f) {
+        const std::array<engine::Vec2, 4> uv = {engine::Vec2(0, 0), engine::Vec2(u_max, 0), engine::Vec2(u_max, 1),
+                                                engine::Vec2(0, 1)};
+        gl.draw_quad(to_drawable(layout, r), colour, image.texture, &uv);
+        return;
+    }
+    // Nine pieces: the corners keep their size, the edges stretch one way, the middle both.
+    const engine::Vec2 size = r.size();
+    const float c = std::max(0.0f, std::min({image.ui_border, 0.5f * size.x, 0.5f * size.y}));
+    const float bu = std::min(0.5f, image.border / static_cast<float>(image.width));
+    const float bv = std::min(0.5f, image.border / static_cast<float>(image.height));
+    const float xs[4] = {r.min.x, r.min.x + c, r.max.x - c, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + c, r.max.y - c, r.max.y};
+    const float us[4] = {0.0f, bu, 1.0f - bu, 1.0f};
+    const float vs[4] = {0.0f, bv, 1.0f - bv, 1.0f};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            const std::array<engine::Vec2, 4> uv = {engine::Vec2(us[i], vs[j]), engine::Vec2(us[i + 1], vs[j]),
+                                                    engine::Vec2(us[i + 1], vs[j + 1]), engine::Vec2(us[i], vs[j + 1])};
+            gl.draw_quad(to_drawable(layout, {engine::Vec2(xs[i], ys[j]), engine::Vec2(xs[i + 1], ys[j + 1])}), colour,
+                         image.texture, &uv);
+        }
 }
 
 void UiPass::draw(engine::Engine& engine, GlRenderer& gl) {
@@ -95,11 +134,14 @@ void UiPass::draw(engine::Engine& engine, GlRenderer& gl) {
         const engine::UiRect& r = e.layout.rect;
 
         Rgba state_tint{1, 1, 1, 1};
+        bool pressed = false;
         if (auto* b = o.get_component<engine::Button>(); b && b->is_active_and_enabled()) {
-            if (!b->interactable)
+            if (!b->interactable) {
                 state_tint = kDisabledTint;
-            else if (in.pointer_held && e.layout.hit(in.pointer))
+            } else if (in.pointer_held && e.layout.hit(in.pointer)) {
                 state_tint = kPressedTint;
+                pressed = true;
+            }
         }
 
         if (auto* img = o.get_component<engine::Image>(); img && ui.is_visible(*img)) {
@@ -107,11 +149,25 @@ void UiPass::draw(engine::Engine& engine, GlRenderer& gl) {
             if (fill > 0.0f) {
                 engine::UiRect part = r;
                 part.max.x = r.min.x + r.size().x * fill;
-                gl.draw_quad(to_drawable(e.layout, part), tinted(to_rgba(img->color), state_tint));
+                const UiImage* picture = nullptr;
+                Rgba tint = state_tint;
+                if (pressed && !img->sprite.empty()) {
+                    pressed_name_.assign(img->sprite).append(kPressedSuffix);
+                    if ((picture = images_.find(pressed_name_))) tint = {1, 1, 1, 1};  // the picture shows the press
+                }
+                if (!picture) picture = images_.find(img->sprite);
+                if (picture)
+                    draw_picture(*picture, e.layout, part, fill, tinted(to_rgba(img->color), tint), gl);
+                else
+                    gl.draw_quad(to_drawable(e.layout, part), tinted(to_rgba(img->color), tint));
             }
         }
-        if (auto* raw = o.get_component<engine::RawImage>(); raw && ui.is_visible(*raw))
-            gl.draw_quad(to_drawable(e.layout, r), tinted(to_rgba(raw->color), state_tint));
+        if (auto* raw = o.get_component<engine::RawImage>(); raw && ui.is_visible(*raw)) {
+            if (const UiImage* picture = images_.find(raw->texture.name))
+                draw_picture(*picture, e.layout, r, 1.0f, tinted(to_rgba(raw->color), state_tint), gl);
+            else
+                gl.draw_quad(to_drawable(e.layout, r), tinted(to_rgba(raw->color), state_tint));
+        }
         if (auto* bar = o.get_component<engine::Scrollbar>(); bar && ui.is_visible(*bar)) {
             if (!o.get_component<engine::Image>()) gl.draw_quad(to_drawable(e.layout, r), kScrollbarTrack);
             engine::UiRect handle = r;

@@ -1,6 +1,8 @@
 #pragma once
 // The 2D pass: draws the engine's UI model (images, raw images, scrollbars, labels; a button
-// looks like the image on its object) over the 3D view, in the UiSystem's draw order.
+// looks like the image on its object) over the 3D view, in the UiSystem's draw order. Sprites and
+// raw-image textures are pictures of UiImages; a held button whose sprite has a "_pressed"
+// variant shows that one. Light labels get a soft dark shadow so that they read on any ground.
 //
 // Scale: scenes lay their UI out in the engine's screen pixels for a screen about
 // UiSystem::kDefaultScreenHeight tall. The window tells the UiSystem a screen of that height
@@ -12,6 +14,7 @@
 
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/text_cache.h"
+#include "desktop/window/ui_images.h"
 #include "engine/math/math.h"
 #include "engine/ui/ui_system.h"
 
@@ -27,7 +30,7 @@ float ui_scale_for(int drawable_height);
 
 class UiPass {
 public:
-    explicit UiPass(TextCache& texts) : texts_(texts) {}
+    UiPass(TextCache& texts, UiImages& images) : texts_(texts), images_(images) {}
 
     // Before the frame: tells the UiSystem the screen size and finds whether the pointer is over
     // an element that takes it (then a press does not reach the 3D scene).
@@ -47,6 +50,8 @@ public:
 
 private:
     TextCache& texts_;
+    UiImages& images_;
+    std::string pressed_name_;  // reused
     std::vector<engine::UiSystem::Element> elements_;  // reused every frame
     float scale_ = 1.0f;
     bool pointer_over_ui_ = false;
@@ -62,6 +67,9 @@ private:
 
     std::array<engine::Vec2, 4> to_drawable(const engine::UiLayout& layout, const engine::UiRect& r) const;
     void draw_text(const engine::Text& text, const engine::UiLayout& layout, GlRenderer& gl);
+    // A picture over `r` (its corners kept when it is a frame), `u_max` of its width shown.
+    void draw_picture(const UiImage& image, const engine::UiLayout& layout, const engine::UiRect& r, float u_max,
+                      Rgba colour, GlRenderer& gl) const;
 };
 
 }  // namespace desktop

@@ -24,13 +24,14 @@
 #include "desktop/window/screenshot.h"
 #include "desktop/window/sound_probe.h"
 #include "desktop/window/text_cache.h"
+#include "desktop/window/ui_images.h"
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/script/script_runner.h"
 #include "engine/prefs/store_notice.h"
+#include "engine/script/script_runner.h"
 #include "engine/ui/ui_system.h"
 #include "engine/vehicle/autopilot.h"
 #include "game/game_types.h"
@@ -46,6 +47,7 @@ constexpr const char* kFirstScene = "Splash";
 constexpr const char* kWindowTitle = "Hauler";
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+constexpr const char* kUiArtFolder = "ui";  // under the assets folder
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A long stall (a breakpoint, a dragged window) must not become one huge physics leap.
 constexpr float kMaxFrameSeconds = 0.1f;
@@ -486,7 +488,8 @@ int WindowApp::run() {
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
     DebugPass debug_pass;
-    UiPass ui_pass(texts);
+    UiImages images(options_.assets + "/" + kUiArtFolder);
+    UiPass ui_pass(texts, images);
     Passes passes{gl, texts, scene_pass, debug_pass, ui_pass};
     passes_ = &passes;
 
@@ -518,7 +521,8 @@ int WindowApp::run() {
     engine::Engine engine(cfg);
     if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
     // Before the first scene: the advert adapters find their SDKs when they are created.
-    sdk::test::TestAdverts& ads = sdk::test::install_test_platform(engine, /*lock_step=*/!options_.script.empty());
+    // A script's adverts answer in lock-step, as headless, so that it plays the same in both.
+    sdk::test::TestAdverts& ads = sdk::test::install_test_platform(engine, !options_.script.empty());
     AdvertPass advert_pass(texts, ads);
     adverts_ = &advert_pass;
     struct Unhook {
@@ -556,9 +560,12 @@ int WindowApp::run() {
         runner.set_autopilot = [&engine](bool on) { engine::set_autopilot(engine, on); };
         sdk::test::add_ad_commands(runner, ads);
         runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
-        runner.screenshot = [this, &engine](const std::string& path, std::string& err) {
-            return capture(engine, path, err);
-        };
+        runner.add_command("screenshot", [this, &engine](std::string_view rest) -> std::string {
+            const std::string path(rest);
+            if (path.empty() || path.find_first_not_of(' ') == std::string::npos) return "usage: screenshot FILE";
+            std::string error;
+            return capture(engine, path, error) ? std::string() : "screenshot: " + error;
+        });
         status = runner.run_file(options_.script);
     }
     run_frames(engine, fixed_dt);

@@ -384,11 +384,6 @@ void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
     } else if (cmd == "offline") {
         need(rest == "on" || rest == "off", "offline on|off");
         engine_.app().set_online(rest == "off");
-    } else if (cmd == "screenshot") {
-        need(!trim(rest).empty(), "screenshot FILE");
-        if (!screenshot) throw ScriptError{"screenshot needs the window (this run has none)"};
-        std::string error;
-        if (!screenshot(std::string(trim(rest)), error)) throw ScriptError{"screenshot: " + error};
     } else if (cmd == "focus") {
         need(rest == "lost" || rest == "regained", "focus lost|regained");
         engine_.set_focus(rest == "regained");

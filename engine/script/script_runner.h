@@ -14,8 +14,6 @@
 //   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
 //   expect TARGET VALUE              expect-near TARGET VALUE TOL
 //   expect-scene NAME                expect-log TEXT
-//   screenshot FILE                  (a PNG of the window after the current frame; the window only:
-//                                     headless it is a script error)
 //   expect-url URL                   (the last address the URL opener was given, headless)
 //   expect-clipboard TEXT            (the clipboard's text; \n stands for a line break)
 //   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
@@ -23,7 +21,9 @@
 //   clock-advance HOURS              (the UTC clock only; frame and game time stay)
 //
 // Layers above the engine add commands of their own with add_command (the test adverts add
-// ad-fill, ad-error, ad-latency, ad-viewer and ad-duration; see sdk/test_ads/ad_commands.h).
+// ad-fill, ad-error, ad-latency, ad-viewer and ad-duration; see sdk/test_ads/ad_commands.h; the
+// window adds `screenshot FILE`, a PNG of the window after the current frame, which a headless
+// run refuses as a script error).
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
 // TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
@@ -59,9 +59,6 @@ public:
     // One frame of the front end at the runner's frame time; empty: the engine's frame alone.
     // The window puts its whole frame here (input, frame, drawing, swap).
     std::function<void()> run_frame;
-    // Saves what the window shows after the current frame as a PNG; false with `error` set on
-    // failure. Empty without a window.
-    std::function<bool(const std::string& path, std::string& error)> screenshot;
 
     int run_file(const std::string& path);
     int run_text(const std::string& text, const std::string& file_name);

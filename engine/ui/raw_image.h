@@ -1,5 +1,6 @@
 #pragma once
-// RawImage: a texture drawn over the element's rectangle, tinted by `color`. It stops the
+// RawImage: a texture drawn over the element's rectangle, tinted by `color` (the desktop draws
+// interface art from assets/ui/NAME.png). It stops the
 // pointer unless raycast_target is off.
 #include "engine/core/component.h"
 #include "engine/math/math.h"

@@ -1,9 +1,11 @@
 #include "engine/vehicle/minimap.h"
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/scene/field_extras.h"
 #include "engine/scene/registry.h"
 
 namespace engine {
@@ -13,6 +15,8 @@ void Minimap_Component::describe(TypeInfo<Minimap_Component>& t) {
         .field("checkpoint_tag", &Minimap_Component::checkpoint_tag)
         .field("park_place_tag", &Minimap_Component::park_place_tag);
 }
+
+void Minimap_Road::describe(TypeInfo<Minimap_Road>& t) { t.field("size", &Minimap_Road::size); }
 
 void Minimap_Component::set_target(GameObject* obj) { target = obj ? obj->handle() : ObjectHandle(); }
 
@@ -26,8 +30,19 @@ void Minimap_Component::refresh() {
     }
     // The buffer keeps its capacity: a steady frame allocates nothing here.
     view_.markers.clear();
+    view_.roads.clear();
     engine().for_each_object([this](GameObject& o) {
         if (!o.active_in_hierarchy()) return;
+        if (auto* road = o.get_component<Minimap_Road>(); road && road->enabled()) {
+            Vec3 f = o.transform().forward();
+            f.y = 0.0f;
+            const float flat = glm::length(f);
+            if (flat > 1e-4f) {
+                const Vec3 half = f * (0.5f * road->size.y / flat);
+                const Vec3 c = o.transform().position();
+                view_.roads.push_back({c - half, c + half, road->size.x});
+            }
+        }
         if (o.tag() == checkpoint_tag)
             view_.markers.push_back({MinimapMarker::Kind::CheckPoint, o.transform().position()});
         else if (o.tag() == park_place_tag)

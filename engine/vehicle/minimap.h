@@ -1,7 +1,8 @@
 #pragma once
 // Minimap_Component: the top-down view model of the minimap. It follows a target object (the
 // player's truck, set by the level through set_target or the `target` field) and lists the active
-// objects that carry the two marker tags. The desktop build draws view(); the model holds no
+// objects that carry the two marker tags, and the road: every active Minimap_Road (a straight
+// piece of road that the scene marks as such). The desktop build draws view(); the model holds no
 // pixels. Refreshed in every frame step; refresh() brings it up to date on demand.
 #include <string>
 #include <vector>
@@ -22,11 +23,27 @@ struct MinimapMarker {
     Vec3 position{0.0f};  // world space
 };
 
+// A straight piece of road in world space, from `from` to `to`, `width` metres across.
+struct MinimapRoad {
+    Vec3 from{0.0f}, to{0.0f};
+    float width = 0.0f;
+};
+
 struct MinimapView {
     bool has_target = false;
     Vec3 target_position{0.0f};     // world space
     float target_heading_deg = 0;   // yaw of the target's forward axis, [0, 360), 0 = +Z, 90 = +X
     std::vector<MinimapMarker> markers;
+    std::vector<MinimapRoad> roads;
+};
+
+// Minimap_Road: marks its object as a straight piece of road for the minimap: `size` is its width
+// across and length along the object's forward axis, in metres, centred on the object.
+class Minimap_Road : public Component {
+public:
+    Vec2 size{0.0f};
+
+    static void describe(TypeInfo<Minimap_Road>& t);
 };
 
 class Minimap_Component : public Component {

@@ -7,6 +7,7 @@
 #include "game/ui/mouse_drag_rotation.h"
 #include "game/ui/rotate_image.h"
 #include "game/ui/scale_animation.h"
+#include "game/ui/switch_look.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void register_widget_types(engine::Registry& r) {
     r.add<Image_Open_Close>("Image_Open_Close");
     r.add<BTScale>("BTScale");
     r.add<Mouse_Drag_Rotation>("Mouse_Drag_Rotation");
+    r.add<Switch_Look>("Switch_Look");
 }
 
 }  // namespace game

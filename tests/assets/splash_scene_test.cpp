@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -17,12 +18,13 @@
 #include "game/menu/fortune_wheel_manager.h"
 #include "game/menu/splash.h"
 #include "game/progress/keys.h"
+#include "tools/wheel_layout.h"
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kSectors = 12;
-constexpr float kSectorDegrees = 30.0f;
+constexpr int kSectors = wheel_layout::kSectors;
+constexpr float kSectorDegrees = static_cast<float>(wheel_layout::kSectorDegrees);
 constexpr const char* kCircle = "Wheel_Can/Wheel/Circle";
 
 class SplashSceneTest : public ::testing::Test {
@@ -37,30 +39,31 @@ protected:
     }
     void seconds(float s) { frames(static_cast<int>(std::ceil(s / kFrameSeconds))); }
 
-    // The prize label nearest the fixed pointer at the top of the wheel, as drawn on the screen.
+    // The prize of the painted sector nearest the fixed pointer at the top of the wheel, as drawn on
+    // the screen: each sector's middle is taken from the picture's layout, carried through the
+    // disc's own screen transform, and the prize is the one the art generator paints there.
     std::string prize_under_pointer() {
         engine::GameObject* circle = eng.find_path(kCircle);
-        const auto* wheel_rect = circle->get_component<engine::RectTransform>();
-        const auto wheel = wheel_rect->screen_corners();
-        const engine::Vec2 centre = (wheel[0] + wheel[2]) * 0.5f;
+        const auto* image = circle->get_component<engine::Image>();
+        EXPECT_TRUE(image && image->sprite == "wheel_disc") << "the disc shows the wheel picture";
+        const auto c = circle->get_component<engine::RectTransform>()->screen_corners();
+        // Picture coordinates (0..1 from the top-left) to the screen.
+        auto on_screen = [&](float u, float v) { return c[0] + (c[1] - c[0]) * u + (c[3] - c[0]) * v; };
+        const engine::Vec2 centre = on_screen(0.5f, 0.5f);
         std::string best;
         float best_y = std::numeric_limits<float>::max();
         float best_x = 0.0f;
         for (int k = 0; k < kSectors; ++k) {
-            auto* label = circle->find_child("Sector_" + std::to_string(k) + "/Prize");
-            if (!label) {
-                ADD_FAILURE() << "sector " << k << " has no prize label";
-                continue;
-            }
-            const auto c = label->get_component<engine::RectTransform>()->screen_corners();
-            const engine::Vec2 mid = (c[0] + c[2]) * 0.5f;
+            // Counter-clockwise from the top in the picture, whose y runs down.
+            const float a = static_cast<float>(wheel_layout::sector_centre_ccw_deg(k)) * 3.14159265f / 180.0f;
+            const engine::Vec2 mid = on_screen(0.5f - 0.35f * std::sin(a), 0.5f - 0.35f * std::cos(a));
             if (mid.y < best_y) {
                 best_y = mid.y;
                 best_x = mid.x;
-                best = label->get_component<engine::Text>()->text;
+                best = std::to_string(game::wheel_prize(wheel_layout::sector_stop_angle(k)));
             }
         }
-        EXPECT_NEAR(best_x, centre.x, 1.0f) << "the topmost label must stand right under the pointer";
+        EXPECT_NEAR(best_x, centre.x, 1.0f) << "the topmost sector must stand right under the pointer";
         return best;
     }
 

@@ -34,3 +34,34 @@ TEST(MinimapPoint, AheadIsUpRightIsRightAndFarPointsSitOnTheRim) {
 }
 
 }  // namespace
+
+namespace {
+
+// Road pieces are cut where they leave the round map.
+TEST(MinimapClip, SegmentsAreCutAtTheRimAndOnesOutsideAreDropped) {
+    struct Case {
+        const char* what;
+        glm::vec2 a, b;
+        bool kept;
+        glm::vec2 ea, eb;
+    };
+    const Case cases[] = {
+        {"inside", {-1, 0}, {1, 0}, true, {-1, 0}, {1, 0}},
+        {"through", {-20, 0}, {20, 0}, true, {-10, 0}, {10, 0}},
+        {"one end out", {0, 0}, {0, -30}, true, {0, 0}, {0, -10}},
+        {"outside", {-20, 15}, {20, 15}, false, {}, {}},
+        {"pointing away", {12, 0}, {30, 0}, false, {}, {}},
+        {"a point inside", {3, 3}, {3, 3}, true, {3, 3}, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        glm::vec2 a = c.a, b = c.b;
+        ASSERT_EQ(desktop::clip_to_disc(a, b, 10.0f), c.kept) << c.what;
+        if (!c.kept) continue;
+        EXPECT_NEAR(a.x, c.ea.x, 1e-4f) << c.what;
+        EXPECT_NEAR(a.y, c.ea.y, 1e-4f) << c.what;
+        EXPECT_NEAR(b.x, c.eb.x, 1e-4f) << c.what;
+        EXPECT_NEAR(b.y, c.eb.y, 1e-4f) << c.what;
+    }
+}
+
+}  // namespace

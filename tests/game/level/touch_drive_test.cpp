@@ -3,11 +3,13 @@
 // pointer into the truck's input; the back key pauses and resumes through the same model.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -25,7 +27,11 @@ constexpr const char* kControls = "HUD/Touch_Controls";
 
 class TouchLevel : public ::testing::Test {
 protected:
-    void SetUp() override { game::register_game_types(); }
+    void SetUp() override {
+        game::register_game_types();
+        Log::global().add_sink(log);
+    }
+    void TearDown() override { Log::global().remove_sink(log.get()); }
 
     void open_level(int control_type) {
         auto& p = eng.prefs();
@@ -34,7 +40,7 @@ protected:
         p.set_int(keys::LVL_NO, 1);
         p.set_int(keys::MODE_TYPE, 2);
         p.set_int(keys::CONTROL_NO, control_type);
-        ASSERT_TRUE(eng.load_scene_now("PlayArea"));
+        ASSERT_TRUE(eng.load_scene_now("PlayArea")) << (log->lines().empty() ? "" : log->lines().back());
         frames(2);
     }
     void frames(int n) {
@@ -81,6 +87,7 @@ protected:
     }
     const VehicleInput& wanted() { return eng.find_one<game::Touch_Drive>()->wanted(); }
 
+    std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
     Engine eng;
 };
 
