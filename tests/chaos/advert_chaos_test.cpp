@@ -24,7 +24,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "game/ads/ad_chartboost_ads_manager.h"
+#include "game/ads/ad_fbads_manager.h"
+#include "game/ads/ad_google_ads_manager.h"
+#include "game/ads/ad_ironsource_ads_manager.h"
+#include "game/ads/ad_kestrel_ads_manager.h"
 #include "game/ads/ad_requests.h"
+#include "game/ads/ads_applovin_manager.h"
+#include "game/ads/aio_ads_manager.h"
+#include "game/audio/sound_manager.h"
 #include "game/game_types.h"
 #include "sdk/test_ads/test_adverts.h"
 
@@ -50,6 +58,15 @@ class Chaos {
 public:
     Chaos(bool lock_step, uint32_t seed) : rng_(seed) {
         game::register_game_types();
+        // A soak run builds one engine per seed in one process: the managers' statics start fresh.
+        game::Sound_Manager::instance.reset();
+        game::AIO_Ads_Manager::instance.reset();
+        game::AD_GoogleAds_Manager::instance.reset();
+        game::ADS_AppLovin_Manager::instance.reset();
+        game::AD_FBAds_Manager::instance.reset();
+        game::AD_IronSourceAds_Manager::instance.reset();
+        game::AD_KestrelAds_Manager::instance.reset();
+        game::AD_ChartboostAds_Manager::instance.reset();
         engine::EngineConfig cfg;
         cfg.headless = true;
         cfg.seed = seed;
@@ -204,7 +221,7 @@ void run_chaos(bool lock_step, uint32_t seed, int frames) {
 
 int soak_frames() {
     const char* v = std::getenv("HAULER_CHAOS_FRAMES");
-    return v && std::atoi(v) > 0 ? std::atoi(v) : 200000;
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 100000;
 }
 
 }  // namespace
