@@ -120,8 +120,8 @@ void main() {
     // A highlight of power 48 by squaring: cheaper than pow on a software rasteriser.
     float h = max(dot(n, normalize(l + v)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
-    float spec = h16 * h16 * h16 * 0.25;
-    vec3 colour = albedo.rgb * (ambient + u_sun_colour * lit) + u_sun_colour * spec * lit + u_emissive;
+    float highlight = h16 * h16 * h16 * 0.25;
+    vec3 colour = albedo.rgb * (ambient + u_sun_colour * lit) + u_sun_colour * highlight * lit + u_emissive;
     float fog = clamp((dist - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     colour = mix(colour, u_fog_colour, fog * fog * (3.0 - 2.0 * fog));
     o_colour = vec4(encode(colour), albedo.a);
