@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_files.h"
 #include "menu_ads_scene.h"
 #include "scene_json.h"
 #include "truck_shapes.h"
@@ -1075,16 +1076,7 @@ bool differs(const std::filesystem::path& file, const Json& j) {
 int main(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0) {
-            check = true;
-        } else if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
-            root = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: gen_menu_scene [--root DIR] [--check]\n");
-            return 2;
-        }
-    }
+    if (!asset_files::parse_args(argc, argv, "gen_menu_scene", root, check)) return 2;
     try {
         const auto scene_file = root / kSceneFile;
         const auto materials_file = root / kMaterialsFile;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/menu/fortune_wheel_manager.h"
+#include "asset_files.h"
 #include "scene_json.h"
 #include "wheel_layout.h"
 
@@ -708,16 +709,7 @@ std::vector<unsigned char> decoded_png_file(const std::filesystem::path& file) {
 int run(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0) {
-            check = true;
-        } else if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
-            root = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: gen_ui_art [--root DIR] [--check]\n");
-            return 2;
-        }
-    }
+    if (!asset_files::parse_args(argc, argv, "gen_ui_art", root, check)) return 2;
     try {
         bool stale = false;
         const auto folder = root / kFolder;
