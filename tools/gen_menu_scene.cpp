@@ -1063,14 +1063,6 @@ Json merged_materials(Json lib) {
     return lib;
 }
 
-bool differs(const std::filesystem::path& file, const Json& j) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str() != sj::to_text(j);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1082,24 +1074,9 @@ int main(int argc, char** argv) {
         const auto materials_file = root / kMaterialsFile;
         const Json materials = merged_materials(read_json_or_empty(materials_file));
         const Json scene = build_scene(paint_colours(materials)).json();
-        if (check) {
-            bool stale = false;
-            const std::array<std::pair<std::filesystem::path, const Json*>, 2> outputs = {
-                {{scene_file, &scene}, {materials_file, &materials}}};
-            for (const auto& [file, j] : outputs)
-                if (differs(file, *j)) {
-                    std::fprintf(stderr, "%s is out of date: run gen_menu_scene\n", file.string().c_str());
-                    stale = true;
-                }
-            return stale ? 1 : 0;
-        }
-        const bool wrote_scene = sj::write_json_file(scene_file, scene);
-        const bool wrote_materials = sj::write_json_file(materials_file, materials);
-        std::printf("%s %s\n%s %s\n", scene_file.string().c_str(), wrote_scene ? "written" : "unchanged",
-                    materials_file.string().c_str(), wrote_materials ? "written" : "unchanged");
+        return sj::write_or_check({{scene_file, scene}, {materials_file, materials}}, check, "gen_menu_scene") ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_menu_scene: %s\n", e.what());
         return 1;
     }
-    return 0;
 }
