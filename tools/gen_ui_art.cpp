@@ -731,24 +731,12 @@ int run(int argc, char** argv) {
             if (!out) throw std::runtime_error("cannot write " + file.string());
             std::printf("%s written\n", file.string().c_str());
         }
-        const auto sprites = root / kSpritesFile;
-        const sj::Json j = sprites_json();
-        if (check) {
-            std::ifstream in(sprites, std::ios::binary);
-            std::stringstream ss;
-            if (in) ss << in.rdbuf();
-            if (!in || ss.str() != sj::to_text(j)) {
-                std::fprintf(stderr, "%s is out of date: run gen_ui_art\n", sprites.string().c_str());
-                stale = true;
-            }
-            return stale ? 1 : 0;
-        }
-        if (sj::write_json_file(sprites, j)) std::printf("%s written\n", sprites.string().c_str());
+        if (sj::write_or_check({{root / kSpritesFile, sprites_json()}}, check, "gen_ui_art")) stale = true;
+        return stale ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_ui_art: %s\n", e.what());
         return 1;
     }
-    return 0;
 }
 
 int main(int argc, char** argv) {
