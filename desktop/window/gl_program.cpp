@@ -27,10 +27,11 @@ GLuint compile(GLenum type, const char* prefix, const char* body, std::string& e
 
 }  // namespace
 
-GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error, const char* vertex_prefix) {
+GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error, const char* vertex_prefix,
+                    const char* fragment_prefix) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertex_prefix, vertex_body, error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, "", fragment_body, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_prefix, fragment_body, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -8,8 +8,9 @@
 namespace desktop {
 
 // Compiles and links a vertex and fragment shader; 0 with `error` set on failure. A vertex
-// prefix (declarations several programs share) goes before the vertex body.
+// prefix (declarations several programs share) goes before the vertex body, a fragment prefix
+// (the defines that pick a variant) before the fragment body.
 GLuint link_program(const char* vertex_body, const char* fragment_body, std::string& error,
-                    const char* vertex_prefix = "");
+                    const char* vertex_prefix = "", const char* fragment_prefix = "");
 
 }  // namespace desktop

@@ -86,23 +86,27 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &msaa_fbo_);
     glDeleteRenderbuffers(1, &msaa_colour_);
     glDeleteRenderbuffers(1, &msaa_depth_);
-    for (GLuint p : {lit_program_, shadow_program_, sky_program_, line_program_}) glDeleteProgram(p);
+    for (GLuint p : lit_programs_) glDeleteProgram(p);
+    for (GLuint p : {shadow_program_, sky_program_, line_program_}) glDeleteProgram(p);
 }
 
 bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     assets_dir_ = assets_dir;
     textures_ = std::make_unique<TextureCache>(assets_dir + "/textures");
-    lit_program_ = link_program(shaders::kLitVertex, shaders::kLitFragment, error, shaders::kMeshInputs);
-    shadow_program_ =
-        lit_program_ ? link_program(shaders::kShadowVertex, shaders::kShadowFragment, error, shaders::kMeshInputs) : 0;
+    for (size_t v = 0; v < kLitVariants; ++v) {
+        lit_programs_[v] = link_program(shaders::kLitVertex, shaders::kLitFragment, error, shaders::kMeshInputs,
+                                        shaders::kLitVariantDefines[v]);
+        if (!lit_programs_[v]) return false;
+        auto u = [program = lit_programs_[v]](const char* name) { return glGetUniformLocation(program, name); };
+        lit_[v] = {u("u_view_proj"),  u("u_light_vp"),   u("u_uv_scale"),    u("u_scroll"),
+                   u("u_albedo"),     u("u_normal_map"), u("u_shadow"),      u("u_shadow_on"),
+                   u("u_eye"),        u("u_sun_dir"),    u("u_sun_colour"),  u("u_sky_colour"),
+                   u("u_ground_colour"), u("u_fog_colour"), u("u_fog_range"), u("u_emissive")};
+    }
+    shadow_program_ = link_program(shaders::kShadowVertex, shaders::kShadowFragment, error, shaders::kMeshInputs);
     sky_program_ = shadow_program_ ? link_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     line_program_ = sky_program_ ? link_program(shaders::kLineVertex, shaders::kLineFragment, error) : 0;
     if (!line_program_) return false;
-    auto u = [this](const char* name) { return glGetUniformLocation(lit_program_, name); };
-    lit_ = {u("u_view_proj"),     u("u_light_vp"),    u("u_uv_scale"),     u("u_scroll"),        u("u_albedo"),
-            u("u_normal_map"),    u("u_shadow"),      u("u_has_normal_map"), u("u_has_albedo"),  u("u_shadow_on"),
-            u("u_eye"),           u("u_sun_dir"),     u("u_sun_colour"),   u("u_sky_colour"),    u("u_ground_colour"),
-            u("u_fog_colour"),    u("u_fog_range"),   u("u_emissive")};
     shadow_light_vp_ = glGetUniformLocation(shadow_program_, "u_light_vp");
     sky_inverse_ = glGetUniformLocation(sky_program_, "u_inverse_view_proj");
     sky_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
@@ -293,18 +297,40 @@ void SceneRenderer::ensure_target() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
 }
 
-void SceneRenderer::set_surface(const Surface& s) const {
+void SceneRenderer::set_surface(const Surface& s) {
+    const size_t variant = (s.albedo ? 1u : 0u) | (s.normal_map ? 2u : 0u);
+    if (variant != lit_in_use_) {
+        glUseProgram(lit_programs_[variant]);
+        lit_in_use_ = variant;
+    }
+    const LitUniforms& lit = lit_[variant];
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.albedo ? s.albedo : white_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.normal_map ? s.normal_map : white_);
-    glUniform1i(lit_.has_albedo, s.albedo ? 1 : 0);
-    glUniform1i(lit_.has_normal_map, s.normal_map ? 1 : 0);
-    glUniform1f(lit_.uv_scale, s.uv_scale);
+    glUniform1f(lit.uv_scale, s.uv_scale);
     const engine::Vec2 offset = glm::fract(s.scroll * view_.seconds);
-    glUniform2f(lit_.scroll, offset.x, offset.y);
+    glUniform2f(lit.scroll, offset.x, offset.y);
     const engine::Vec3 e = to_linear(s.emissive);
-    glUniform3f(lit_.emissive, e.x, e.y, e.z);
+    glUniform3f(lit.emissive, e.x, e.y, e.z);
+}
+
+void SceneRenderer::set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp) const {
+    const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_.view_projection));
+    glUniformMatrix4fv(u.light_vp, 1, GL_FALSE, glm::value_ptr(light_vp));
+    glUniform1i(u.albedo, 0);
+    glUniform1i(u.normal_map, 1);
+    glUniform1i(u.shadow, 2);
+    glUniform1i(u.shadow_on, 1);
+    glUniform3f(u.eye, view_.eye.x, view_.eye.y, view_.eye.z);
+    glUniform3f(u.sun_dir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(u.sun_colour, kSunColour.x, kSunColour.y, kSunColour.z);
+    const engine::Vec3 sky = zenith * kSkyAmbient;
+    glUniform3f(u.sky_colour, sky.x, sky.y, sky.z);
+    glUniform3f(u.ground_colour, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
+    glUniform3f(u.fog_colour, horizon.x, horizon.y, horizon.z);
+    glUniform2f(u.fog_range, kFogStartShare * view_.far, kFogEndShare * view_.far);
 }
 
 // Batches (runs of one mesh and surface) go nearest first, so that the depth test rejects the
@@ -413,21 +439,11 @@ void SceneRenderer::end() {
     const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
 
     // ---- lit surfaces ----
-    glUseProgram(lit_program_);
-    glUniformMatrix4fv(lit_.view_proj, 1, GL_FALSE, glm::value_ptr(view_.view_projection));
-    glUniformMatrix4fv(lit_.light_vp, 1, GL_FALSE, glm::value_ptr(fit.view_projection));
-    glUniform1i(lit_.albedo, 0);
-    glUniform1i(lit_.normal_map, 1);
-    glUniform1i(lit_.shadow, 2);
-    glUniform1i(lit_.shadow_on, 1);
-    glUniform3f(lit_.eye, view_.eye.x, view_.eye.y, view_.eye.z);
-    glUniform3f(lit_.sun_dir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(lit_.sun_colour, kSunColour.x, kSunColour.y, kSunColour.z);
-    const engine::Vec3 sky = zenith * kSkyAmbient;
-    glUniform3f(lit_.sky_colour, sky.x, sky.y, sky.z);
-    glUniform3f(lit_.ground_colour, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
-    glUniform3f(lit_.fog_colour, horizon.x, horizon.y, horizon.z);
-    glUniform2f(lit_.fog_range, kFogStartShare * view_.far, kFogEndShare * view_.far);
+    for (size_t v = 0; v < kLitVariants; ++v) {
+        glUseProgram(lit_programs_[v]);
+        set_frame_uniforms(lit_[v], fit.view_projection);
+    }
+    lit_in_use_ = kLitVariants - 1;
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
 
@@ -457,7 +473,7 @@ void SceneRenderer::end() {
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);
-    glUseProgram(lit_program_);
+    lit_in_use_ = kLitVariants;  // the sky's program is bound
 
     visible_.clear();
     for (const auto& q : translucent_)

@@ -118,7 +118,7 @@ private:
         engine::Vec4 colour;
     };
     struct LitUniforms {
-        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, has_normal_map, has_albedo, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
+        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
     };
 
     std::string assets_dir_;
@@ -133,8 +133,12 @@ private:
     };
     std::unordered_map<const engine::Material*, KeptSurface> surfaces_;
 
-    GLuint lit_program_ = 0, shadow_program_ = 0, sky_program_ = 0, line_program_ = 0;
-    LitUniforms lit_{};
+    // The lit program by variant: bit 0 a base colour texture, bit 1 a normal map.
+    static constexpr size_t kLitVariants = 4;
+    std::array<GLuint, kLitVariants> lit_programs_{};
+    std::array<LitUniforms, kLitVariants> lit_{};
+    size_t lit_in_use_ = kLitVariants;  // none bound
+    GLuint shadow_program_ = 0, sky_program_ = 0, line_program_ = 0;
     GLint shadow_light_vp_ = -1, sky_inverse_ = -1, sky_zenith_ = -1, sky_horizon_ = -1, sky_sun_ = -1;
     GLint line_view_proj_ = -1, line_colour_ = -1;
     GLuint empty_vao_ = 0, line_vao_ = 0, line_vbo_ = 0;
@@ -165,7 +169,8 @@ private:
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
     void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
-    void set_surface(const Surface& s) const;
+    void set_surface(const Surface& s);
+    void set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp) const;
 };
 
 }  // namespace desktop

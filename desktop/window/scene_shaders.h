@@ -51,6 +51,11 @@ void main() {
 }
 )";
 
+// The lit surface comes in variants by these defines rather than by uniform switches: a software
+// rasteriser runs both sides of a branch for every fragment, texture reads included.
+inline constexpr const char* kLitVariantDefines[4] = {"", "#define HAS_ALBEDO\n", "#define HAS_NORMAL_MAP\n",
+                                                      "#define HAS_ALBEDO\n#define HAS_NORMAL_MAP\n"};
+
 inline constexpr const char* kLitFragment = R"(
 // Linear to sRGB-like output: 1.13 sqrt(c) - 0.13 c follows c^(1/2.2) within a few per cent over
 // the range that matters, for a square root instead of a logarithm and an exponent per channel.
@@ -63,8 +68,6 @@ in vec4 v_light;
 uniform sampler2D u_albedo;
 uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow;
-uniform bool u_has_albedo;
-uniform bool u_has_normal_map;
 uniform bool u_shadow_on;
 uniform vec3 u_eye;
 uniform vec3 u_sun_dir;      // direction the light travels
@@ -89,10 +92,15 @@ float sun_visibility() {
 }
 
 void main() {
-    vec4 albedo = u_has_albedo ? texture(u_albedo, v_uv) * v_colour : v_colour;
+#ifdef HAS_ALBEDO
+    vec4 albedo = texture(u_albedo, v_uv) * v_colour;
+#else
+    vec4 albedo = v_colour;
+#endif
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
-    if (u_has_normal_map) {
+#ifdef HAS_NORMAL_MAP
+    {
         // Tangent frame from screen-space derivatives: no tangents needed in the meshes.
         vec3 dp1 = dFdx(v_world), dp2 = dFdy(v_world);
         vec2 du1 = dFdx(v_uv), du2 = dFdy(v_uv);
@@ -102,6 +110,7 @@ void main() {
         vec3 m = texture(u_normal_map, v_uv).xyz * 2.0 - 1.0;
         n = normalize(mat3(t * scale, b * scale, n) * m);
     }
+#endif
     vec3 to_eye = u_eye - v_world;
     float dist = length(to_eye);
     vec3 v = to_eye / max(dist, 1e-4);

@@ -15,6 +15,7 @@
 // object ends them.
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -105,6 +106,7 @@ private:
     bool start_queued_ = false;
     bool destroyed_ = false;
     bool updatable_ = false;  // started, enabled and active: the frame step's one test
+    bool steps_ = true;       // its type overrides update(); the frame loop visits no others
 };
 
 // Lets engine subsystems (physics, UI) deliver callbacks without making them public to the game.
@@ -113,6 +115,31 @@ struct ComponentAccess {
     static void collision_enter(Component& c, const Collision& col) { c.on_collision_enter(col); }
     static void pointer_down(Component& c, float x, float y) { c.on_pointer_down(x, y); }
     static void set_type_info(Component& c, const TypeInfoBase* t) { c.type_info_ = t; }
+    static void set_steps(Component& c, bool steps) { c.steps_ = steps; }
 };
+
+namespace detail {
+// Names update() from inside a class derived from T, where a protected override is reachable:
+// the member pointer's class is Component's unless T or a base of it overrides the step.
+template <class T>
+struct StepProbe : T {
+    static constexpr bool steps() {
+        if constexpr (requires { &StepProbe::update; })
+            return !std::is_same_v<decltype(&StepProbe::update), void (Component::*)()>;
+        else
+            return true;  // a private override: it steps
+    }
+};
+}  // namespace detail
+
+// Whether components of type T have a frame step of their own. Most data components (renderers,
+// UI rects) have none, and a scene holds many of them: the frame loop leaves them out.
+template <class T>
+constexpr bool steps_every_frame() {
+    if constexpr (std::is_final_v<T>)
+        return true;
+    else
+        return detail::StepProbe<T>::steps();
+}
 
 }  // namespace engine

@@ -109,8 +109,8 @@ void Engine::run_pending_starts() {
 }
 
 void Engine::run_updates() {
-    for (size_t i = 0; i < update_order_.size(); ++i) {
-        Component* c = update_order_[i];
+    for (size_t i = 0; i < step_order_.size(); ++i) {
+        Component* c = step_order_[i];
         if (c->updatable_) c->update();
     }
 }
@@ -136,6 +136,7 @@ void Engine::on_component_attached(GameObject& obj, Component& c) {
     c.id_ = allocate_component_slot(c);
     if (!c.type_info_) c.type_info_ = Registry::global().find(typeid(c));
     update_order_.push_back(&c);
+    if (c.steps_) step_order_.push_back(&c);
     if (obj.active_in_hierarchy_) {
         c.created_ = true;
         c.on_create();
@@ -316,6 +317,7 @@ void Engine::bury_the_dead() {
     if (dead_objects_.empty() && dead_components_.empty()) return;
     std::erase_if(object_order_, [](GameObject* o) { return o->destroy_pending_ && !o->engine().get(o->id()); });
     std::erase_if(update_order_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(step_order_, [](Component* c) { return c->destroyed_; });
     for (auto& p : pending_starts_)
         if (p && p->destroyed_) p = nullptr;
     dead_components_.clear();

@@ -223,6 +223,7 @@ private:
     std::vector<uint32_t> free_components_;
     std::vector<GameObject*> object_order_;     // creation order; destroyed entries removed in step 9
     std::vector<Component*> update_order_;      // creation order; destroyed entries removed in step 9
+    std::vector<Component*> step_order_;        // the same order, only components that step
     std::vector<Component*> pending_starts_;
     std::vector<SlotId> destroy_queue_;
     std::vector<SlotId> component_destroy_queue_;

@@ -144,7 +144,9 @@ namespace engine {
 template <class T, class... Args>
 T& GameObject::add_component(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "add_component needs a Component type");
-    return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    ComponentAccess::set_steps(*c, steps_every_frame<T>());
+    return static_cast<T&>(attach(std::move(c)));
 }
 
 template <class T>

@@ -153,7 +153,12 @@ public:
         auto info = std::make_unique<TypeInfo<T>>();
         info->name = std::move(name);
         info->type = typeid(T);
-        if constexpr (std::is_default_constructible_v<T>) info->factory = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T>)
+            info->factory = [] {
+                auto c = std::make_unique<T>();
+                ComponentAccess::set_steps(*c, steps_every_frame<T>());
+                return c;
+            };
         T::describe(*info);
         by_type_[info->type] = info.get();
         types_.push_back(std::move(info));

@@ -94,8 +94,11 @@ void UiSystem::collect_elements(std::vector<Element>& out) {
     roots_.clear();
     for (auto* c : canvases_)
         if (!has_canvas_above(c->object())) roots_.push_back(c);
-    std::stable_sort(roots_.begin(), roots_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    // Stable by sort order, in place: std::stable_sort takes a scratch buffer from the heap on
+    // every call, and this runs several times a frame over a handful of canvases.
+    for (size_t i = 1; i < roots_.size(); ++i)
+        for (size_t k = i; k > 0 && roots_[k]->sort_order < roots_[k - 1]->sort_order; --k)
+            std::swap(roots_[k], roots_[k - 1]);
     const UiLayout screen{screen_rect(), {}};
     for (auto* c : roots_) visit(c->object(), screen, true, out);
 }

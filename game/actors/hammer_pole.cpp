@@ -15,12 +15,15 @@ const engine::Vec3 kOwnX{1.0f, 0.0f, 0.0f};
 
 }  // namespace
 
+// One Routine for the whole level: starting a fresh one every cycle would allocate its frame
+// every 6 seconds, and the loop keeps the same times.
 engine::Routine PhasedMover::Delay_Move() {
-    co_await engine::wait_seconds(kPhaseSeconds);
-    Move = false;
-    co_await engine::wait_seconds(kPhaseSeconds);
-    Move = true;
-    start_routine(Delay_Move());
+    for (;;) {
+        co_await engine::wait_seconds(kPhaseSeconds);
+        Move = false;
+        co_await engine::wait_seconds(kPhaseSeconds);
+        Move = true;
+    }
 }
 
 void Move_Hammer::update() {
