@@ -766,10 +766,10 @@ Json intro_scene() {
     for (const auto& p : kPictures) typing.set(p.field, picture_name(p.field));
     Json pictures = Json::array(), tints = Json::array(), captions = Json::array();
     for (int m = 1; m <= kMissionCount; ++m) {
-        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
-        pictures.push_back(picture_name(spec.target));
-        tints.push_back(sj::color(picture(spec.target).tint));
-        captions.push_back("MISSION " + std::to_string(m) + " - " + spec.scene + "\n" + spec.caption);
+        const auto& mission = kMissions[static_cast<size_t>(m - 1)];
+        pictures.push_back(picture_name(mission.target));
+        tints.push_back(sj::color(picture(mission.target).tint));
+        captions.push_back("MISSION " + std::to_string(m) + " - " + mission.scene + "\n" + mission.caption);
     }
     c.add(typing);
     c.add(Comp("MissionList")

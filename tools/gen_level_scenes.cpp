@@ -1777,24 +1777,9 @@ Json merged_materials(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path root = ".";
+    std::filesystem::path root;
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (a == "--check") {
-            check = true;
-        } else {
-            std::fprintf(stderr, "usage: gen_level_scenes [--root DIR] [--check]\n");
-            return 2;
-        }
-    }
-    if (!std::filesystem::is_directory(root / "assets")) {
-        std::fprintf(stderr, "gen_level_scenes: no assets folder under %s (run from the repository root)\n",
-                     root.string().c_str());
-        return 2;
-    }
+    if (!sj::read_generator_args(argc, argv, "gen_level_scenes", root, check)) return 2;
     try {
         const auto levels = build_levels();
         std::vector<std::pair<std::filesystem::path, Json>> files;
@@ -1807,20 +1792,7 @@ int main(int argc, char** argv) {
             files.push_back({root / ("assets/templates/" + name + ".json"), json});
         files.push_back({root / "assets/materials.json", merged_materials(root / "assets/materials.json")});
 
-        int stale = 0;
-        for (auto& [path, json] : files) {
-            if (check) {
-                std::ifstream in(path, std::ios::binary);
-                std::stringstream ss;
-                if (in) ss << in.rdbuf();
-                if (ss.str() != sj::to_text(json)) {
-                    std::fprintf(stderr, "gen_level_scenes: %s is out of date\n", path.string().c_str());
-                    ++stale;
-                }
-            } else if (sj::write_json_file(path, json)) {
-                std::printf("wrote %s\n", path.string().c_str());
-            }
-        }
+        const int stale = sj::write_or_check(files, check, "gen_level_scenes");
         for (auto& lv : levels) {
             char clearance[32] = "-";
             if (lv.min_hazard_clearance < 1e8) std::snprintf(clearance, sizeof clearance, "%.1f m", lv.min_hazard_clearance);

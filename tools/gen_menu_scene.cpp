@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_files.h"
 #include "menu_ads_scene.h"
 #include "scene_json.h"
 #include "truck_shapes.h"
@@ -1062,52 +1063,20 @@ Json merged_materials(Json lib) {
     return lib;
 }
 
-bool differs(const std::filesystem::path& file, const Json& j) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str() != sj::to_text(j);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0) {
-            check = true;
-        } else if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
-            root = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: gen_menu_scene [--root DIR] [--check]\n");
-            return 2;
-        }
-    }
+    if (!asset_files::parse_args(argc, argv, "gen_menu_scene", root, check)) return 2;
     try {
         const auto scene_file = root / kSceneFile;
         const auto materials_file = root / kMaterialsFile;
         const Json materials = merged_materials(read_json_or_empty(materials_file));
         const Json scene = build_scene(paint_colours(materials)).json();
-        if (check) {
-            bool stale = false;
-            const std::array<std::pair<std::filesystem::path, const Json*>, 2> outputs = {
-                {{scene_file, &scene}, {materials_file, &materials}}};
-            for (const auto& [file, j] : outputs)
-                if (differs(file, *j)) {
-                    std::fprintf(stderr, "%s is out of date: run gen_menu_scene\n", file.string().c_str());
-                    stale = true;
-                }
-            return stale ? 1 : 0;
-        }
-        const bool wrote_scene = sj::write_json_file(scene_file, scene);
-        const bool wrote_materials = sj::write_json_file(materials_file, materials);
-        std::printf("%s %s\n%s %s\n", scene_file.string().c_str(), wrote_scene ? "written" : "unchanged",
-                    materials_file.string().c_str(), wrote_materials ? "written" : "unchanged");
+        return sj::write_or_check({{scene_file, scene}, {materials_file, materials}}, check, "gen_menu_scene") ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_menu_scene: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

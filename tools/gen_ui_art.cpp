@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/menu/fortune_wheel_manager.h"
+#include "asset_files.h"
 #include "scene_json.h"
 #include "wheel_layout.h"
 
@@ -708,16 +709,7 @@ std::vector<unsigned char> decoded_png_file(const std::filesystem::path& file) {
 int run(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0) {
-            check = true;
-        } else if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
-            root = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: gen_ui_art [--root DIR] [--check]\n");
-            return 2;
-        }
-    }
+    if (!asset_files::parse_args(argc, argv, "gen_ui_art", root, check)) return 2;
     try {
         bool stale = false;
         const auto folder = root / kFolder;
@@ -739,24 +731,12 @@ int run(int argc, char** argv) {
             if (!out) throw std::runtime_error("cannot write " + file.string());
             std::printf("%s written\n", file.string().c_str());
         }
-        const auto sprites = root / kSpritesFile;
-        const sj::Json j = sprites_json();
-        if (check) {
-            std::ifstream in(sprites, std::ios::binary);
-            std::stringstream ss;
-            if (in) ss << in.rdbuf();
-            if (!in || ss.str() != sj::to_text(j)) {
-                std::fprintf(stderr, "%s is out of date: run gen_ui_art\n", sprites.string().c_str());
-                stale = true;
-            }
-            return stale ? 1 : 0;
-        }
-        if (sj::write_json_file(sprites, j)) std::printf("%s written\n", sprites.string().c_str());
+        if (sj::write_or_check({{root / kSpritesFile, sprites_json()}}, check, "gen_ui_art")) stale = true;
+        return stale ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_ui_art: %s\n", e.what());
         return 1;
     }
-    return 0;
 }
 
 int main(int argc, char** argv) {

@@ -35,6 +35,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/game_types.h"
 #include "sdk/test_ads/test_adverts.h"
+#include "tests/game/ads/ads_statics.h"
 
 namespace {
 
@@ -60,13 +61,7 @@ public:
         game::register_game_types();
         // A soak run builds one engine per seed in one process: the managers' statics start fresh.
         game::Sound_Manager::instance.reset();
-        game::AIO_Ads_Manager::instance.reset();
-        game::AD_GoogleAds_Manager::instance.reset();
-        game::ADS_AppLovin_Manager::instance.reset();
-        game::AD_FBAds_Manager::instance.reset();
-        game::AD_IronSourceAds_Manager::instance.reset();
-        game::AD_KestrelAds_Manager::instance.reset();
-        game::AD_ChartboostAds_Manager::instance.reset();
+        ads_test::reset_ads_managers();
         engine::EngineConfig cfg;
         cfg.headless = true;
         cfg.seed = seed;

@@ -15,6 +15,7 @@
 #include "game/ads/ads_applovin_manager.h"
 #include "game/ads/aio_ads_manager.h"
 #include "sdk/platform.h"
+#include "tests/game/ads/ads_statics.h"
 #include "tests/game/ads/fake_sdks.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -34,13 +35,7 @@ class AdsFixture : public level_test::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        game::AIO_Ads_Manager::instance.reset();
-        game::AD_GoogleAds_Manager::instance.reset();
-        game::ADS_AppLovin_Manager::instance.reset();
-        game::AD_FBAds_Manager::instance.reset();
-        game::AD_IronSourceAds_Manager::instance.reset();
-        game::AD_KestrelAds_Manager::instance.reset();
-        game::AD_ChartboostAds_Manager::instance.reset();
+        reset_ads_managers();
         fakes = &eng.services().provide(std::make_unique<Fakes>());
         sdk::install_platform(eng, {&fakes->admob, &fakes->applovin, &fakes->audience, &fakes->ironsource,
                                     &fakes->kestrel, &fakes->chartboost, &fakes->android});
