@@ -272,7 +272,7 @@ void Engine::find_all(std::vector<T*>& out) const {
     for (auto* o : object_order_) {
         if (o->is_destroy_pending() || o->is_staged()) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroyed()) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) out.push_back(t);
     }
 }
 
