@@ -385,6 +385,7 @@ void WindowApp::draw(engine::Engine& engine) {
     if (adverts_) p.ui.set_notice_lift(adverts_->banner_height());
     p.ui.draw(engine, p.gl);
     if (adverts_) adverts_->draw(p.gl, ui_scale_for(drawable_h_));
+    p.gl.end_ui();
 }
 
 bool WindowApp::capture(engine::Engine& engine, const std::string& path, std::string& error) {
