@@ -1,6 +1,6 @@
-// Finding components by type: the remembered answers per concrete type must stay dynamic_cast's,
-// for derived types, for an interface that sits at an offset inside the component, and when
-// many types share the lookup table.
+// Finding components by type: the remembered answers per concrete type must stay dynamic_cast's
+// (derived types, an interface at an offset inside the component, many types sharing the lookup
+// table), and a kept scan must follow every object and component that comes or goes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -35,7 +35,7 @@ void add_fillers(GameObject& o, std::integer_sequence<int, N...>) {
     (o.add_component<Filler<N>>(), ...);
 }
 
-TEST(ComponentCast, FindsWhatDynamicCastFindsInObjectOrder) {
+TEST(FindComponents, FindsWhatDynamicCastFindsInObjectOrder) {
     Engine eng;
     auto& a = eng.create_object("a");
     auto& b = eng.create_object("b");
@@ -67,6 +67,40 @@ TEST(ComponentCast, FindsWhatDynamicCastFindsInObjectOrder) {
         eng.find_all(all);
         EXPECT_EQ(all.size(), 4u + 150u);
     }
+}
+
+template <class T>
+std::vector<T*> all_of(const Engine& eng) {
+    std::vector<T*> out;
+    eng.find_all(out);
+    return out;
+}
+
+TEST(FindComponents, KeptScansFollowCreationAndDestruction) {
+    Engine eng;
+    auto& a = eng.create_object("a");
+    auto& first = a.add_component<Base>();
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&first}));
+
+    auto& second = a.add_component<Derived>();
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&first, &second}));
+    EXPECT_EQ(eng.find_one<Derived>(), &second);
+
+    auto& b = eng.create_object("b");
+    auto& third = b.add_component<Base>();
+    EXPECT_EQ(all_of<Base>(eng).size(), 3u);
+
+    // A component is gone from scans once its destruction has run (at the end of the frame).
+    eng.destroy(first);
+    eng.frame(1.0f / 60.0f);
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&second, &third}));
+
+    // An object is gone from scans as soon as it is marked for destruction.
+    eng.destroy(b);
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&second}));
+    eng.frame(1.0f / 60.0f);
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&second}));
+    EXPECT_EQ(eng.find_one<Other>(), nullptr);
 }
 
 }  // namespace
