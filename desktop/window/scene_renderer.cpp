@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -39,6 +40,9 @@ constexpr std::array<float, 2> kCoarserBelowPixels = {40.0f, 12.0f};
 // Anything smaller on screen than this radius in pixels is not drawn: a few fogged pixels at the
 // horizon, but each still costs its triangles' setup.
 constexpr float kSmallestPixels = 1.0f;
+// A model with a "_Far" version switches to it below this screen radius in pixels.
+constexpr const char* kFarModelSuffix = "_Far";
+constexpr float kFarModelBelowPixels = 16.0f;
 // A flat slab (ground, road) shadows nothing but itself: it is left out of the shadow map.
 constexpr float kFlatCasterRatio = 0.05f;
 
@@ -260,6 +264,29 @@ void SceneRenderer::point_instances(const GpuMesh&, size_t byte_offset) const {
 }
 
 const GpuModel* SceneRenderer::model(const std::string& name) {
+    if (auto it = models_.find(name); it != models_.end()) return it->second.get();
+    GpuModel* near = load_model(name);
+    // A coarser version beside it ("<name>_Far", the same parts and materials) is drawn once the
+    // model is small on screen.
+    const std::string far_name = name + kFarModelSuffix;
+    if (near && std::filesystem::exists(assets_dir_ + "/models/" + far_name + ".glb")) {
+        const GpuModel* far = load_model(far_name);
+        bool same_parts = far && far->parts.size() == near->parts.size();
+        for (size_t i = 0; same_parts && i < near->parts.size(); ++i)
+            same_parts = near->parts[i].material_index == far->parts[i].material_index;
+        if (same_parts) {
+            for (size_t i = 0; i < near->parts.size(); ++i) {
+                near->parts[i].mesh.coarser = &far->parts[i].mesh;
+                near->parts[i].mesh.coarser_below = kFarModelBelowPixels;
+            }
+        } else if (far) {
+            engine::log_line(fmt::format("renderer: model \"{}\" does not match the parts of \"{}\"; not used", far_name, name));
+        }
+    }
+    return near;
+}
+
+GpuModel* SceneRenderer::load_model(const std::string& name) {
     if (auto it = models_.find(name); it != models_.end()) return it->second.get();
     std::string error;
     auto data = engine::read_glb_file(assets_dir_ + "/models/" + name + ".glb", error);

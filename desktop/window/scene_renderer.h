@@ -183,6 +183,7 @@ private:
     std::vector<Line> lines_;
     Stats stats_;
 
+    GpuModel* load_model(const std::string& name);  // one file, cached; null when unreadable
     GpuMesh upload(const MeshData& data) const;
     void destroy(GpuMesh& m) const;
     void ensure_target();
