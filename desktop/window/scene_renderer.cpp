@@ -511,25 +511,8 @@ void SceneRenderer::end() {
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glViewport(0, 0, width_, height_);
     glClear(GL_DEPTH_BUFFER_BIT);
-
-    // ---- the sky, first, over the whole picture ----
-    // Without a depth test a triangle that covers whole tiles replaces what a software rasteriser
-    // holds for them and takes its fast path; tested against the depth of every sample after the
-    // opaque surfaces, the same sky cost half of a level's frame.
-    const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
-    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
-    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
-    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
 
     // ---- lit surfaces ----
     // The lit surfaces look the map up in texture space: GL's -1..1 mapped to 0..1.
@@ -556,6 +539,20 @@ void SceneRenderer::end() {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     draw_batches(visible_, false);
+
+    // ---- the sky, where nothing opaque stands ----
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_program_);
+    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
+    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
+    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
+    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    lit_in_use_ = kLitVariants;  // the sky's program is bound
 
     visible_.clear();
     for (const auto& q : translucent_)

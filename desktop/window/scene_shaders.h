@@ -140,9 +140,10 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// A triangle that covers the screen, drawn first under everything else; the sky's colour by the
-// direction of each pixel's ray. The ray is found per corner and interpolated (directions between
-// the corners stay on the screen's plane, so normalising per pixel gives the exact ray).
+// A triangle that covers the screen at the far plane, drawn after the opaque surfaces so that only
+// the pixels they left uncovered are shaded; the sky's colour by the direction of each pixel's ray. The
+// ray is found per corner and interpolated (directions between the corners stay on the screen's
+// plane, so normalising per pixel gives the exact ray).
 inline constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverse_view_proj;
 out vec3 v_ray;
