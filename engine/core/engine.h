@@ -187,11 +187,16 @@ private:
         Component* component = nullptr;
         uint32_t generation = 1;
     };
+    // The wait is copied out of the coroutine frame after each resume, so that finding the due
+    // Routines reads this packed list and not every frame's promise.
     struct RoutineEntry {
         Routine::Handle handle;
         SlotId owner;
         RoutineId id;
         bool dead = false;
+        RoutineWait wait = RoutineWait::None;
+        uint64_t suspend_frame = 0;
+        double wake_time = 0.0;
     };
     struct DelayedCall {
         SlotId component;
@@ -235,6 +240,12 @@ private:
     std::vector<RoutineEntry> new_routines_;    // started during the Routine step; merged after it
     bool in_routine_step_ = false;
     RoutineId next_routine_id_ = 1;
+    // What the Routine steps may find due, kept on the safe side: a step whose kind nobody waits
+    // for, with nothing to tidy, skips the list.
+    double next_seconds_wake_ = std::numeric_limits<double>::infinity();
+    bool next_frame_waits_ = false;
+    bool end_of_frame_waits_ = false;
+    bool routines_to_compact_ = false;
     std::vector<DelayedCall> delayed_calls_;
 
     MainThreadQueue main_queue_;
@@ -254,6 +265,7 @@ private:
     void run_updates();
     void run_routines(RoutineWait kind);
     void resume(RoutineEntry& e);
+    void note_wait(RoutineEntry& e);
     void run_delayed_calls();
     void run_destroys();
     void destroy_now(GameObject& obj);
