@@ -166,6 +166,7 @@ void Animation::bind_tracks() {
     bound_clips_ = clips.size();
     bindings_.clear();
     channels_.clear();
+    segments_.clear();
     clip_channels_.assign(1, 0u);
     for (size_t c = 0; c < clips.size(); ++c) {
         for (size_t t = 0; t < clips[c].tracks.size(); ++t) {
@@ -195,7 +196,7 @@ void Animation::bind_tracks() {
             }
             Channel ch;
             ch.binding = static_cast<uint32_t>(b);
-            ch.track = bake_track(track);
+            ch.track = bake_track(track, segments_);
             channels_.push_back(std::move(ch));
         }
         clip_channels_.push_back(static_cast<uint32_t>(channels_.size()));
@@ -215,7 +216,7 @@ void Animation::apply_tracks() {
         for (uint32_t c = clip_channels_[k]; c < clip_channels_[k + 1]; ++c) {
             Channel& ch = channels_[c];
             Binding& b = bindings_[ch.binding];
-            Vec4 v = sample_baked(ch.track, time, ch.cursor);
+            Vec4 v = sample_baked(ch.track, segments_.data(), time, ch.cursor);
             if (b.property == TrackProperty::Rotation && glm::dot(v, b.rest) < 0.0f) v = -v;  // blend on one hemisphere
             b.sum += v * s.weight;
             b.weight += s.weight;
@@ -223,7 +224,7 @@ void Animation::apply_tracks() {
     }
     for (auto& b : bindings_) {
         if (b.weight <= 0.0f && !b.driven) continue;
-        GameObject* target = b.target.get();
+        GameObject* target = engine().get(b.target.id());
         if (!target) continue;
         Transform& tr = target->transform();
         b.driven = b.weight > 0.0f;

@@ -112,6 +112,7 @@ private:
     };
     std::vector<Binding> bindings_;
     std::vector<Channel> channels_;       // grouped by clip, in clip order
+    std::vector<TrackSegment> segments_;  // every channel's keys, in channel order
     std::vector<uint32_t> clip_channels_;  // clip k's channels: [clip_channels_[k], clip_channels_[k + 1])
     size_t bound_clips_ = 0;
     bool bound_ = false;

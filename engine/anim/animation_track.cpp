@@ -26,11 +26,13 @@ void sin_cos_quarter_turn(float x, float& s, float& c) {
 
 }  // namespace
 
-BakedTrack bake_track(const AnimationTrack& track) {
+BakedTrack bake_track(const AnimationTrack& track, std::vector<TrackSegment>& pool) {
     BakedTrack baked;
     baked.property = track.property;
+    baked.first_segment = static_cast<uint32_t>(pool.size());
     if (track.keys.empty()) {
-        baked.segments.push_back(TrackSegment{});
+        pool.push_back(TrackSegment{});
+        baked.segment_count = 1;
         return baked;
     }
     const bool rotation = track.property == TrackProperty::Rotation;
@@ -41,7 +43,8 @@ BakedTrack bake_track(const AnimationTrack& track) {
         TrackSegment only;
         only.start = baked.first_time;
         only.from = only.to = value_of(track.keys.front());
-        baked.segments.push_back(only);
+        pool.push_back(only);
+        baked.segment_count = 1;
         return baked;
     }
     Vec4 next = value_of(track.keys.front());
@@ -66,20 +69,22 @@ BakedTrack bake_track(const AnimationTrack& track) {
                 seg.cot_arc = cos_arc / sin_arc;
             }
         }
-        baked.segments.push_back(seg);
+        pool.push_back(seg);
     }
+    baked.segment_count = static_cast<uint32_t>(pool.size()) - baked.first_segment;
     return baked;
 }
 
-Vec4 sample_baked(const BakedTrack& track, float time, uint32_t& cursor) {
-    const auto& segs = track.segments;
+Vec4 sample_baked(const BakedTrack& track, const TrackSegment* pool, float time, uint32_t& cursor) {
+    const TrackSegment* segs = pool + track.first_segment;
+    const uint32_t n = track.segment_count;
     if (time <= track.first_time) {
         cursor = 0;
-        return segs.front().from;
+        return segs[0].from;
     }
-    if (time >= track.last_time) return segs.back().to;
-    uint32_t i = cursor < segs.size() && segs[cursor].start <= time ? cursor : 0;
-    while (i + 1 < segs.size() && segs[i + 1].start <= time) ++i;
+    if (time >= track.last_time) return segs[n - 1].to;
+    uint32_t i = cursor < n && segs[cursor].start <= time ? cursor : 0;
+    while (i + 1 < n && segs[i + 1].start <= time) ++i;
     cursor = i;
     const TrackSegment& seg = segs[i];
     const float t = seg.inv_span > 0.0f ? (time - seg.start) * seg.inv_span : 1.0f;

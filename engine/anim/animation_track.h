@@ -48,19 +48,23 @@ struct TrackSegment {
     Vec4 to{0.0f};          // the second key (a rotation on the same hemisphere as `from`)
 };
 
+// A baked track: its segments lie in a pool shared by the tracks of one animation, so that a
+// frame's samples read one packed array.
 struct BakedTrack {
     TrackProperty property = TrackProperty::Rotation;
     float first_time = 0.0f;
     float last_time = 0.0f;
-    std::vector<TrackSegment> segments;  // at least one; a single key gives from == to
+    uint32_t first_segment = 0;  // index into the pool
+    uint32_t segment_count = 0;  // at least one; a single key gives from == to
 };
 
-BakedTrack bake_track(const AnimationTrack& track);  // the track needs at least one key
+// Appends the track's segments to `pool`. A track with no keys reads as zero.
+BakedTrack bake_track(const AnimationTrack& track, std::vector<TrackSegment>& pool);
 
 // The value at `time` (clip seconds): a position or scale in xyz, or a quaternion (x, y, z, w).
 // `cursor` is the caller's segment index from the last sample (0 to begin with): playback moves
 // forward, so the search starts there.
-Vec4 sample_baked(const BakedTrack& track, float time, uint32_t& cursor);
+Vec4 sample_baked(const BakedTrack& track, const TrackSegment* pool, float time, uint32_t& cursor);
 
 inline Quat quat_from(Vec4 v) { return Quat(v.w, v.x, v.y, v.z); }
 

@@ -238,20 +238,6 @@ void Engine::discard_staged(GameObject& obj) {
     bury_the_dead();
 }
 
-GameObject* Engine::get(SlotId id) const {
-    if (id.index >= objects_.size()) return nullptr;
-    auto& slot = objects_[id.index];
-    if (slot.generation != id.generation || !slot.object) return nullptr;
-    return slot.object.get();
-}
-
-Component* Engine::get_component(SlotId id) const {
-    if (id.index >= component_slots_.size()) return nullptr;
-    auto& slot = component_slots_[id.index];
-    if (slot.generation != id.generation) return nullptr;
-    return slot.component;
-}
-
 void Engine::destroy(GameObject& obj, float delay) {
     if (obj.destroy_pending_) return;
     if (delay > 0.0f) {

@@ -279,6 +279,21 @@ private:
     void compact_routines();
 };
 
+// Inline: every handle resolves through these, many times a frame.
+inline GameObject* Engine::get(SlotId id) const {
+    if (id.index >= objects_.size()) return nullptr;
+    auto& slot = objects_[id.index];
+    if (slot.generation != id.generation || !slot.object) return nullptr;
+    return slot.object.get();
+}
+
+inline Component* Engine::get_component(SlotId id) const {
+    if (id.index >= component_slots_.size()) return nullptr;
+    auto& slot = component_slots_[id.index];
+    if (slot.generation != id.generation) return nullptr;
+    return slot.component;
+}
+
 template <class T>
 void Engine::find_all(std::vector<T*>& out) const {
     for (auto* o : object_order_) {

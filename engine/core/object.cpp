@@ -11,21 +11,6 @@ namespace engine {
 
 // ---- Transform ----
 
-void Transform::touch() { ++revision_; }
-
-void Transform::set_local_position(Vec3 p) {
-    local_position_ = p;
-    touch();
-}
-void Transform::set_local_rotation(Quat q) {
-    local_rotation_ = glm::normalize(q);
-    touch();
-}
-void Transform::set_local_scale(Vec3 s) {
-    local_scale_ = s;
-    touch();
-}
-
 GameObject* Transform::parent() const { return parent_.get(); }
 
 Mat4 Transform::local_to_world() const {

@@ -22,9 +22,19 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p);
-    void set_local_rotation(Quat q);
-    void set_local_scale(Vec3 s);
+    // Inline: animation writes these for many limbs a frame.
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touch();
+    }
+    void set_local_rotation(Quat q) {  // normalised here
+        local_rotation_ = glm::normalize(q);
+        touch();
+    }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touch();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -68,7 +78,7 @@ private:
     ObjectHandle parent_;
     std::vector<ObjectHandle> children_;
     uint32_t revision_ = 0;
-    void touch();
+    void touch() { ++revision_; }
 };
 
 class GameObject {

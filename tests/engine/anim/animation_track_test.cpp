@@ -117,14 +117,15 @@ TEST(BakedTrack, RotationsFollowSlerpAlongTheShorterArc) {
     };
     for (const Case& c : cases) {
         const AnimationTrack raw = track("", TrackProperty::Rotation, {{0.5f, c.from}, {1.5f, c.to}});
-        const BakedTrack baked = bake_track(raw);
+        std::vector<TrackSegment> pool(2);  // another track's segments come first
+        const BakedTrack baked = bake_track(raw, pool);
         const Quat a = euler_to_quat(c.from);
         const Quat b = euler_to_quat(c.to);
         uint32_t cursor = 0;
         for (float time : {0.0f, 0.5f, 0.6f, 0.75f, 1.0f, 1.3f, 1.4999f, 1.5f, 2.0f}) {
             const float t = clamp01(time - 0.5f);
             Quat want = glm::normalize(glm::slerp(a, b, t));
-            Quat got = glm::normalize(quat_from(sample_baked(baked, time, cursor)));
+            Quat got = glm::normalize(quat_from(sample_baked(baked, pool.data(), time, cursor)));
             if (glm::dot(want, got) < 0.0f) got = -got;  // the same rotation
             EXPECT_NEAR(glm::distance(Vec4(want.x, want.y, want.z, want.w), Vec4(got.x, got.y, got.z, got.w)), 0.0f, 2e-6f)
                 << c.what << " at " << time;
@@ -138,7 +139,8 @@ TEST(BakedTrack, PositionsInterpolateWhereverTheTimeJumps) {
     const AnimationTrack raw = track("", TrackProperty::Position,
                                      {{0.0f, Vec3(0, 0, 0)}, {1.0f, Vec3(0, 1, 0)}, {2.0f, Vec3(0, 1, 4)}, {2.0f, Vec3(8, 0, 0)},
                                       {3.0f, Vec3(8, 2, 0)}});
-    const BakedTrack baked = bake_track(raw);
+    std::vector<TrackSegment> pool;
+    const BakedTrack baked = bake_track(raw, pool);
     struct Case {
         float time;
         Vec3 want;
@@ -148,11 +150,11 @@ TEST(BakedTrack, PositionsInterpolateWhereverTheTimeJumps) {
     for (const Case c : {Case{0.5f, Vec3(0, 0.5f, 0)}, Case{1.5f, Vec3(0, 1, 2)}, Case{2.5f, Vec3(8, 1, 0)},
                          Case{0.25f, Vec3(0, 0.25f, 0)}, Case{3.5f, Vec3(8, 2, 0)}, Case{1.0f, Vec3(0, 1, 0)},
                          Case{-1.0f, Vec3(0, 0, 0)}, Case{2.75f, Vec3(8, 1.5f, 0)}}) {
-        const Vec3 got(sample_baked(baked, c.time, cursor));
+        const Vec3 got(sample_baked(baked, pool.data(), c.time, cursor));
         EXPECT_NEAR(glm::distance(got, c.want), 0.0f, 1e-6f) << "at " << c.time;
     }
-    const BakedTrack single = bake_track(track("", TrackProperty::Scale, {{0.4f, Vec3(2, 3, 4)}}));
-    for (float time : {0.0f, 0.4f, 9.0f}) EXPECT_EQ(Vec3(sample_baked(single, time, cursor)), Vec3(2, 3, 4));
+    const BakedTrack single = bake_track(track("", TrackProperty::Scale, {{0.4f, Vec3(2, 3, 4)}}), pool);
+    for (float time : {0.0f, 0.4f, 9.0f}) EXPECT_EQ(Vec3(sample_baked(single, pool.data(), time, cursor)), Vec3(2, 3, 4));
 }
 
 TEST(TrackTargets, MissingTargetIsLoggedOnceAndTheOtherTracksStillPlay) {
