@@ -136,6 +136,19 @@ void Animation::on_enable() {
 }
 
 void Animation::update() {
+    // The frame reads several arrays and writes limbs that each live in their own object: ask for
+    // all of it at once, so that the cache misses of a large crowd overlap instead of following
+    // one another. The limbs are looked up again where they are written.
+    __builtin_prefetch(states_.data());
+    __builtin_prefetch(clips.data());
+    __builtin_prefetch(clip_channels_.data());
+    __builtin_prefetch(channels_.data());
+    __builtin_prefetch(segments_.data());
+    for (const auto& b : bindings_)
+        if (const GameObject* o = engine().get(b.target.id())) {
+            __builtin_prefetch(&o->transform());
+            __builtin_prefetch(reinterpret_cast<const char*>(&o->transform()) + sizeof(Transform) - 1);
+        }
     sync_states();
     const float dt = engine().time().delta;
     for (size_t k = 0; k < clips.size(); ++k) {

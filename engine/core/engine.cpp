@@ -108,8 +108,23 @@ void Engine::run_pending_starts() {
     pending_starts_.clear();
 }
 
+namespace {
+// How far ahead the frame step asks for the components it will call, and for their objects'
+// transforms: a crowd's components are scattered over more memory than the caches hold, and
+// asking early lets the misses overlap instead of stalling each call in turn.
+constexpr size_t kComponentsAhead = 8;
+constexpr size_t kObjectsAhead = 4;
+
+void prefetch_lines(const void* p, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+}  // namespace
+
 void Engine::run_updates() {
-    for (size_t i = 0; i < step_order_.size(); ++i) {
+    const size_t n = step_order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 128);
+        if (i + kObjectsAhead < n) prefetch_lines(step_order_[i + kObjectsAhead]->object_, sizeof(Transform));
         Component* c = step_order_[i];
         if (c->updatable_) c->update();
     }

@@ -84,7 +84,7 @@ void Transform::set_parent(GameObject* new_parent, bool keep_world) {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, SlotId id, std::string name)
-    : engine_(engine), id_(id), name_(std::move(name)), transform_(*this) {}
+    : transform_(*this), engine_(engine), id_(id), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -71,13 +71,14 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    // What a frame writes comes first and together: one or two cache lines per object.
     GameObject& owner_;
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
+    uint32_t revision_ = 0;
     ObjectHandle parent_;
     std::vector<ObjectHandle> children_;
-    uint32_t revision_ = 0;
     void touch() { ++revision_; }
 };
 
@@ -130,6 +131,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    Transform transform_;  // first: the frame loop's hot part of an object
     Engine& engine_;
     SlotId id_;
     std::string name_;
@@ -139,7 +141,6 @@ private:
     bool destroy_pending_ = false;
     bool survive_loads_ = false;
     bool staged_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 
     Component& attach(std::unique_ptr<Component> c);
