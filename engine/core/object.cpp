@@ -21,7 +21,14 @@ Mat4 Transform::local_to_world() const {
 }
 
 Vec3 Transform::position() const {
-    if (auto* p = parent()) return p->transform().transform_point(local_position_);
+    if (auto* p = parent()) {
+        const Transform& pt = p->transform();
+        // A plain group at the root (a path's nodes, a figure's holder): its matrix is a bare
+        // translation, so the product below comes to this sum, bit for bit, without building it.
+        if (!pt.parent_ && pt.local_rotation_ == Quat(1.0f, 0.0f, 0.0f, 0.0f) && pt.local_scale_ == Vec3(1.0f))
+            return pt.local_position_ + local_position_;
+        return pt.transform_point(local_position_);
+    }
     return local_position_;
 }
 
