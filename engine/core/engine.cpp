@@ -476,6 +476,10 @@ void Engine::note_wait(RoutineEntry& e) {
     e.wait = p.wait;
     e.suspend_frame = p.suspend_frame;
     e.wake_time = p.wake_time;
+    expect_wake(e);
+}
+
+void Engine::expect_wake(const RoutineEntry& e) {
     if (e.wait == RoutineWait::Seconds)
         next_seconds_wake_ = std::min(next_seconds_wake_, e.wake_time);
     else if (e.wait == RoutineWait::NextFrame)
@@ -524,12 +528,7 @@ void Engine::run_routines(RoutineWait kind) {
             due = frame > w.suspend_frame && now >= w.wake_time;
         }
         if (!due) {
-            if (w.wait == RoutineWait::Seconds)
-                next_seconds_wake_ = std::min(next_seconds_wake_, w.wake_time);
-            else if (w.wait == RoutineWait::NextFrame)
-                next_frame_waits_ = true;
-            else if (w.wait == RoutineWait::EndOfFrame)
-                end_of_frame_waits_ = true;
+            expect_wake(w);
             continue;
         }
         RoutineEntry e = routines_[i];  // resume may append to new_routines_, never to routines_

@@ -265,7 +265,8 @@ private:
     void run_updates();
     void run_routines(RoutineWait kind);
     void resume(RoutineEntry& e);
-    void note_wait(RoutineEntry& e);
+    void note_wait(RoutineEntry& e);       // copies the wait out of the frame after a resume
+    void expect_wake(const RoutineEntry& e);  // lets the next steps know it may come due
     void run_delayed_calls();
     void run_destroys();
     void destroy_now(GameObject& obj);
