@@ -144,11 +144,8 @@ void Animation::update() {
     __builtin_prefetch(clip_channels_.data());
     __builtin_prefetch(channels_.data());
     __builtin_prefetch(segments_.data());
-    for (const auto& b : bindings_)
-        if (const GameObject* o = engine().get(b.target.id())) {
-            __builtin_prefetch(&o->transform());
-            __builtin_prefetch(reinterpret_cast<const char*>(&o->transform()) + sizeof(Transform) - 1);
-        }
+    Targets targets;
+    resolve_targets(targets);
     sync_states();
     const float dt = engine().time().delta;
     for (size_t k = 0; k < clips.size(); ++k) {
@@ -170,8 +167,23 @@ void Animation::update() {
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
         }
     }
-    if (!bound_ || bound_clips_ != clips.size()) bind_tracks();
-    if (!channels_.empty()) apply_tracks();
+    if (!bound_ || bound_clips_ != clips.size()) {
+        bind_tracks();
+        resolve_targets(targets);
+    }
+    if (!channels_.empty()) apply_tracks(targets);
+}
+
+void Animation::resolve_targets(Targets& out) const {
+    const size_t n = std::min(bindings_.size(), kResolvedTargets);
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = engine().get(bindings_[i].target.id());
+        out[i] = o;
+        if (o) {
+            __builtin_prefetch(&o->transform());
+            __builtin_prefetch(reinterpret_cast<const char*>(&o->transform()) + sizeof(Transform) - 1);
+        }
+    }
 }
 
 void Animation::bind_tracks() {
@@ -216,7 +228,7 @@ void Animation::bind_tracks() {
     }
 }
 
-void Animation::apply_tracks() {
+void Animation::apply_tracks(const Targets& targets) {
     for (auto& b : bindings_) {
         b.sum = Vec4(0.0f);
         b.weight = 0.0f;
@@ -235,9 +247,10 @@ void Animation::apply_tracks() {
             b.weight += s.weight;
         }
     }
-    for (auto& b : bindings_) {
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
         if (b.weight <= 0.0f && !b.driven) continue;
-        GameObject* target = engine().get(b.target.id());
+        GameObject* target = i < kResolvedTargets ? targets[i] : engine().get(b.target.id());
         if (!target) continue;
         Transform& tr = target->transform();
         b.driven = b.weight > 0.0f;

@@ -121,8 +121,13 @@ private:
     int find_or_log(std::string_view name);
     void sync_states();
     void stop_state(State& s);
+    // Targets looked up at the start of a frame step and written at its end (nothing in between
+    // can destroy them); bindings past this many are looked up where they are written.
+    static constexpr size_t kResolvedTargets = 16;
+    using Targets = GameObject* [kResolvedTargets];
+    void resolve_targets(Targets& out) const;
     void bind_tracks();
-    void apply_tracks();
+    void apply_tracks(const Targets& targets);
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
@@ -179,6 +181,30 @@ TEST(TrackTargets, MissingTargetIsLoggedOnceAndTheOtherTracksStillPlay) {
     eng.destroy(tail);
     for (int i = 0; i < 3; ++i) eng.frame(kDt);
     Log::global().remove_sink(log.get());
+}
+
+// A large figure: every limb moves, however many the clip drives, and the one destroyed is left out.
+TEST(TrackTargets, EveryLimbOfALargeFigureMoves) {
+    constexpr int kLimbs = 40;
+    Engine eng;
+    GameObject& o = eng.create_object("Centipede");
+    o.set_active(false);
+    AnimationClip wave{"Wave", 1.0f, true, 0, {}};
+    std::vector<GameObject*> limbs;
+    for (int i = 0; i < kLimbs; ++i) {
+        limbs.push_back(&eng.create_object("Leg" + std::to_string(i), &o));
+        wave.tracks.push_back(track("Leg" + std::to_string(i), TrackProperty::Rotation,
+                                    {{0.0f, Vec3(0, static_cast<float>(i), 0)}}));
+    }
+    auto& anim = o.add_component<Animation>();
+    anim.clips = {wave};
+    anim.clip = "Wave";
+    o.set_active(true);
+    for (int f = 0; f < 3; ++f) eng.frame(kDt);
+    for (int i = 0; i < kLimbs; ++i) EXPECT_NEAR(limbs[i]->transform().local_euler_angles().y, i, 1e-3) << "leg " << i;
+    eng.destroy(*limbs[kLimbs - 1]);
+    for (int f = 0; f < 3; ++f) eng.frame(kDt);
+    EXPECT_NEAR(limbs[kLimbs - 2]->transform().local_euler_angles().y, kLimbs - 2, 1e-3);
 }
 
 TEST(TrackScene, TracksComeFromTheFileAndMalformedOnesFailTheLoad) {
