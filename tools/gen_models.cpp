@@ -2,7 +2,7 @@
 // painted body whose material 0 is the paint, with cab, windows, bumpers, lights, mirrors and a
 // cargo body of its own), their wheels (Wheel_1..4, axle along X, rim and wheel nuts on +X) and
 // the scenery the level generator places (trees, bushes, rocks, fences, lamp posts, a house, a
-// shed, a road sign, a bridge railing).
+// shed, a road sign, a bridge railing), the round ones also in a coarser "_Far" version.
 //
 //   gen_models [--root DIR] [--check]
 //
@@ -171,32 +171,39 @@ const Vec4 kTin(0.45f, 0.5f, 0.52f, 1);
 const Vec4 kSignFace(0.1f, 0.35f, 0.75f, 1);
 const Vec4 kWhite(0.95f, 0.95f, 0.95f, 1);
 
-void tree(Builder& b) {
+// The round scenery also comes as "<name>_Far": the same parts and materials with fewer segments,
+// which the renderer draws once the model is small on screen.
+enum class Detail { Near, Far };
+
+// Segments (or rings) of a round part: the near count, or about half of it far away.
+int sides(Detail d, int near, int far) { return d == Detail::Near ? near : far; }
+
+void tree(Builder& b, Detail d) {
     b.material("Bark", kBark);
-    b.cone(Vec3(0), 0.22f, 0.14f, 2.4f, 7);
+    b.cone(Vec3(0), 0.22f, 0.14f, 2.4f, sides(d, 7, 4));
     b.material("Leaves", kLeaves);
-    b.blob(Vec3(0, 3.4f, 0), Vec3(1.7f, 1.5f, 1.7f), 8, 6, 0.28f, 11);
-    b.blob(Vec3(0.5f, 4.4f, -0.3f), Vec3(1.1f, 1.0f, 1.1f), 7, 5, 0.25f, 23);
+    b.blob(Vec3(0, 3.4f, 0), Vec3(1.7f, 1.5f, 1.7f), sides(d, 8, 5), sides(d, 6, 4), 0.28f, 11);
+    b.blob(Vec3(0.5f, 4.4f, -0.3f), Vec3(1.1f, 1.0f, 1.1f), sides(d, 7, 4), sides(d, 5, 3), 0.25f, 23);
 }
 
-void pine(Builder& b) {
+void pine(Builder& b, Detail d) {
     b.material("Bark", kBark);
-    b.cylinder_y(Vec3(0), 0.16f, 1.4f, 6);
+    b.cylinder_y(Vec3(0), 0.16f, 1.4f, sides(d, 6, 4));
     b.material("Needles", kNeedles);
-    b.cone(Vec3(0, 1.0f, 0), 1.6f, 0.0f, 2.8f, 8);
-    b.cone(Vec3(0, 2.5f, 0), 1.25f, 0.0f, 2.4f, 8);
-    b.cone(Vec3(0, 3.8f, 0), 0.9f, 0.0f, 2.0f, 8);
+    b.cone(Vec3(0, 1.0f, 0), 1.6f, 0.0f, 2.8f, sides(d, 8, 5));
+    b.cone(Vec3(0, 2.5f, 0), 1.25f, 0.0f, 2.4f, sides(d, 8, 5));
+    b.cone(Vec3(0, 3.8f, 0), 0.9f, 0.0f, 2.0f, sides(d, 8, 5));
 }
 
-void bush(Builder& b) {
+void bush(Builder& b, Detail d) {
     b.material("Leaves", kShrub);
-    b.blob(Vec3(0, 0.45f, 0), Vec3(0.9f, 0.6f, 0.8f), 7, 5, 0.3f, 5);
-    b.blob(Vec3(0.6f, 0.35f, 0.3f), Vec3(0.6f, 0.45f, 0.6f), 6, 4, 0.3f, 9);
+    b.blob(Vec3(0, 0.45f, 0), Vec3(0.9f, 0.6f, 0.8f), sides(d, 7, 5), sides(d, 5, 3), 0.3f, 5);
+    b.blob(Vec3(0.6f, 0.35f, 0.3f), Vec3(0.6f, 0.45f, 0.6f), sides(d, 6, 4), sides(d, 4, 3), 0.3f, 9);
 }
 
-void rock(Builder& b) {
+void rock(Builder& b, Detail d) {
     b.material("Stone", kStone);
-    b.blob(Vec3(0, 0.25f, 0), Vec3(1.0f, 0.7f, 0.85f), 7, 5, 0.4f, 3);
+    b.blob(Vec3(0, 0.25f, 0), Vec3(1.0f, 0.7f, 0.85f), sides(d, 7, 5), sides(d, 5, 3), 0.4f, 3);
 }
 
 // 4 m along Z, centred.
@@ -283,10 +290,15 @@ int main(int argc, char** argv) {
     bool check = false;
     if (!asset_files::parse_args(argc, argv, kTool, root, check)) return 2;
     std::vector<std::pair<std::string, std::function<void(Builder&)>>> models = {
-        {"Tree", tree},       {"Pine", pine},   {"Bush", bush},           {"Rock", rock},
         {"Fence", fence},     {"Lamp_Post", lamp_post}, {"House", house}, {"Shed", shed},
         {"Road_Sign", road_sign}, {"Bridge_Rail", bridge_rail},
     };
+    const std::pair<const char*, void (*)(Builder&, Detail)> round[] = {
+        {"Tree", tree}, {"Pine", pine}, {"Bush", bush}, {"Rock", rock}};
+    for (const auto& [name, make] : round) {
+        models.push_back({name, [make](Builder& b) { make(b, Detail::Near); }});
+        models.push_back({std::string(name) + "_Far", [make](Builder& b) { make(b, Detail::Far); }});
+    }
     for (int i = 1; i <= static_cast<int>(truck_shapes::kShapes.size()); ++i) {
         models.push_back({"Truck_" + std::to_string(i), [i](Builder& b) { truck(b, i); }});
         models.push_back({"Wheel_" + std::to_string(i), [i](Builder& b) { wheel(b, i); }});

@@ -1,16 +1,26 @@
 #pragma once
-// Frame statistics of a window run (--frame-stats): the CPU time of each frame (input, the
-// engine's frame and the draw calls, not the wait for the swap) and the frames per second over
-// the whole run. Header-only so that the summary can be checked without a display.
+// Frame statistics of a window run (--frame-stats): the CPU time of each frame (the main
+// thread's: input, the engine's frame and the draw calls; not the wait for the swap, nor a wait
+// inside GL for the rasteriser to finish) and the frames per second over the whole run.
+// Header-only so that the summary can be checked without a display.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 namespace desktop {
+
+// The calling thread's CPU seconds. Wall time would count a software GL's rasterising threads,
+// which the main thread waits for inside GL calls, as the frame's CPU time.
+inline double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 class FrameStats {
 public:

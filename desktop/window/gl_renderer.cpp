@@ -80,7 +80,8 @@ bool GlRenderer::init(std::string& error) {
     glGenBuffers(1, &ui_vbo_);
     glBindVertexArray(ui_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, 6 * kUiFloatsPerVertex * sizeof(float), nullptr, GL_STREAM_DRAW);
+    ui_capacity_ = 6 * kUiFloatsPerVertex * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_capacity_), nullptr, GL_STREAM_DRAW);
     const GLsizei stride = kUiFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -104,6 +105,7 @@ bool GlRenderer::init(std::string& error) {
 }
 
 void GlRenderer::begin_frame(int width, int height) {
+    end_ui();
     width_ = width > 0 ? width : 1;
     height_ = height > 0 ? height : 1;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -112,6 +114,7 @@ void GlRenderer::begin_frame(int width, int height) {
 
 void GlRenderer::draw_lines(const std::vector<engine::Vec3>& points, Rgba colour) {
     if (points.size() < 2) return;
+    end_ui();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -132,6 +135,7 @@ void GlRenderer::draw_lines(const std::vector<engine::Vec3>& points, Rgba colour
 }
 
 void GlRenderer::begin_ui() {
+    end_ui();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -142,13 +146,27 @@ void GlRenderer::begin_ui() {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Quads and triangles gather into one draw per run of the same texture: a HUD and a minimap are
+// hundreds of small shapes, and each draw call costs a software GL as much as a thousand pixels.
 void GlRenderer::draw_ui_vertices(const float* data, GLsizei vertex_count, GLuint texture) {
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_texture_);
+    const GLuint t = texture ? texture : white_texture_;
+    if (t != pending_texture_) end_ui();
+    pending_texture_ = t;
+    pending_.insert(pending_.end(), data, data + static_cast<size_t>(vertex_count) * kUiFloatsPerVertex);
+}
+
+void GlRenderer::end_ui() {
+    if (pending_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, pending_texture_);
     glBindVertexArray(ui_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertex_count) * kUiFloatsPerVertex * sizeof(float),
-                    data);
-    glDrawArrays(GL_TRIANGLES, 0, vertex_count);
+    const size_t bytes = pending_.size() * sizeof(float);
+    if (bytes > ui_capacity_) ui_capacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_capacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pending_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_.size() / kUiFloatsPerVertex));
+    pending_.clear();
+    pending_texture_ = 0;
 }
 
 void GlRenderer::draw_quad_colours(const std::array<engine::Vec2, 4>& corners, const std::array<Rgba, 4>& colours,

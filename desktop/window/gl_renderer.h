@@ -45,6 +45,9 @@ public:
     void draw_rect(float x, float y, float w, float h, Rgba colour, GLuint texture = 0);
     // A filled polygon fan in pixels (the minimap's markers).
     void draw_triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, Rgba colour);
+    // Draws what the UI calls above have gathered; before anything else reads or draws over the
+    // window (the next pass, a screenshot, the swap).
+    void end_ui();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -54,6 +57,9 @@ private:
     GLint u_screen_ = -1, u_texture_ = -1;
     GLuint ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_texture_ = 0;
+    std::vector<float> pending_;  // UI vertices not drawn yet, all with pending_texture_
+    GLuint pending_texture_ = 0;
+    size_t ui_capacity_ = 0;  // bytes the UI buffer holds
     GLuint line_program_ = 0;
     GLint u_line_view_ = -1, u_line_colour_ = -1;
     GLuint line_vao_ = 0, line_vbo_ = 0;

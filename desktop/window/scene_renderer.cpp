@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -32,23 +33,42 @@ constexpr float kFogStartShare = 0.3f;       // of the view's far distance
 constexpr float kFogEndShare = 0.92f;
 constexpr int kWantedSamples = 4;
 constexpr int kFloatsPerInstance = 20;  // a 4x4 matrix and a colour
+// Screen radius in pixels below which a round primitive drops to its next coarser level: a
+// distant tree crown or wheel needs no 768 triangles, and every triangle costs the software
+// rasteriser's single setup thread time.
+constexpr std::array<float, 2> kCoarserBelowPixels = {40.0f, 12.0f};
+// Anything smaller on screen than this radius in pixels is not drawn: a few fogged pixels at the
+// horizon, but each still costs its triangles' setup.
+constexpr float kSmallestPixels = 1.0f;
+// A model with a "_Far" version switches to it below this screen radius in pixels.
+constexpr const char* kFarModelSuffix = "_Far";
+constexpr float kFarModelBelowPixels = 16.0f;
 // A flat slab (ground, road) shadows nothing but itself: it is left out of the shadow map.
 constexpr float kFlatCasterRatio = 0.05f;
 
 engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec3(0.0f)), engine::Vec3(2.2f)); }
 
-MeshData build(MeshKind kind) {
+// `detail` 0 is the finest; 1 and 2 the coarser levels of the round shapes.
+MeshData build(MeshKind kind, int detail) {
+    static constexpr int kSegments[3] = {24, 12, 8};
+    static constexpr int kSphereRings[3] = {16, 8, 6};
+    static constexpr int kCapRings[3] = {8, 4, 3};
+    const int d = std::clamp(detail, 0, 2);
     switch (kind) {
         case MeshKind::Box: return make_box();
-        case MeshKind::Sphere: return make_sphere();
-        case MeshKind::Cylinder: return make_cylinder();
-        case MeshKind::Capsule: return make_capsule();
+        case MeshKind::Sphere: return make_sphere(kSegments[d], kSphereRings[d]);
+        case MeshKind::Cylinder: return make_cylinder(kSegments[d]);
+        case MeshKind::Capsule: return make_capsule(0.5f, kSegments[d], kCapRings[d]);
         case MeshKind::Plane: return make_plane();
         case MeshKind::Quad: return make_quad();
-        case MeshKind::Cone: return make_cone();
+        case MeshKind::Cone: return make_cone(kSegments[d]);
         case MeshKind::Count: break;
     }
     return make_box();
+}
+
+bool has_coarser_levels(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Cylinder || kind == MeshKind::Capsule || kind == MeshKind::Cone;
 }
 
 MeshData from_model(const engine::ModelPrimitive& p) {
@@ -71,6 +91,8 @@ std::string terrain_key(const engine::Terrain& t) {
 SceneRenderer::~SceneRenderer() {
     if (!ready_) return;
     for (auto& m : primitives_) destroy(m);
+    for (auto& levels : coarse_)
+        for (auto& m : levels) destroy(m);
     for (auto& [name, model] : models_)
         if (model)
             for (auto& part : model->parts) destroy(part.mesh);
@@ -116,7 +138,19 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     line_colour_ = glGetUniformLocation(line_program_, "u_colour");
 
     glGenBuffers(1, &instance_vbo_);
-    for (size_t k = 0; k < primitives_.size(); ++k) primitives_[k] = upload(build(static_cast<MeshKind>(k)));
+    for (size_t k = 0; k < primitives_.size(); ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        primitives_[k] = upload(build(kind, 0));
+        if (!has_coarser_levels(kind)) continue;
+        GpuMesh* finer = &primitives_[k];
+        for (size_t level = 0; level < kCoarseLevels; ++level) {
+            GpuMesh& coarse = coarse_[k][level];
+            coarse = upload(build(kind, static_cast<int>(level) + 1));
+            finer->coarser = &coarse;
+            finer->coarser_below = kCoarserBelowPixels[level];
+            finer = &coarse;
+        }
+    }
 
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &line_vao_);
@@ -172,7 +206,16 @@ GpuMesh SceneRenderer::upload(const MeshData& data) const {
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+    // Vertex colours are authored in sRGB; the shaders light in linear light.
+    std::vector<float> vertices = data.vertices;
+    for (size_t v = 0; v < data.vertex_count(); ++v) {
+        float* c = vertices.data() + v * MeshData::kFloatsPerVertex + MeshData::kColourOffset;
+        const engine::Vec3 linear = to_linear(engine::Vec3(c[0], c[1], c[2]));
+        c[0] = linear.r;
+        c[1] = linear.g;
+        c[2] = linear.b;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
@@ -222,6 +265,29 @@ void SceneRenderer::point_instances(const GpuMesh&, size_t byte_offset) const {
 
 const GpuModel* SceneRenderer::model(const std::string& name) {
     if (auto it = models_.find(name); it != models_.end()) return it->second.get();
+    GpuModel* near = load_model(name);
+    // A coarser version beside it ("<name>_Far", the same parts and materials) is drawn once the
+    // model is small on screen.
+    const std::string far_name = name + kFarModelSuffix;
+    if (near && std::filesystem::exists(assets_dir_ + "/models/" + far_name + ".glb")) {
+        const GpuModel* far = load_model(far_name);
+        bool same_parts = far && far->parts.size() == near->parts.size();
+        for (size_t i = 0; same_parts && i < near->parts.size(); ++i)
+            same_parts = near->parts[i].material_index == far->parts[i].material_index;
+        if (same_parts) {
+            for (size_t i = 0; i < near->parts.size(); ++i) {
+                near->parts[i].mesh.coarser = &far->parts[i].mesh;
+                near->parts[i].mesh.coarser_below = kFarModelBelowPixels;
+            }
+        } else if (far) {
+            engine::log_line(fmt::format("renderer: model \"{}\" does not match the parts of \"{}\"; not used", far_name, name));
+        }
+    }
+    return near;
+}
+
+GpuModel* SceneRenderer::load_model(const std::string& name) {
+    if (auto it = models_.find(name); it != models_.end()) return it->second.get();
     std::string error;
     auto data = engine::read_glb_file(assets_dir_ + "/models/" + name + ".glb", error);
     std::unique_ptr<GpuModel> gpu;
@@ -260,6 +326,10 @@ void SceneRenderer::begin(int width, int height, const FrameView& view) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     view_ = view;
+    // The view is rigid, so the length of the projection's vertical row is its focal factor.
+    const engine::Mat4& vp = view.view_projection;
+    const float focal = glm::length(engine::Vec3(vp[0][1], vp[1][1], vp[2][1]));
+    pixels_per_unit_ = 0.5f * static_cast<float>(height_) * focal;
     opaque_.clear();
     translucent_.clear();
     lines_.clear();
@@ -271,6 +341,10 @@ void SceneRenderer::submit(const DrawItem& item) {
     ++stats_.submitted;
     Queued q{item, world_sphere(item.world, item.mesh->min, item.mesh->max), 0.0f};
     q.depth = glm::length(q.bounds.centre - view_.eye);
+    const float pixels = screen_radius(q.bounds, q.depth, pixels_per_unit_);
+    if (pixels < kSmallestPixels) return;
+    q.item.mesh = level_of_detail(item.mesh, pixels);
+    q.item.colour = engine::Vec4(to_linear(engine::Vec3(item.colour)), item.colour.a);
     if (item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha)
         translucent_.push_back(q);
     else
@@ -291,7 +365,9 @@ void SceneRenderer::ensure_target() {
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
+    // Float depth: the software rasteriser tests and stores it as it computes it, where a 24-bit
+    // target costs a conversion and a masked store per sample.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT32F, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
@@ -435,13 +511,33 @@ void SceneRenderer::end() {
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glViewport(0, 0, width_, height_);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
+
+    // ---- the sky, first, over the whole picture ----
+    // Without a depth test a triangle that covers whole tiles replaces what a software rasteriser
+    // holds for them and takes its fast path; tested against the depth of every sample after the
+    // opaque surfaces, the same sky cost half of a level's frame.
     const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_program_);
+    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
+    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
+    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
+    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 
     // ---- lit surfaces ----
+    // The lit surfaces look the map up in texture space: GL's -1..1 mapped to 0..1.
+    const engine::Mat4 to_texture = glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)), engine::Vec3(0.5f));
+    const engine::Mat4 light_lookup = to_texture * fit.view_projection;
     for (size_t v = 0; v < kLitVariants; ++v) {
         glUseProgram(lit_programs_[v]);
-        set_frame_uniforms(lit_[v], fit.view_projection);
+        set_frame_uniforms(lit_[v], light_lookup);
     }
     lit_in_use_ = kLitVariants - 1;
     glActiveTexture(GL_TEXTURE2);
@@ -460,20 +556,6 @@ void SceneRenderer::end() {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     draw_batches(visible_, false);
-
-    // ---- the sky, where nothing opaque stands ----
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
-    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
-    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
-    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthFunc(GL_LESS);
-    lit_in_use_ = kLitVariants;  // the sky's program is bound
 
     visible_.clear();
     for (const auto& q : translucent_)

@@ -6,6 +6,7 @@
 // submits draw items each frame. Owns every GL object it creates; needs a current context.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,7 +34,22 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei index_count = 0;
     engine::Vec3 min{0.0f}, max{0.0f};  // bounds in the mesh's own frame
+    // The same shape with fewer triangles, drawn instead when the item's bounding sphere covers
+    // fewer than `coarser_below` pixels of radius on screen.
+    const GpuMesh* coarser = nullptr;
+    float coarser_below = 0.0f;
 };
+
+// On-screen radius in pixels of a sphere `depth` metres from the eye (unbounded when the eye is
+// inside it), for a view that shows `pixels_per_unit` pixels per metre at one metre.
+inline float screen_radius(const BoundingSphere& bounds, float depth, float pixels_per_unit) {
+    return depth > bounds.radius ? bounds.radius * pixels_per_unit / depth : std::numeric_limits<float>::max();
+}
+// The coarsest level of `mesh` that still suits an item of this on-screen radius.
+inline const GpuMesh* level_of_detail(const GpuMesh* mesh, float screen_radius) {
+    while (mesh->coarser && screen_radius < mesh->coarser_below) mesh = mesh->coarser;
+    return mesh;
+}
 
 // How a surface is shaded, apart from its colour (which every instance carries).
 struct Surface {
@@ -109,7 +125,7 @@ public:
 
 private:
     struct Queued {
-        DrawItem item;
+        DrawItem item;  // its colour already in linear light, as the shaders take it
         BoundingSphere bounds;
         float depth = 0.0f;
     };
@@ -124,6 +140,10 @@ private:
     std::string assets_dir_;
     bool ready_ = false;
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> primitives_{};
+    // The round primitives' coarser levels of detail, finest first (boxes and flats have none).
+    static constexpr size_t kCoarseLevels = 2;
+    std::array<std::array<GpuMesh, kCoarseLevels>, static_cast<size_t>(MeshKind::Count)> coarse_{};
+    float pixels_per_unit_ = 1.0f;  // on-screen pixels of one metre at one metre from the eye
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;  // null entry: failed once
     std::unordered_map<std::string, GpuMesh> terrains_;                  // by the terrain's fields
     std::unique_ptr<TextureCache> textures_;
@@ -163,10 +183,12 @@ private:
     std::vector<Line> lines_;
     Stats stats_;
 
+    GpuModel* load_model(const std::string& name);  // one file, cached; null when unreadable
     GpuMesh upload(const MeshData& data) const;
     void destroy(GpuMesh& m) const;
     void ensure_target();
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
+
     void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
     void set_surface(const Surface& s);

@@ -19,14 +19,14 @@ layout(location = 8) in vec4 i_tint;
 
 inline constexpr const char* kLitVertex = R"(
 uniform mat4 u_view_proj;
-uniform mat4 u_light_vp;
+uniform mat4 u_light_vp;  // world to shadow-map texture coordinates and depth (0..1); orthographic
 uniform float u_uv_scale;   // > 0: world-space mapping, metres per repeat
 uniform vec2 u_scroll;      // texture offset now
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
-out vec4 v_light;
+out vec3 v_light;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -43,10 +43,10 @@ void main() {
     v_uv = uv + u_scroll;
     v_world = world.xyz;
     v_normal = n;
-    vec3 tint = pow(i_tint.rgb, vec3(2.2)) * pow(a_colour, vec3(2.2));
-    v_colour = vec4(tint, i_tint.a);
+    // Both colours arrive in linear light already.
+    v_colour = vec4(i_tint.rgb * a_colour, i_tint.a);
     // A little along the normal, so lit faces do not shadow themselves.
-    v_light = u_light_vp * vec4(world.xyz + n * 0.08, 1.0);
+    v_light = (u_light_vp * vec4(world.xyz + n * 0.08, 1.0)).xyz;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -64,7 +64,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
-in vec4 v_light;
+in vec3 v_light;
 uniform sampler2D u_albedo;
 uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow;
@@ -81,7 +81,7 @@ out vec4 o_colour;
 
 float sun_visibility() {
     if (!u_shadow_on) return 1.0;
-    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+    vec3 p = v_light;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     // One filtered comparison: the sampler's linear filter already blends four depth tests.
     float s = texture(u_shadow, p);
@@ -140,10 +140,9 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// A triangle that covers the screen at the far plane, drawn after the opaque surfaces so that only
-// the pixels they left uncovered are shaded; the sky's colour by the direction of each pixel's ray. The
-// ray is found per corner and interpolated (directions between the corners stay on the screen's
-// plane, so normalising per pixel gives the exact ray).
+// A triangle that covers the screen, drawn first under everything else; the sky's colour by the
+// direction of each pixel's ray. The ray is found per corner and interpolated (directions between
+// the corners stay on the screen's plane, so normalising per pixel gives the exact ray).
 inline constexpr const char* kSkyVertex = R"(
 uniform mat4 u_inverse_view_proj;
 out vec3 v_ray;

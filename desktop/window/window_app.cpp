@@ -385,6 +385,7 @@ void WindowApp::draw(engine::Engine& engine) {
     if (adverts_) p.ui.set_notice_lift(adverts_->banner_height());
     p.ui.draw(engine, p.gl);
     if (adverts_) adverts_->draw(p.gl, ui_scale_for(drawable_h_));
+    p.gl.end_ui();
 }
 
 bool WindowApp::capture(engine::Engine& engine, const std::string& path, std::string& error) {
@@ -395,6 +396,7 @@ bool WindowApp::capture(engine::Engine& engine, const std::string& path, std::st
 void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
     Passes& p = *passes_;
     const uint64_t begin = SDL_GetPerformanceCounter();
+    const double cpu_begin = thread_cpu_seconds();
     if (first_frame_begin_ == 0) first_frame_begin_ = begin;
     SDL_GetWindowSize(sdl_.window, &window_w_, &window_h_);
     SDL_GL_GetDrawableSize(sdl_.window, &drawable_w_, &drawable_h_);
@@ -447,9 +449,8 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
                          error.c_str());
         env_screenshot_.clear();
     }
-    const uint64_t drawn = SDL_GetPerformanceCounter();
+    stats_.add_frame(thread_cpu_seconds() - cpu_begin);
     SDL_GL_SwapWindow(sdl_.window);
-    stats_.add_frame(static_cast<double>(drawn - begin) / ticks_per_second_);
 
     if (options_.vsync) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / ticks_per_second_;

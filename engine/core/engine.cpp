@@ -146,6 +146,7 @@ SlotId Engine::allocate_component_slot(Component& c) {
 }
 
 void Engine::on_component_attached(GameObject& obj, Component& c) {
+    ++structure_;
     c.engine_ = this;
     c.object_ = &obj;
     c.id_ = allocate_component_slot(c);
@@ -209,6 +210,7 @@ void Engine::refresh_activity(GameObject& obj) {
 GameObject& Engine::create_object(std::string name, GameObject* parent) {
     GameObject& o = create_staged_object(std::move(name), parent);
     o.staged_ = false;
+    ++structure_;
     refresh_activity(o);
     return o;
 }
@@ -231,6 +233,7 @@ GameObject& Engine::create_staged_object(std::string name, GameObject* parent) {
         parent->transform_.children_.push_back(o.handle());
     }
     object_order_.push_back(&o);
+    ++structure_;
     return o;
 }
 
@@ -244,6 +247,7 @@ void Engine::unstage(GameObject& root) {
         for (auto& h : o->transform_.children_)
             if (auto* c = h.get()) stack.push_back(c);
     }
+    ++structure_;
     refresh_activity(root);
 }
 
@@ -267,6 +271,7 @@ void Engine::destroy(GameObject& obj, float delay) {
         for (auto& h : o->transform_.children_)
             if (auto* c = h.get()) stack.push_back(c);
     }
+    ++structure_;
     destroy_queue_.push_back(obj.id());
 }
 
@@ -281,6 +286,7 @@ void Engine::teardown_component(Component& c) {
     for (auto* s : subsystems_) s->component_removed(c);
     if (c.created_) c.on_destroy();
     c.destroyed_ = true;
+    ++structure_;
     auto& slot = component_slots_[c.id_.index];
     slot.component = nullptr;
     ++slot.generation;
@@ -300,6 +306,7 @@ void Engine::destroy_component_now(Component& c) {
 
 void Engine::destroy_now(GameObject& obj) {
     obj.destroy_pending_ = true;
+    ++structure_;
     for (auto& h : std::vector<ObjectHandle>(obj.transform_.children_))
         if (auto* child = h.get()) destroy_now(*child);
     for (auto& c : obj.components_)
@@ -316,6 +323,7 @@ void Engine::destroy_now(GameObject& obj) {
 // one by one would make replacing a scene quadratic in its size.
 void Engine::bury_the_dead() {
     if (dead_objects_.empty() && dead_components_.empty()) return;
+    ++structure_;
     std::erase_if(object_order_, [](GameObject* o) { return o->destroy_pending_ && !o->engine().get(o->id()); });
     std::erase_if(update_order_, [](Component* c) { return c->destroyed_; });
     std::erase_if(step_order_, [](Component* c) { return c->destroyed_; });

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -173,7 +174,10 @@ public:
     void deactivate_component(Component& c);
     void refresh_activity(GameObject& obj);
     SlotId allocate_component_slot(Component& c);
-    void stage_object(GameObject& obj, bool staged) { obj.staged_ = staged; }
+    void stage_object(GameObject& obj, bool staged) {
+        obj.staged_ = staged;
+        ++structure_;
+    }
     GameObject& create_staged_object(std::string name, GameObject* parent);
     void unstage(GameObject& root);
     void discard_staged(GameObject& obj);  // destroys a staged object (and its subtree) at once
@@ -227,6 +231,17 @@ private:
     std::vector<ComponentSlot> component_slots_;
     std::vector<uint32_t> free_components_;
     std::vector<GameObject*> object_order_;     // creation order; destroyed entries removed in step 9
+    // Counts every change to which objects and components a scan finds (created, staged,
+    // destroyed, attached); kept scans older than it are redone.
+    uint64_t structure_ = 0;
+    struct Scan {
+        uint64_t structure = 0;
+        bool valid = false;
+        std::vector<const void*> found;  // each a T* of the scan's type
+    };
+    mutable std::unordered_map<std::type_index, Scan> scans_;
+    template <class T>
+    const std::vector<const void*>& scan() const;
     std::vector<Component*> update_order_;      // creation order; destroyed entries removed in step 9
     std::vector<Component*> step_order_;        // the same order, only components that step
     std::vector<Component*> pending_starts_;
@@ -295,20 +310,33 @@ inline Component* Engine::get_component(SlotId id) const {
     return slot.component;
 }
 
+// A scan of the whole scene is kept per type until an object or component comes or goes: the
+// window and the game ask for the same few types every frame, and a large level has thousands
+// of objects to walk.
 template <class T>
-void Engine::find_all(std::vector<T*>& out) const {
+const std::vector<const void*>& Engine::scan() const {
+    Scan& kept = scans_[std::type_index(typeid(T))];
+    if (kept.structure == structure_ && kept.valid) return kept.found;
+    kept.found.clear();
     for (auto* o : object_order_) {
         if (o->is_destroy_pending() || o->is_staged()) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroyed()) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) kept.found.push_back(t);
     }
+    kept.structure = structure_;
+    kept.valid = true;
+    return kept.found;
+}
+
+template <class T>
+void Engine::find_all(std::vector<T*>& out) const {
+    for (const void* t : scan<T>()) out.push_back(static_cast<T*>(const_cast<void*>(t)));
 }
 
 template <class T>
 T* Engine::find_one() const {
-    std::vector<T*> all;
-    find_all(all);
-    return all.empty() ? nullptr : all.front();
+    const auto& found = scan<T>();
+    return found.empty() ? nullptr : static_cast<T*>(const_cast<void*>(found.front()));
 }
 
 template <class T>

@@ -149,6 +149,7 @@ private:
 }  // namespace engine
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 
 namespace engine {
 
@@ -163,7 +164,7 @@ T& GameObject::add_component(Args&&... args) {
 template <class T>
 T* GameObject::get_component() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroyed()) return t;
+        if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) return t;
     return nullptr;
 }
 
@@ -179,7 +180,7 @@ T* GameObject::get_component_in_children() const {
 template <class T>
 void GameObject::get_components_in_children(std::vector<T*>& out) const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroyed()) out.push_back(t);
+        if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) out.push_back(t);
     for (auto& h : transform_.children())
         if (auto* child = h.get()) child->get_components_in_children(out);
 }
