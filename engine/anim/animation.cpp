@@ -136,6 +136,16 @@ void Animation::on_enable() {
 }
 
 void Animation::update() {
+    // The frame reads several arrays and writes limbs that each live in their own object: ask for
+    // all of it at once, so that the cache misses of a large crowd overlap instead of following
+    // one another. The limbs are looked up again where they are written.
+    __builtin_prefetch(states_.data());
+    __builtin_prefetch(clips.data());
+    __builtin_prefetch(clip_channels_.data());
+    __builtin_prefetch(channels_.data());
+    __builtin_prefetch(segments_.data());
+    Targets targets;
+    resolve_targets(targets);
     sync_states();
     const float dt = engine().time().delta;
     for (size_t k = 0; k < clips.size(); ++k) {
@@ -157,8 +167,23 @@ void Animation::update() {
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
         }
     }
-    if (!bound_ || bound_clips_ != clips.size()) bind_tracks();
-    if (!channels_.empty()) apply_tracks();
+    if (!bound_ || bound_clips_ != clips.size()) {
+        bind_tracks();
+        resolve_targets(targets);
+    }
+    if (!channels_.empty()) apply_tracks(targets);
+}
+
+void Animation::resolve_targets(Targets& out) const {
+    const size_t n = std::min(bindings_.size(), kResolvedTargets);
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = engine().get(bindings_[i].target.id());
+        out[i] = o;
+        if (o) {
+            __builtin_prefetch(&o->transform());
+            __builtin_prefetch(reinterpret_cast<const char*>(&o->transform()) + sizeof(Transform) - 1);
+        }
+    }
 }
 
 void Animation::bind_tracks() {
@@ -166,6 +191,8 @@ void Animation::bind_tracks() {
     bound_clips_ = clips.size();
     bindings_.clear();
     channels_.clear();
+    segments_.clear();
+    clip_channels_.assign(1, 0u);
     for (size_t c = 0; c < clips.size(); ++c) {
         for (size_t t = 0; t < clips[c].tracks.size(); ++t) {
             const AnimationTrack& track = clips[c].tracks[t];
@@ -184,53 +211,54 @@ void Animation::bind_tracks() {
                 binding.target = target->handle();
                 binding.property = track.property;
                 const Transform& tr = target->transform();
-                binding.rest = track.property == TrackProperty::Position ? tr.local_position() : tr.local_scale();
-                binding.rest_rotation = tr.local_rotation();
+                if (track.property == TrackProperty::Rotation) {
+                    const Quat r = tr.local_rotation();
+                    binding.rest = Vec4(r.x, r.y, r.z, r.w);
+                } else {
+                    binding.rest = Vec4(track.property == TrackProperty::Position ? tr.local_position() : tr.local_scale(), 0.0f);
+                }
                 bindings_.push_back(binding);
             }
             Channel ch;
-            ch.clip = static_cast<uint32_t>(c);
-            ch.track = static_cast<uint32_t>(t);
             ch.binding = static_cast<uint32_t>(b);
-            if (track.property == TrackProperty::Rotation)
-                for (const auto& k : track.keys) ch.key_rotations.push_back(euler_to_quat(k.value));
+            ch.track = bake_track(track, segments_);
             channels_.push_back(std::move(ch));
         }
+        clip_channels_.push_back(static_cast<uint32_t>(channels_.size()));
     }
 }
 
-void Animation::apply_tracks() {
+void Animation::apply_tracks(const Targets& targets) {
     for (auto& b : bindings_) {
-        b.sum = Vec3(0.0f);
-        b.sum_rotation = Quat(0.0f, 0.0f, 0.0f, 0.0f);
+        b.sum = Vec4(0.0f);
         b.weight = 0.0f;
     }
-    for (const auto& ch : channels_) {
-        const State& s = states_[ch.clip];
+    const size_t bound = clip_channels_.empty() ? 0 : std::min(states_.size(), clip_channels_.size() - 1);
+    for (size_t k = 0; k < bound; ++k) {
+        const State& s = states_[k];
         if (!s.playing || s.weight <= 0.0f) continue;
-        Binding& b = bindings_[ch.binding];
-        const AnimationTrack& track = clips[ch.clip].tracks[ch.track];
         const float time = static_cast<float>(s.time);
-        if (b.property == TrackProperty::Rotation) {
-            Quat q = sample_rotation(track, ch.key_rotations, time);
-            if (glm::dot(q, b.rest_rotation) < 0.0f) q = -q;  // blend on one hemisphere
-            b.sum_rotation = b.sum_rotation + q * s.weight;
-        } else {
-            b.sum += sample_track(track, time) * s.weight;
+        for (uint32_t c = clip_channels_[k]; c < clip_channels_[k + 1]; ++c) {
+            Channel& ch = channels_[c];
+            Binding& b = bindings_[ch.binding];
+            Vec4 v = sample_baked(ch.track, segments_.data(), time, ch.cursor);
+            if (b.property == TrackProperty::Rotation && glm::dot(v, b.rest) < 0.0f) v = -v;  // blend on one hemisphere
+            b.sum += v * s.weight;
+            b.weight += s.weight;
         }
-        b.weight += s.weight;
     }
-    for (auto& b : bindings_) {
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
         if (b.weight <= 0.0f && !b.driven) continue;
-        GameObject* target = b.target.get();
+        GameObject* target = i < kResolvedTargets ? targets[i] : engine().get(b.target.id());
         if (!target) continue;
         Transform& tr = target->transform();
         b.driven = b.weight > 0.0f;
         const float rest_share = b.weight < 1.0f ? 1.0f - b.weight : 0.0f;
         if (b.property == TrackProperty::Rotation) {
-            tr.set_local_rotation(glm::normalize(b.sum_rotation + b.rest_rotation * rest_share));
+            tr.set_local_rotation(quat_from(b.sum + b.rest * rest_share));  // normalises
         } else {
-            const Vec3 v = b.weight > 1.0f ? b.sum / b.weight : b.sum + b.rest * rest_share;
+            const Vec3 v = b.weight > 1.0f ? Vec3(b.sum) / b.weight : Vec3(b.sum + b.rest * rest_share);
             if (b.property == TrackProperty::Position)
                 tr.set_local_position(v);
             else

@@ -99,22 +99,21 @@ private:
     struct Binding {
         ObjectHandle target;
         TrackProperty property = TrackProperty::Rotation;
-        Vec3 rest{0.0f};
-        Quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Vec3 sum{0.0f};  // this frame's weighted values
-        Quat sum_rotation{0.0f, 0.0f, 0.0f, 0.0f};
+        Vec4 rest{0.0f};  // a position or scale in xyz, or a quaternion (x, y, z, w)
+        Vec4 sum{0.0f};   // this frame's weighted values
         float weight = 0.0f;
         bool driven = false;  // a clip set it last frame
     };
-    // One track of one clip, bound to its property.
+    // One track of one clip, bound to its property, with its keys baked for playback.
     struct Channel {
-        uint32_t clip = 0;
-        uint32_t track = 0;
         uint32_t binding = 0;
-        std::vector<Quat> key_rotations;  // rotation tracks only
+        uint32_t cursor = 0;  // the segment of the last sample
+        BakedTrack track;
     };
     std::vector<Binding> bindings_;
-    std::vector<Channel> channels_;
+    std::vector<Channel> channels_;       // grouped by clip, in clip order
+    std::vector<TrackSegment> segments_;  // every channel's keys, in channel order
+    std::vector<uint32_t> clip_channels_;  // clip k's channels: [clip_channels_[k], clip_channels_[k + 1])
     size_t bound_clips_ = 0;
     bool bound_ = false;
 
@@ -122,8 +121,13 @@ private:
     int find_or_log(std::string_view name);
     void sync_states();
     void stop_state(State& s);
+    // Targets looked up at the start of a frame step and written at its end (nothing in between
+    // can destroy them); bindings past this many are looked up where they are written.
+    static constexpr size_t kResolvedTargets = 16;
+    using Targets = GameObject* [kResolvedTargets];
+    void resolve_targets(Targets& out) const;
     void bind_tracks();
-    void apply_tracks();
+    void apply_tracks(const Targets& targets);
 };
 
 }  // namespace engine

@@ -1,41 +1,100 @@
 #include "engine/anim/animation_track.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace engine {
 
 namespace {
 
-// The segment that holds `time`: keys[i] .. keys[i + 1], with the fraction between them.
-// Fewer than two keys, or a time outside them, gives the nearest key and a fraction of 0.
-struct Segment {
-    size_t i = 0;
-    float t = 0.0f;
-};
+// Keys whose quaternions are this close (cosine of the arc) blend straight: the sine of the arc
+// would be too small to divide by. The same threshold as glm::slerp's.
+constexpr float kStraightCos = 1.0f - std::numeric_limits<float>::epsilon();
 
-Segment find_segment(const std::vector<AnimationKey>& keys, float time) {
-    if (keys.size() < 2 || time <= keys.front().time) return {0, 0.0f};
-    if (time >= keys.back().time) return {keys.size() - 1, 0.0f};
-    size_t i = 0;
-    while (i + 2 < keys.size() && keys[i + 1].time <= time) ++i;
-    const float span = keys[i + 1].time - keys[i].time;
-    return {i, span > 0.0f ? (time - keys[i].time) / span : 1.0f};
+Vec4 as_vec4(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
+
+// sin and cos of an angle in [0, pi/2] (the arc of a slerp never exceeds a quarter turn): Taylor
+// series to the 13th and 14th power, within 1e-7 over the whole range, with no call into libm.
+void sin_cos_quarter_turn(float x, float& s, float& c) {
+    const float x2 = x * x;
+    s = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f +
+        x2 * (-1.0f / 39916800.0f + x2 * (1.0f / 6227020800.0f)))))));
+    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f +
+        x2 * (-1.0f / 3628800.0f + x2 * (1.0f / 479001600.0f))))));
 }
 
 }  // namespace
 
-Vec3 sample_track(const AnimationTrack& track, float time) {
-    if (track.keys.empty()) return Vec3(0.0f);
-    const Segment s = find_segment(track.keys, time);
-    if (s.t <= 0.0f) return track.keys[s.i].value;
-    return track.keys[s.i].value + (track.keys[s.i + 1].value - track.keys[s.i].value) * s.t;
+BakedTrack bake_track(const AnimationTrack& track, std::vector<TrackSegment>& pool) {
+    BakedTrack baked;
+    baked.property = track.property;
+    baked.first_segment = static_cast<uint32_t>(pool.size());
+    if (track.keys.empty()) {
+        pool.push_back(TrackSegment{});
+        baked.segment_count = 1;
+        return baked;
+    }
+    const bool rotation = track.property == TrackProperty::Rotation;
+    auto value_of = [&](const AnimationKey& k) { return rotation ? as_vec4(euler_to_quat(k.value)) : Vec4(k.value, 0.0f); };
+    baked.first_time = track.keys.front().time;
+    baked.last_time = track.keys.back().time;
+    if (track.keys.size() == 1) {
+        TrackSegment only;
+        only.start = baked.first_time;
+        only.from = only.to = value_of(track.keys.front());
+        pool.push_back(only);
+        baked.segment_count = 1;
+        return baked;
+    }
+    Vec4 next = value_of(track.keys.front());
+    for (size_t i = 0; i + 1 < track.keys.size(); ++i) {
+        TrackSegment seg;
+        seg.start = track.keys[i].time;
+        const float span = track.keys[i + 1].time - seg.start;
+        seg.inv_span = span > 0.0f ? 1.0f / span : 0.0f;
+        seg.from = next;
+        next = value_of(track.keys[i + 1]);
+        seg.to = next;
+        if (rotation) {
+            float cos_arc = glm::dot(seg.from, seg.to);
+            if (cos_arc < 0.0f) {  // the shorter arc
+                seg.to = -seg.to;
+                cos_arc = -cos_arc;
+            }
+            if (cos_arc <= kStraightCos) {
+                seg.arc = std::acos(cos_arc);
+                const float sin_arc = std::sin(seg.arc);
+                seg.inv_sin_arc = 1.0f / sin_arc;
+                seg.cot_arc = cos_arc / sin_arc;
+            }
+        }
+        pool.push_back(seg);
+    }
+    baked.segment_count = static_cast<uint32_t>(pool.size()) - baked.first_segment;
+    return baked;
 }
 
-Quat sample_rotation(const AnimationTrack& track, const std::vector<Quat>& key_rotations, float time) {
-    if (key_rotations.empty() || key_rotations.size() != track.keys.size()) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const Segment s = find_segment(track.keys, time);
-    if (s.t <= 0.0f) return key_rotations[s.i];
-    return glm::slerp(key_rotations[s.i], key_rotations[s.i + 1], s.t);  // takes the shorter arc
+Vec4 sample_baked(const BakedTrack& track, const TrackSegment* pool, float time, uint32_t& cursor) {
+    const TrackSegment* segs = pool + track.first_segment;
+    const uint32_t n = track.segment_count;
+    if (time <= track.first_time) {
+        cursor = 0;
+        return segs[0].from;
+    }
+    if (time >= track.last_time) return segs[n - 1].to;
+    uint32_t i = cursor < n && segs[cursor].start <= time ? cursor : 0;
+    while (i + 1 < n && segs[i + 1].start <= time) ++i;
+    cursor = i;
+    const TrackSegment& seg = segs[i];
+    const float t = seg.inv_span > 0.0f ? (time - seg.start) * seg.inv_span : 1.0f;
+    if (t <= 0.0f) return seg.from;
+    if (track.property != TrackProperty::Rotation || seg.inv_sin_arc == 0.0f) return seg.from + (seg.to - seg.from) * t;
+    float s;
+    float c;
+    sin_cos_quarter_turn(t * seg.arc, s, c);
+    // sin((1 - t) arc) / sin(arc) = cos(t arc) - sin(t arc) cot(arc)
+    return seg.from * (c - s * seg.cot_arc) + seg.to * (s * seg.inv_sin_arc);
 }
 
 void load_track(AnimationTrack& track, const nlohmann::json& j, LoadContext& ctx) {

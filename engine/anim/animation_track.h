@@ -34,12 +34,39 @@ struct AnimationTrack {
     std::vector<AnimationKey> keys;  // ascending times
 };
 
-// The track's value at `time` (clip seconds) as a vector: rotations come back in Euler degrees.
-// No keys: zero.
-Vec3 sample_track(const AnimationTrack& track, float time);
-// The same for a rotation track, as a quaternion; `key_rotations` holds each key's value turned
-// into a quaternion once (same order as the keys), so that a frame blends without trigonometry.
-Quat sample_rotation(const AnimationTrack& track, const std::vector<Quat>& key_rotations, float time);
+// A track made ready for playback: one segment per pair of neighbouring keys, holding what a
+// frame needs to blend inside it, so that sampling does no search from the first key and no
+// inverse trigonometry. Rotations are kept as quaternions and turn along the shorter arc at an
+// even rate, as a slerp does.
+struct TrackSegment {
+    float start = 0.0f;     // clip seconds of the first key
+    float inv_span = 0.0f;  // 1 / seconds to the second key; 0 for keys at the same time
+    float cot_arc = 0.0f;   // rotations: cos / sin of the arc between the keys
+    float inv_sin_arc = 0.0f;  // rotations: 1 / sin of the arc; 0 blends straight (keys nearly equal)
+    float arc = 0.0f;       // rotations: the angle between the keys' quaternions, radians
+    Vec4 from{0.0f};        // the first key: a position or scale in xyz, or a quaternion (x, y, z, w)
+    Vec4 to{0.0f};          // the second key (a rotation on the same hemisphere as `from`)
+};
+
+// A baked track: its segments lie in a pool shared by the tracks of one animation, so that a
+// frame's samples read one packed array.
+struct BakedTrack {
+    TrackProperty property = TrackProperty::Rotation;
+    float first_time = 0.0f;
+    float last_time = 0.0f;
+    uint32_t first_segment = 0;  // index into the pool
+    uint32_t segment_count = 0;  // at least one; a single key gives from == to
+};
+
+// Appends the track's segments to `pool`. A track with no keys reads as zero.
+BakedTrack bake_track(const AnimationTrack& track, std::vector<TrackSegment>& pool);
+
+// The value at `time` (clip seconds): a position or scale in xyz, or a quaternion (x, y, z, w).
+// `cursor` is the caller's segment index from the last sample (0 to begin with): playback moves
+// forward, so the search starts there.
+Vec4 sample_baked(const BakedTrack& track, const TrackSegment* pool, float time, uint32_t& cursor);
+
+inline Quat quat_from(Vec4 v) { return Quat(v.w, v.x, v.y, v.z); }
 
 // Scene value: {"target": "Body/Leg_L", "property": "rotation", "keys": [[0, 20, 0, 0], [0.5, -20, 0, 0]]};
 // each key is [seconds, x, y, z], in ascending time. Called by the clip loader.

@@ -7,7 +7,6 @@
 namespace engine {
 
 Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return *engine_; }
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;

@@ -46,7 +46,7 @@ public:
 
     GameObject& object() const { return *object_; }
     Transform& transform() const;
-    Engine& engine() const;
+    Engine& engine() const { return *engine_; }
     SlotId id() const { return id_; }
     template <class T = Component>
     ComponentHandle<T> handle() const { return ComponentHandle<T>(engine_, id_); }

@@ -108,8 +108,23 @@ void Engine::run_pending_starts() {
     pending_starts_.clear();
 }
 
+namespace {
+// How far ahead the frame step asks for the components it will call, and for their objects'
+// transforms: a crowd's components are scattered over more memory than the caches hold, and
+// asking early lets the misses overlap instead of stalling each call in turn.
+constexpr size_t kComponentsAhead = 8;
+constexpr size_t kObjectsAhead = 4;
+
+void prefetch_lines(const void* p, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+}  // namespace
+
 void Engine::run_updates() {
-    for (size_t i = 0; i < step_order_.size(); ++i) {
+    const size_t n = step_order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 128);
+        if (i + kObjectsAhead < n) prefetch_lines(step_order_[i + kObjectsAhead]->object_, sizeof(Transform));
         Component* c = step_order_[i];
         if (c->updatable_) c->update();
     }
@@ -240,20 +255,6 @@ void Engine::discard_staged(GameObject& obj) {
     if (!obj.staged_) return;
     destroy_now(obj);
     bury_the_dead();
-}
-
-GameObject* Engine::get(SlotId id) const {
-    if (id.index >= objects_.size()) return nullptr;
-    auto& slot = objects_[id.index];
-    if (slot.generation != id.generation || !slot.object) return nullptr;
-    return slot.object.get();
-}
-
-Component* Engine::get_component(SlotId id) const {
-    if (id.index >= component_slots_.size()) return nullptr;
-    auto& slot = component_slots_[id.index];
-    if (slot.generation != id.generation) return nullptr;
-    return slot.component;
 }
 
 void Engine::destroy(GameObject& obj, float delay) {
@@ -443,23 +444,31 @@ RoutineId Engine::start_routine(Component& owner, Routine routine) {
         h.destroy();
         return id;
     }
+    note_wait(e);
     if (in_routine_step_)
         new_routines_.push_back(e);
     else
         routines_.push_back(e);
+    routines_to_compact_ = routines_to_compact_ || in_routine_step_;
     return id;
 }
 
 void Engine::stop_routine(RoutineId id) {
     for (auto* list : {&routines_, &new_routines_})
         for (auto& e : *list)
-            if (e.id == id) e.dead = true;
+            if (e.id == id) {
+                e.dead = true;
+                routines_to_compact_ = true;
+            }
 }
 
 void Engine::stop_routines_of(const Component& owner) {
     for (auto* list : {&routines_, &new_routines_})
         for (auto& e : *list)
-            if (e.owner == owner.id_) e.dead = true;
+            if (e.owner == owner.id_) {
+                e.dead = true;
+                routines_to_compact_ = true;
+            }
 }
 
 size_t Engine::routine_count() const {
@@ -470,37 +479,79 @@ size_t Engine::routine_count() const {
     return n;
 }
 
+void Engine::note_wait(RoutineEntry& e) {
+    const auto& p = e.handle.promise();
+    e.wait = p.wait;
+    e.suspend_frame = p.suspend_frame;
+    e.wake_time = p.wake_time;
+    expect_wake(e);
+}
+
+void Engine::expect_wake(const RoutineEntry& e) {
+    if (e.wait == RoutineWait::Seconds)
+        next_seconds_wake_ = std::min(next_seconds_wake_, e.wake_time);
+    else if (e.wait == RoutineWait::NextFrame)
+        next_frame_waits_ = true;
+    else if (e.wait == RoutineWait::EndOfFrame)
+        end_of_frame_waits_ = true;
+}
+
 void Engine::resume(RoutineEntry& e) {
     e.handle.promise().wait = RoutineWait::None;
     e.handle.resume();
-    if (e.handle.done()) e.dead = true;
+    if (e.handle.done()) {
+        e.dead = true;
+        routines_to_compact_ = true;
+    } else {
+        note_wait(e);
+    }
 }
 
 void Engine::run_routines(RoutineWait kind) {
-    in_routine_step_ = true;
     const double now = time_.game_time;
     const uint64_t frame = time_.frame_count;
+    const bool end_of_frame = kind == RoutineWait::EndOfFrame;
+    const bool any_due = end_of_frame ? end_of_frame_waits_ : (next_frame_waits_ || now >= next_seconds_wake_);
+    if (!any_due) {
+        if (routines_to_compact_) compact_routines();
+        return;
+    }
+    // The list is read whole: work out afresh what the next steps may find due.
+    if (end_of_frame) {
+        end_of_frame_waits_ = false;
+    } else {
+        next_frame_waits_ = false;
+        next_seconds_wake_ = std::numeric_limits<double>::infinity();
+    }
+    in_routine_step_ = true;
     for (size_t i = 0; i < routines_.size(); ++i) {
         if (routines_[i].dead) continue;
-        auto& p = routines_[i].handle.promise();
+        const RoutineEntry& w = routines_[i];
         bool due = false;
-        if (kind == RoutineWait::EndOfFrame) {
-            due = p.wait == RoutineWait::EndOfFrame;
-        } else if (p.wait == RoutineWait::NextFrame) {
-            due = frame > p.suspend_frame;
-        } else if (p.wait == RoutineWait::Seconds) {
-            due = frame > p.suspend_frame && now >= p.wake_time;
+        if (end_of_frame) {
+            due = w.wait == RoutineWait::EndOfFrame;
+        } else if (w.wait == RoutineWait::NextFrame) {
+            due = frame > w.suspend_frame;
+        } else if (w.wait == RoutineWait::Seconds) {
+            due = frame > w.suspend_frame && now >= w.wake_time;
         }
-        if (!due) continue;
+        if (!due) {
+            expect_wake(w);
+            continue;
+        }
         RoutineEntry e = routines_[i];  // resume may append to new_routines_, never to routines_
         resume(e);
         routines_[i].dead = routines_[i].dead || e.dead;
+        routines_[i].wait = e.wait;
+        routines_[i].suspend_frame = e.suspend_frame;
+        routines_[i].wake_time = e.wake_time;
     }
     in_routine_step_ = false;
     compact_routines();
 }
 
 void Engine::compact_routines() {
+    routines_to_compact_ = false;
     for (auto& e : routines_)
         if (e.dead && e.handle) {
             e.handle.destroy();

@@ -191,11 +191,16 @@ private:
         Component* component = nullptr;
         uint32_t generation = 1;
     };
+    // The wait is copied out of the coroutine frame after each resume, so that finding the due
+    // Routines reads this packed list and not every frame's promise.
     struct RoutineEntry {
         Routine::Handle handle;
         SlotId owner;
         RoutineId id;
         bool dead = false;
+        RoutineWait wait = RoutineWait::None;
+        uint64_t suspend_frame = 0;
+        double wake_time = 0.0;
     };
     struct DelayedCall {
         SlotId component;
@@ -250,6 +255,12 @@ private:
     std::vector<RoutineEntry> new_routines_;    // started during the Routine step; merged after it
     bool in_routine_step_ = false;
     RoutineId next_routine_id_ = 1;
+    // What the Routine steps may find due, kept on the safe side: a step whose kind nobody waits
+    // for, with nothing to tidy, skips the list.
+    double next_seconds_wake_ = std::numeric_limits<double>::infinity();
+    bool next_frame_waits_ = false;
+    bool end_of_frame_waits_ = false;
+    bool routines_to_compact_ = false;
     std::vector<DelayedCall> delayed_calls_;
 
     MainThreadQueue main_queue_;
@@ -269,6 +280,8 @@ private:
     void run_updates();
     void run_routines(RoutineWait kind);
     void resume(RoutineEntry& e);
+    void note_wait(RoutineEntry& e);       // copies the wait out of the frame after a resume
+    void expect_wake(const RoutineEntry& e);  // lets the next steps know it may come due
     void run_delayed_calls();
     void run_destroys();
     void destroy_now(GameObject& obj);
@@ -281,6 +294,21 @@ private:
     void finish_scene_build(std::vector<GameObject*>& roots);
     void compact_routines();
 };
+
+// Inline: every handle resolves through these, many times a frame.
+inline GameObject* Engine::get(SlotId id) const {
+    if (id.index >= objects_.size()) return nullptr;
+    auto& slot = objects_[id.index];
+    if (slot.generation != id.generation || !slot.object) return nullptr;
+    return slot.object.get();
+}
+
+inline Component* Engine::get_component(SlotId id) const {
+    if (id.index >= component_slots_.size()) return nullptr;
+    auto& slot = component_slots_[id.index];
+    if (slot.generation != id.generation) return nullptr;
+    return slot.component;
+}
 
 // A scan of the whole scene is kept per type until an object or component comes or goes: the
 // window and the game ask for the same few types every frame, and a large level has thousands

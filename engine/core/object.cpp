@@ -11,21 +11,6 @@ namespace engine {
 
 // ---- Transform ----
 
-void Transform::touch() { ++revision_; }
-
-void Transform::set_local_position(Vec3 p) {
-    local_position_ = p;
-    touch();
-}
-void Transform::set_local_rotation(Quat q) {
-    local_rotation_ = glm::normalize(q);
-    touch();
-}
-void Transform::set_local_scale(Vec3 s) {
-    local_scale_ = s;
-    touch();
-}
-
 GameObject* Transform::parent() const { return parent_.get(); }
 
 Mat4 Transform::local_to_world() const {
@@ -36,7 +21,14 @@ Mat4 Transform::local_to_world() const {
 }
 
 Vec3 Transform::position() const {
-    if (auto* p = parent()) return p->transform().transform_point(local_position_);
+    if (auto* p = parent()) {
+        const Transform& pt = p->transform();
+        // A plain group at the root (a path's nodes, a figure's holder): its matrix is a bare
+        // translation, so the product below comes to this sum, bit for bit, without building it.
+        if (!pt.parent_ && pt.local_rotation_ == Quat(1.0f, 0.0f, 0.0f, 0.0f) && pt.local_scale_ == Vec3(1.0f))
+            return pt.local_position_ + local_position_;
+        return pt.transform_point(local_position_);
+    }
     return local_position_;
 }
 
@@ -99,7 +91,7 @@ void Transform::set_parent(GameObject* new_parent, bool keep_world) {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, SlotId id, std::string name)
-    : engine_(engine), id_(id), name_(std::move(name)), transform_(*this) {}
+    : transform_(*this), engine_(engine), id_(id), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -22,9 +22,19 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p);
-    void set_local_rotation(Quat q);
-    void set_local_scale(Vec3 s);
+    // Inline: animation writes these for many limbs a frame.
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touch();
+    }
+    void set_local_rotation(Quat q) {  // normalised here
+        local_rotation_ = glm::normalize(q);
+        touch();
+    }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touch();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -61,14 +71,15 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    // What a frame writes comes first and together: one or two cache lines per object.
     GameObject& owner_;
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
+    uint32_t revision_ = 0;
     ObjectHandle parent_;
     std::vector<ObjectHandle> children_;
-    uint32_t revision_ = 0;
-    void touch();
+    void touch() { ++revision_; }
 };
 
 class GameObject {
@@ -120,6 +131,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    Transform transform_;  // first: the frame loop's hot part of an object
     Engine& engine_;
     SlotId id_;
     std::string name_;
@@ -129,7 +141,6 @@ private:
     bool destroy_pending_ = false;
     bool survive_loads_ = false;
     bool staged_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 
     Component& attach(std::unique_ptr<Component> c);

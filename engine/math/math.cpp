@@ -71,6 +71,9 @@ DQuat from_to_unit(const DVec3& f, const DVec3& t) {
 
 Quat euler_to_quat(Vec3 euler_deg) {
     const DQuat yaw = glm::angleAxis(to_radians(euler_deg.y), kWorldUp);
+    // Turning on the ground only (walkers, spinners) is most of the traffic: with no pitch or roll
+    // the product below is the yaw itself, bit for bit, so skip their sines.
+    if (euler_deg.x == 0.0f && euler_deg.z == 0.0f) return to_float(yaw);
     const DQuat pitch = glm::angleAxis(to_radians(euler_deg.x), kWorldRight);
     const DQuat roll = glm::angleAxis(to_radians(euler_deg.z), kWorldForward);
     return to_float(yaw * pitch * roll);
@@ -81,6 +84,11 @@ Vec3 quat_to_euler(Quat q) {
     const double len = glm::length(d);
     if (!(len > 0.0) || !std::isfinite(len)) return Vec3(0.0f);
     d /= len;
+
+    // A rotation about the vertical alone: the general reading below gives pitch and roll 0 and
+    // this yaw, bit for bit (its other terms are exact zeros).
+    if (q.x == 0.0f && q.z == 0.0f)
+        return Vec3(0.0f, report_degrees(std::atan2(2.0 * (d.w * d.y), 1.0 - 2.0 * (d.y * d.y))), 0.0f);
 
     // R = Ry(yaw) Rx(pitch) Rz(roll). GLM matrices are column-major, so R(row, col) is m[col][row]:
     //   R(1,2) = -sin p,   R(1,0) = cos p sin r,   R(1,1) = cos p cos r,

@@ -187,6 +187,27 @@ TEST(Math, QuatToEulerIgnoresScaleAndSign) {
     EXPECT_TRUE(euler_near(quat_to_euler(q * 3.0f), r));
 }
 
+// Turns about the vertical alone take a short way through both conversions; they must agree with
+// the general reading of the same rotation nudged off the vertical by a hair, and with a plain yaw
+// built by hand, for every quadrant, both signs of the quaternion and the half turn.
+TEST(Math, YawOnlyTurnsAgreeWithTheGeneralConversions) {
+    for (float yaw : {0.0f, 0.001f, 45.0f, 90.0f, 179.99f, 180.0f, 180.01f, 270.0f, 359.999f, -30.0f, 725.5f}) {
+        SCOPED_TRACE("yaw " + std::to_string(yaw));
+        const double half = std::fmod(static_cast<double>(yaw), 360.0) * kRadPerDeg / 2.0;
+        const Quat by_hand(static_cast<float>(std::cos(half)), 0.0f, static_cast<float>(std::sin(half)), 0.0f);
+        const Quat q = euler_to_quat(Vec3(0.0f, yaw, 0.0f));
+        EXPECT_LT(rotation_gap_deg(q, by_hand), 1e-4);
+        for (const Quat& r : {q, -q}) {
+            const Vec3 read = quat_to_euler(r);
+            const Vec3 general = quat_to_euler(Quat(r.w, 1e-30f, r.y, -1e-30f));
+            EXPECT_EQ(read.x, 0.0f);
+            EXPECT_EQ(read.z, 0.0f);
+            EXPECT_LT(circular_gap(read.y, general.y), 1e-4) << vec_text(read) << " vs " << vec_text(general);
+            EXPECT_LT(circular_gap(read.y, yaw), 1e-3);
+        }
+    }
+}
+
 // Over a grid that crosses the poles, whole turns and the fold: the reading is in range, never
 // reports a pitch strictly between 90 and 270, describes the same rotation, and reads back as
 // itself (the reading is the one canonical form of its rotation).

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
@@ -99,6 +101,64 @@ TEST_F(TrackTest, TimeScaleZeroHoldsThePose) {
     EXPECT_NEAR(pitch_of(*leg), 15.0f, 0.05f);
 }
 
+// Baked playback against glm::slerp on the raw keys: the arcs a track can hold, from equal keys
+// to nearly a half turn, including pairs on opposite hemispheres (the shorter arc must win).
+TEST(BakedTrack, RotationsFollowSlerpAlongTheShorterArc) {
+    struct Case {
+        const char* what;
+        Vec3 from;
+        Vec3 to;
+    };
+    const Case cases[] = {
+        {"equal keys", Vec3(10, 20, 0), Vec3(10, 20, 0)},
+        {"a leg swing", Vec3(25, 0, 0), Vec3(-25, 0, 0)},
+        {"a tiny step", Vec3(0, 0.001f, 0), Vec3(0, 0.002f, 0)},
+        {"across the wrap", Vec3(0, 170, 0), Vec3(0, -170, 0)},
+        {"nearly a half turn", Vec3(0, 0, 0), Vec3(0, 179.5f, 0)},
+        {"all three axes", Vec3(30, 100, -40), Vec3(-60, 250, 80)},
+    };
+    for (const Case& c : cases) {
+        const AnimationTrack raw = track("", TrackProperty::Rotation, {{0.5f, c.from}, {1.5f, c.to}});
+        std::vector<TrackSegment> pool(2);  // another track's segments come first
+        const BakedTrack baked = bake_track(raw, pool);
+        const Quat a = euler_to_quat(c.from);
+        const Quat b = euler_to_quat(c.to);
+        uint32_t cursor = 0;
+        for (float time : {0.0f, 0.5f, 0.6f, 0.75f, 1.0f, 1.3f, 1.4999f, 1.5f, 2.0f}) {
+            const float t = clamp01(time - 0.5f);
+            Quat want = glm::normalize(glm::slerp(a, b, t));
+            Quat got = glm::normalize(quat_from(sample_baked(baked, pool.data(), time, cursor)));
+            if (glm::dot(want, got) < 0.0f) got = -got;  // the same rotation
+            EXPECT_NEAR(glm::distance(Vec4(want.x, want.y, want.z, want.w), Vec4(got.x, got.y, got.z, got.w)), 0.0f, 2e-6f)
+                << c.what << " at " << time;
+        }
+    }
+}
+
+// Playback keeps its place between frames; a loop that wraps (or a time set back) must find its
+// segment again from the start, and times outside the keys hold the end keys.
+TEST(BakedTrack, PositionsInterpolateWhereverTheTimeJumps) {
+    const AnimationTrack raw = track("", TrackProperty::Position,
+                                     {{0.0f, Vec3(0, 0, 0)}, {1.0f, Vec3(0, 1, 0)}, {2.0f, Vec3(0, 1, 4)}, {2.0f, Vec3(8, 0, 0)},
+                                      {3.0f, Vec3(8, 2, 0)}});
+    std::vector<TrackSegment> pool;
+    const BakedTrack baked = bake_track(raw, pool);
+    struct Case {
+        float time;
+        Vec3 want;
+    };
+    uint32_t cursor = 0;
+    // In this order: forward, a wrap back to the start, a jump to the end, back into the middle.
+    for (const Case c : {Case{0.5f, Vec3(0, 0.5f, 0)}, Case{1.5f, Vec3(0, 1, 2)}, Case{2.5f, Vec3(8, 1, 0)},
+                         Case{0.25f, Vec3(0, 0.25f, 0)}, Case{3.5f, Vec3(8, 2, 0)}, Case{1.0f, Vec3(0, 1, 0)},
+                         Case{-1.0f, Vec3(0, 0, 0)}, Case{2.75f, Vec3(8, 1.5f, 0)}}) {
+        const Vec3 got(sample_baked(baked, pool.data(), c.time, cursor));
+        EXPECT_NEAR(glm::distance(got, c.want), 0.0f, 1e-6f) << "at " << c.time;
+    }
+    const BakedTrack single = bake_track(track("", TrackProperty::Scale, {{0.4f, Vec3(2, 3, 4)}}), pool);
+    for (float time : {0.0f, 0.4f, 9.0f}) EXPECT_EQ(Vec3(sample_baked(single, pool.data(), time, cursor)), Vec3(2, 3, 4));
+}
+
 TEST(TrackTargets, MissingTargetIsLoggedOnceAndTheOtherTracksStillPlay) {
     auto log = std::make_shared<MemorySink>();
     Log::global().add_sink(log);
@@ -121,6 +181,30 @@ TEST(TrackTargets, MissingTargetIsLoggedOnceAndTheOtherTracksStillPlay) {
     eng.destroy(tail);
     for (int i = 0; i < 3; ++i) eng.frame(kDt);
     Log::global().remove_sink(log.get());
+}
+
+// A large figure: every limb moves, however many the clip drives, and the one destroyed is left out.
+TEST(TrackTargets, EveryLimbOfALargeFigureMoves) {
+    constexpr int kLimbs = 40;
+    Engine eng;
+    GameObject& o = eng.create_object("Centipede");
+    o.set_active(false);
+    AnimationClip wave{"Wave", 1.0f, true, 0, {}};
+    std::vector<GameObject*> limbs;
+    for (int i = 0; i < kLimbs; ++i) {
+        limbs.push_back(&eng.create_object("Leg" + std::to_string(i), &o));
+        wave.tracks.push_back(track("Leg" + std::to_string(i), TrackProperty::Rotation,
+                                    {{0.0f, Vec3(0, static_cast<float>(i), 0)}}));
+    }
+    auto& anim = o.add_component<Animation>();
+    anim.clips = {wave};
+    anim.clip = "Wave";
+    o.set_active(true);
+    for (int f = 0; f < 3; ++f) eng.frame(kDt);
+    for (int i = 0; i < kLimbs; ++i) EXPECT_NEAR(limbs[i]->transform().local_euler_angles().y, i, 1e-3) << "leg " << i;
+    eng.destroy(*limbs[kLimbs - 1]);
+    for (int f = 0; f < 3; ++f) eng.frame(kDt);
+    EXPECT_NEAR(limbs[kLimbs - 2]->transform().local_euler_angles().y, kLimbs - 2, 1e-3);
 }
 
 TEST(TrackScene, TracksComeFromTheFileAndMalformedOnesFailTheLoad) {

@@ -33,6 +33,10 @@ public:
         ++ticks;
         if (ticks < 5) start_routine(Chain());
     }
+    Routine Sleep(float seconds, uint64_t& woke) {
+        co_await wait_seconds(seconds);
+        woke = engine().time().frame_count;
+    }
     int ticks = 0;
 
 protected:
@@ -108,6 +112,37 @@ TEST_F(RoutineTest, ChainsOfShortWaitsAdvanceOncePerFrame) {
     EXPECT_EQ(s.ticks, 3);
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(s.ticks, 5);
+    EXPECT_EQ(eng.routine_count(), 0u);
+}
+
+// Routines with different waits share one list: each wakes in the first frame at which its own wait
+// is over, whichever the others wait for and whenever they began; one stopped while none is due
+// is gone all the same.
+TEST_F(RoutineTest, EachWaitEndsInTheFirstFrameItsOwnTimeIsOver) {
+    auto& s = make();
+    struct Case {
+        int start_frame;  // frames run before it starts
+        float seconds;
+        uint64_t wakes;   // frame number (1/60 s frames) that resumes it
+    };
+    const Case cases[] = {{0, 0.49f, 30}, {0, 0.09f, 6}, {0, 0.0f, 1}, {0, 0.19f, 12}, {10, 0.04f, 13}, {10, 0.0f, 11}};
+    std::vector<uint64_t> woke(std::size(cases), 0);
+    uint64_t idle_woke = 0;
+    const RoutineId idle = s.start_routine(s.Sleep(100.0f, idle_woke));  // sleeps through the test
+    for (int f = 0; f <= 40; ++f) {
+        for (size_t i = 0; i < std::size(cases); ++i)
+            if (cases[i].start_frame == f) s.start_routine(s.Sleep(cases[i].seconds, woke[i]));
+        if (f == 20) {
+            EXPECT_EQ(eng.routine_count(), 2u);
+            s.stop_routine(idle);  // the other one left is not due for ten frames
+        }
+        frame();
+        if (f == 20) {
+            EXPECT_EQ(eng.routine_count(), 1u);
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(woke[i], cases[i].wakes) << "case " << i;
+    EXPECT_EQ(idle_woke, 0u);
     EXPECT_EQ(eng.routine_count(), 0u);
 }
 
