@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/window/gl_program.h"
+#include "desktop/window/texture_cache.h"
 
 namespace desktop {
 
@@ -92,12 +93,7 @@ bool GlRenderer::init(std::string& error) {
     glBindVertexArray(0);
 
     // Flat colour goes through the same shader as text by sampling a white texel.
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_texture_);
-    glBindTexture(GL_TEXTURE_2D, white_texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_texture_ = make_white_texture();
 
     ready_ = glGetError() == GL_NO_ERROR;
     if (!ready_) error = "OpenGL error while creating the renderer's buffers";

@@ -1,5 +1,7 @@
 #include "desktop/window/texture_cache.h"
 
+#include <cstdint>
+
 #include <stb_image.h>
 
 #include <fmt/format.h>
@@ -7,6 +9,17 @@
 #include "engine/core/log.h"
 
 namespace desktop {
+
+GLuint make_white_texture() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+}
 
 TextureCache::~TextureCache() {
     for (auto& [key, id] : loaded_)

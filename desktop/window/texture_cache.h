@@ -9,6 +9,9 @@
 
 namespace desktop {
 
+// A 1x1 opaque white texture: what an untextured draw samples, so one shader serves both.
+GLuint make_white_texture();
+
 class TextureCache {
 public:
     explicit TextureCache(std::string dir) : dir_(std::move(dir)) {}

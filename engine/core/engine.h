@@ -174,10 +174,6 @@ public:
     void deactivate_component(Component& c);
     void refresh_activity(GameObject& obj);
     SlotId allocate_component_slot(Component& c);
-    void stage_object(GameObject& obj, bool staged) {
-        obj.staged_ = staged;
-        ++structure_;
-    }
     GameObject& create_staged_object(std::string name, GameObject* parent);
     void unstage(GameObject& root);
     void discard_staged(GameObject& obj);  // destroys a staged object (and its subtree) at once
@@ -235,9 +231,8 @@ private:
     // destroyed, attached); kept scans older than it are redone.
     uint64_t structure_ = 0;
     struct Scan {
-        uint64_t structure = 0;
-        bool valid = false;
-        std::vector<const void*> found;  // each a T* of the scan's type
+        uint64_t structure = std::numeric_limits<uint64_t>::max();  // none yet
+        std::vector<const void*> found;                             // each a T* of the scan's type
     };
     mutable std::unordered_map<std::type_index, Scan> scans_;
     template <class T>
@@ -316,7 +311,7 @@ inline Component* Engine::get_component(SlotId id) const {
 template <class T>
 const std::vector<const void*>& Engine::scan() const {
     Scan& kept = scans_[std::type_index(typeid(T))];
-    if (kept.structure == structure_ && kept.valid) return kept.found;
+    if (kept.structure == structure_) return kept.found;
     kept.found.clear();
     for (auto* o : object_order_) {
         if (o->is_destroy_pending() || o->is_staged()) continue;
@@ -324,7 +319,6 @@ const std::vector<const void*>& Engine::scan() const {
             if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) kept.found.push_back(t);
     }
     kept.structure = structure_;
-    kept.valid = true;
     return kept.found;
 }
 

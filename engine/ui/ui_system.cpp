@@ -47,7 +47,7 @@ void UiSystem::set_screen_size(Vec2 pixels) {
 bool UiSystem::canvases_enabled(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->transform().parent())
         for (auto& c : p->components())
-            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->is_destroyed() && !canvas->enabled())
+            if (auto* canvas = component_cast<const Canvas>(c.get()); canvas && !canvas->is_destroyed() && !canvas->enabled())
                 return false;
     return true;
 }
@@ -78,7 +78,7 @@ void UiSystem::visit(GameObject& o, const UiLayout& parent, bool root, std::vect
     if (!o.active_in_hierarchy()) return;
     if (!root)
         for (auto& c : o.components())
-            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->is_destroyed() && !canvas->enabled())
+            if (auto* canvas = component_cast<const Canvas>(c.get()); canvas && !canvas->is_destroyed() && !canvas->enabled())
                 return;
     UiLayout here = parent;
     if (auto* rt = o.get_component<RectTransform>()) {
