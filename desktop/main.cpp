@@ -44,11 +44,13 @@ struct Options {
     bool memory_store = false;
     bool frame_stats = false;
     bool no_vsync = false;
+    bool redraw = false;
 };
 
 int run_headless(const Options& o) {
-    if (o.frame_stats || o.no_vsync) {
-        std::fprintf(stderr, "hauler: %s belongs to the window mode\n", o.frame_stats ? "--frame-stats" : "--no-vsync");
+    if (o.frame_stats || o.no_vsync || o.redraw) {
+        std::fprintf(stderr, "hauler: %s belongs to the window mode\n",
+                     o.frame_stats ? "--frame-stats" : (o.no_vsync ? "--no-vsync" : "--redraw"));
         return 2;
     }
     engine::EngineConfig cfg;
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
     app.add_flag("--frame-stats", o.frame_stats, "Window: print frame count, CPU time p50/p99 and fps at exit");
     app.add_flag("--no-vsync", o.no_vsync, "Window: no vsync and no 60 fps cap (for measuring)");
+    app.add_flag("--redraw", o.redraw, "Window: draw the 3D view anew every frame, also when nothing in it changed (for measuring)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
         w.seconds = o.seconds;
         w.frame_stats = o.frame_stats;
         w.vsync = !o.no_vsync;
+        w.redraw = o.redraw;
         return desktop::run_window(w);
     }
 #endif

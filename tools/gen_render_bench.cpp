@@ -8,7 +8,7 @@
 //
 //   gen_render_bench [--root DIR] [--check]
 //
-//   hauler --scene RenderBench --no-vsync --frame-stats --seconds 10
+//   hauler --scene RenderBench --no-vsync --redraw --frame-stats --seconds 10
 #include <cmath>
 #include <cstdio>
 #include <string>

@@ -176,6 +176,7 @@ void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat
 bool ScenePass::ensure_renderer(engine::Engine& engine) {
     if (renderer_) return renderer_->ready();
     renderer_ = std::make_unique<SceneRenderer>();
+    renderer_->set_reuse_still_frames(!redraw_);
     std::string error;
     if (!renderer_->init(engine.config().assets_dir, error))
         engine::log_line("renderer: the 3D pass cannot start (" + error + "); the scene is not drawn");

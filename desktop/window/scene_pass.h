@@ -42,12 +42,15 @@ public:
     void before_frame(engine::Engine& engine, bool pointer_over_ui, engine::Vec2 ui_size);
     // After the frame: clears the frame and draws the sky and the scene.
     void draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height);
+    // True: draw the 3D view anew every frame, never the kept picture of a still one (measuring).
+    void set_redraw(bool always) { redraw_ = always; }
 
 private:
     std::vector<engine::MeshRenderer*> renderers_;  // reused every frame
     std::vector<engine::Vehicle_Controller*> vehicles_;
     std::vector<engine::Terrain*> terrains_;
     std::unique_ptr<SceneRenderer> renderer_;  // made at the first draw, with the GL context current
+    bool redraw_ = false;
 
     std::vector<engine::Camera*> cameras_;
     std::vector<engine::ChaseCamera*> chases_;

@@ -11,6 +11,7 @@
 #include "desktop/window/gl_program.h"
 #include "desktop/window/mesh_gen.h"
 #include "desktop/window/scene_shaders.h"
+#include "desktop/window/still_frame.h"
 #include "desktop/window/terrain_mesh.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -107,6 +108,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &shadow_fbo_);
     glDeleteFramebuffers(1, &msaa_fbo_);
     glDeleteRenderbuffers(1, &msaa_colour_);
+    glDeleteFramebuffers(1, &picture_fbo_);
+    glDeleteRenderbuffers(1, &picture_colour_);
     glDeleteRenderbuffers(1, &msaa_depth_);
     for (GLuint p : lit_programs_) glDeleteProgram(p);
     for (GLuint p : {shadow_program_, sky_program_, line_program_}) glDeleteProgram(p);
@@ -354,9 +357,16 @@ void SceneRenderer::ensure_target() {
         glGenFramebuffers(1, &msaa_fbo_);
         glGenRenderbuffers(1, &msaa_colour_);
         glGenRenderbuffers(1, &msaa_depth_);
+        glGenFramebuffers(1, &picture_fbo_);
+        glGenRenderbuffers(1, &picture_colour_);
     }
     target_w_ = width_;
     target_h_ = height_;
+    kept_valid_ = picture_kept_ = false;
+    glBindRenderbuffer(GL_RENDERBUFFER, picture_colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
@@ -464,9 +474,44 @@ void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool s
     }
 }
 
+bool SceneRenderer::same_as_kept() const {
+    if (!kept_valid_ || !same_view(view_, kept_view_)) return false;
+    const bool seconds_moved = view_.seconds != kept_view_.seconds;
+    if (!same_items(opaque_, kept_opaque_, seconds_moved) || !same_items(translucent_, kept_translucent_, seconds_moved))
+        return false;
+    if (lines_.size() != kept_lines_.size()) return false;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].from != kept_lines_[i].from || lines_[i].to != kept_lines_[i].to ||
+            lines_[i].colour != kept_lines_[i].colour)
+            return false;
+    return true;
+}
+
+// The samples into the window; through the kept picture when it is to be kept.
+void SceneRenderer::resolve(bool keep_picture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep_picture ? picture_fbo_ : 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (keep_picture) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void SceneRenderer::end() {
     if (!ready_) return;
     ensure_target();
+    const bool still = reuse_still_ && same_as_kept();
+    if (still && picture_kept_) {
+        stats_.kept_picture = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     const Frustum view_volume(view_.view_projection);
     auto by_batch = [](const Queued* a, const Queued* b) {
         if (a->item.mesh != b->item.mesh) return a->item.mesh < b->item.mesh;
@@ -575,10 +620,14 @@ void SceneRenderer::end() {
     }
 
     // ---- resolve the samples into the window ----
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    resolve(still);
+    picture_kept_ = still;
+    // This frame is the one the next is compared with; the swapped-out lists keep their capacity.
+    kept_view_ = view_;
+    std::swap(opaque_, kept_opaque_);
+    std::swap(translucent_, kept_translucent_);
+    std::swap(lines_, kept_lines_);
+    kept_valid_ = reuse_still_;
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);

@@ -114,12 +114,16 @@ public:
     void begin(int width, int height, const FrameView& view);
     void submit(const DrawItem& item);
     void line(engine::Vec3 from, engine::Vec3 to, engine::Vec4 colour);
-    // Draws everything submitted and leaves the picture in the window's framebuffer.
+    // Draws everything submitted and leaves the picture in the window's framebuffer. A frame
+    // that would look the same as the last one shows the picture kept of it instead.
     void end();
+    // False: every frame is drawn anew (to measure the renderer on a still scene).
+    void set_reuse_still_frames(bool reuse) { reuse_still_ = reuse; }
 
     // What the last frame drew (for the benchmark figures and tests by eye).
     struct Stats {
         int submitted = 0, drawn = 0, shadow_casters = 0, draw_calls = 0;
+        bool kept_picture = false;  // nothing changed: the kept picture was shown
     };
     const Stats& stats() const { return stats_; }
 
@@ -183,10 +187,21 @@ private:
     std::vector<Line> lines_;
     Stats stats_;
 
+    // The last drawn frame, to tell whether this one looks the same; and its picture, once two
+    // frames in a row were the same (a moving scene never pays for the copy).
+    bool reuse_still_ = true;
+    bool kept_valid_ = false, picture_kept_ = false;
+    FrameView kept_view_;
+    std::vector<Queued> kept_opaque_, kept_translucent_;
+    std::vector<Line> kept_lines_;
+    GLuint picture_fbo_ = 0, picture_colour_ = 0;
+
     GpuModel* load_model(const std::string& name);  // one file, cached; null when unreadable
     GpuMesh upload(const MeshData& data) const;
     void destroy(GpuMesh& m) const;
     void ensure_target();
+    bool same_as_kept() const;
+    void resolve(bool keep_picture);
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
 
     void order_near_first(std::vector<const Queued*>& items);

@@ -488,6 +488,7 @@ int WindowApp::run() {
     TextCache texts(kFontPath);
     // Before the engine: the app hooks below refer to them until the engine is gone.
     ScenePass scene_pass;
+    scene_pass.set_redraw(options_.redraw);
     DebugPass debug_pass;
     UiImages images(options_.assets + "/" + kUiArtFolder);
     UiPass ui_pass(texts, images);

@@ -21,6 +21,7 @@ struct WindowOptions {
     double seconds = -1.0;  // seconds of frame time to run (after the script); -1: not limited
     bool frame_stats = false;  // print the frame statistics line at exit
     bool vsync = true;         // false: no swap interval and no 60 fps cap
+    bool redraw = false;       // true: the 3D view never shows its kept picture of a still frame
 };
 
 // Runs until the window is closed, the game quits, SIGINT/SIGTERM arrives, or the script and the
