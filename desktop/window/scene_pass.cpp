@@ -183,8 +183,9 @@ bool ScenePass::ensure_renderer(engine::Engine& engine) {
     return renderer_->ready();
 }
 
-void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height) {
+void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height, bool hidden) {
     gl.begin_frame(drawable_width, drawable_height);
+    if (hidden) return;
     if (!ensure_renderer(engine)) {
         glClearColor(kDefaultSky.x, kDefaultSky.y, kDefaultSky.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);

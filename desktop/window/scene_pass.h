@@ -40,8 +40,9 @@ public:
     // Before the frame: a press this frame that is not over the UI goes to the collider under
     // the pointer. `ui_size` is the screen the pointer is measured in.
     void before_frame(engine::Engine& engine, bool pointer_over_ui, engine::Vec2 ui_size);
-    // After the frame: clears the frame and draws the sky and the scene.
-    void draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height);
+    // After the frame: clears the frame and draws the sky and the scene; nothing when `hidden`
+    // (opaque interface covers the whole window this frame).
+    void draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height, bool hidden);
     // True: draw the 3D view anew every frame, never the kept picture of a still one (measuring).
     void set_redraw(bool always) { redraw_ = always; }
 

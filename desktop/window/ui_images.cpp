@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "desktop/window/ui_cover.h"
 #include "engine/scene/object_builder.h"
 
 namespace desktop {
@@ -66,6 +67,12 @@ UiImage UiImages::load(const std::string& name) {
         stbi_image_free(pixels);
         return out;
     }
+    if (auto it = slices_.find(name); it != slices_.end()) {
+        out.border = it->second.border;
+        out.ui_border = it->second.ui_border;
+    }
+    const int edge = out.border > 0.0f && out.ui_border > 0.0f ? static_cast<int>(out.border) - 1 : 0;
+    out.opaque_middle = all_opaque(pixels, w, h, edge, edge, w - edge, h - edge);
     glGenTextures(1, &out.texture);
     glBindTexture(GL_TEXTURE_2D, out.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -80,10 +87,6 @@ UiImage UiImages::load(const std::string& name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     out.width = w;
     out.height = h;
-    if (auto it = slices_.find(name); it != slices_.end()) {
-        out.border = it->second.border;
-        out.ui_border = it->second.ui_border;
-    }
     return out;
 }
 

@@ -16,6 +16,9 @@ struct UiImage {
     int width = 0, height = 0;  // texture pixels
     float border = 0;           // texture pixels of a frame's corners; 0: drawn whole
     float ui_border = 0;        // UI pixels the corners are drawn at
+    // Every pixel it puts on screen is opaque: for a frame its middle piece (with a texel of the
+    // edges around it, which the filter blends in), else the whole picture.
+    bool opaque_middle = false;
 };
 
 class UiImages {

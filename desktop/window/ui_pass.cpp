@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/window/ui_cover.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -42,6 +43,19 @@ float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 Rgba to_rgba(engine::Vec4 c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)}; }
 
 Rgba tinted(Rgba c, Rgba tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
+// A button's tint this frame; `pressed` when it is held under the pointer.
+Rgba state_tint(const engine::GameObject& o, const engine::UiLayout& layout, const engine::Input& in, bool& pressed) {
+    pressed = false;
+    auto* b = o.get_component<engine::Button>();
+    if (!b || !b->is_active_and_enabled()) return {1, 1, 1, 1};
+    if (!b->interactable) return kDisabledTint;
+    if (in.pointer_held && layout.hit(in.pointer)) {
+        pressed = true;
+        return kPressedTint;
+    }
+    return {1, 1, 1, 1};
+}
 
 }  // namespace
 
@@ -125,48 +139,60 @@ void UiPass::draw_picture(const UiImage& image, const engine::UiLayout& layout, 
         }
 }
 
+UiPass::ImageLook UiPass::image_look(const engine::UiSystem::Element& e, const engine::Image& img,
+                                     const engine::Input& in) {
+    ImageLook look;
+    look.fill = img.clamped_fill();
+    look.part = e.layout.rect;
+    look.part.max.x = look.part.min.x + look.part.size().x * look.fill;
+    bool pressed = false;
+    Rgba tint = state_tint(*e.object, e.layout, in, pressed);
+    if (pressed && !img.sprite.empty()) {
+        pressed_name_.assign(img.sprite).append(kPressedSuffix);
+        if ((look.picture = images_.find(pressed_name_))) tint = {1, 1, 1, 1};  // the picture shows the press
+    }
+    if (!look.picture) look.picture = images_.find(img.sprite);
+    look.colour = tinted(to_rgba(img.color), tint);
+    return look;
+}
+
+void UiPass::prepare(engine::Engine& engine) {
+    engine::UiSystem& ui = engine.ui();
+    ui.collect_elements(elements_);
+    cover_ = {};
+    for (const auto& e : elements_) {
+        auto* img = e.object->get_component<engine::Image>();
+        if (!img || !ui.is_visible(*img)) continue;
+        const ImageLook look = image_look(e, *img, engine.input());
+        const PixelRect r =
+            opaque_pixels(to_drawable(e.layout, look.part), look.colour, look.fill, look.picture, look.part.size(), scale_);
+        if (r.area() > cover_.area()) cover_ = r;
+    }
+}
+
 void UiPass::draw(engine::Engine& engine, GlRenderer& gl) {
     engine::UiSystem& ui = engine.ui();
     const engine::Input& in = engine.input();
-    ui.collect_elements(elements_);
     for (const auto& e : elements_) {
         engine::GameObject& o = *e.object;
         const engine::UiRect& r = e.layout.rect;
-
-        Rgba state_tint{1, 1, 1, 1};
         bool pressed = false;
-        if (auto* b = o.get_component<engine::Button>(); b && b->is_active_and_enabled()) {
-            if (!b->interactable) {
-                state_tint = kDisabledTint;
-            } else if (in.pointer_held && e.layout.hit(in.pointer)) {
-                state_tint = kPressedTint;
-                pressed = true;
-            }
-        }
+        const Rgba tint = state_tint(o, e.layout, in, pressed);
 
         if (auto* img = o.get_component<engine::Image>(); img && ui.is_visible(*img)) {
-            const float fill = img->clamped_fill();
-            if (fill > 0.0f) {
-                engine::UiRect part = r;
-                part.max.x = r.min.x + r.size().x * fill;
-                const UiImage* picture = nullptr;
-                Rgba tint = state_tint;
-                if (pressed && !img->sprite.empty()) {
-                    pressed_name_.assign(img->sprite).append(kPressedSuffix);
-                    if ((picture = images_.find(pressed_name_))) tint = {1, 1, 1, 1};  // the picture shows the press
-                }
-                if (!picture) picture = images_.find(img->sprite);
-                if (picture)
-                    draw_picture(*picture, e.layout, part, fill, tinted(to_rgba(img->color), tint), gl);
+            const ImageLook look = image_look(e, *img, in);
+            if (look.fill > 0.0f) {
+                if (look.picture)
+                    draw_picture(*look.picture, e.layout, look.part, look.fill, look.colour, gl);
                 else
-                    gl.draw_quad(to_drawable(e.layout, part), tinted(to_rgba(img->color), tint));
+                    gl.draw_quad(to_drawable(e.layout, look.part), look.colour);
             }
         }
         if (auto* raw = o.get_component<engine::RawImage>(); raw && ui.is_visible(*raw)) {
             if (const UiImage* picture = images_.find(raw->texture.name))
-                draw_picture(*picture, e.layout, r, 1.0f, tinted(to_rgba(raw->color), state_tint), gl);
+                draw_picture(*picture, e.layout, r, 1.0f, tinted(to_rgba(raw->color), tint), gl);
             else
-                gl.draw_quad(to_drawable(e.layout, r), tinted(to_rgba(raw->color), state_tint));
+                gl.draw_quad(to_drawable(e.layout, r), tinted(to_rgba(raw->color), tint));
         }
         if (auto* bar = o.get_component<engine::Scrollbar>(); bar && ui.is_visible(*bar)) {
             if (!o.get_component<engine::Image>()) gl.draw_quad(to_drawable(e.layout, r), kScrollbarTrack);

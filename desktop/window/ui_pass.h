@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/window/gl_renderer.h"
+#include "desktop/window/pixel_rect.h"
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_images.h"
 #include "engine/math/math.h"
@@ -20,7 +21,9 @@
 
 namespace engine {
 class Engine;
+class Image;
 class Text;
+struct Input;
 }  // namespace engine
 
 namespace desktop {
@@ -37,7 +40,11 @@ public:
     void before_frame(engine::Engine& engine, int drawable_width, int drawable_height);
     bool pointer_over_ui() const { return pointer_over_ui_; }
 
-    // After the frame: draws the visible elements, then the notice if one is up.
+    // After the frame, before anything is drawn: finds the elements to draw and the largest
+    // rectangle of the window that they cover with opaque pixels, which the 3D view need not shade.
+    void prepare(engine::Engine& engine);
+    const PixelRect& opaque_cover() const { return cover_; }
+    // Then: draws the elements found, then the notice if one is up.
     void draw(engine::Engine& engine, GlRenderer& gl);
 
     // A short message over everything at the bottom of the screen, for a few seconds of real time
@@ -53,6 +60,7 @@ private:
     UiImages& images_;
     std::string pressed_name_;  // reused
     std::vector<engine::UiSystem::Element> elements_;  // reused every frame
+    PixelRect cover_;
     float scale_ = 1.0f;
     bool pointer_over_ui_ = false;
     std::string notice_;
@@ -66,6 +74,15 @@ private:
                          GlRenderer& gl);
 
     std::array<engine::Vec2, 4> to_drawable(const engine::UiLayout& layout, const engine::UiRect& r) const;
+    // How an element's Image shows this frame: its picture (null: a plain rectangle), colour and
+    // the part of its rectangle that it fills.
+    struct ImageLook {
+        const UiImage* picture = nullptr;
+        Rgba colour;
+        engine::UiRect part;
+        float fill = 0.0f;
+    };
+    ImageLook image_look(const engine::UiSystem::Element& e, const engine::Image& img, const engine::Input& in);
     void draw_text(const engine::Text& text, const engine::UiLayout& layout, GlRenderer& gl);
     // A picture over `r` (its corners kept when it is a frame), `u_max` of its width shown.
     void draw_picture(const UiImage& image, const engine::UiLayout& layout, const engine::UiRect& r, float u_max,

@@ -378,7 +378,8 @@ void WindowApp::read_screenshot_variables() {
 
 void WindowApp::draw(engine::Engine& engine) {
     Passes& p = *passes_;
-    p.scene.draw(engine, p.gl, drawable_w_, drawable_h_);
+    p.ui.prepare(engine);
+    p.scene.draw(engine, p.gl, drawable_w_, drawable_h_, p.ui.opaque_cover().covers(drawable_w_, drawable_h_));
     p.debug.draw(engine, p.gl);
     p.gl.begin_ui();
     draw_minimap(engine, p.gl, ui_scale_for(drawable_h_));
