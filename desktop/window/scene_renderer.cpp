@@ -11,6 +11,7 @@
 #include "desktop/window/gl_program.h"
 #include "desktop/window/mesh_gen.h"
 #include "desktop/window/scene_shaders.h"
+#include "desktop/window/sky_rows.h"
 #include "desktop/window/still_frame.h"
 #include "desktop/window/terrain_mesh.h"
 #include "engine/core/log.h"
@@ -48,6 +49,8 @@ constexpr float kFarModelBelowPixels = 16.0f;
 constexpr float kFlatCasterRatio = 0.05f;
 
 engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec3(0.0f)), engine::Vec3(2.2f)); }
+// The shaders' output curve (`encode` in scene_shaders.h), for colours the CPU writes directly.
+engine::Vec3 encode(engine::Vec3 c) { return glm::max(1.13f * glm::sqrt(c) - 0.13f * c, engine::Vec3(0.0f)); }
 
 // `detail` 0 is the finest; 1 and 2 the coarser levels of the round shapes.
 MeshData build(MeshKind kind, int detail) {
@@ -548,11 +551,14 @@ void SceneRenderer::end() {
     draw_batches(casters_, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
+    const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glViewport(0, 0, width_, height_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Below the horizon the sky is its horizon colour: the clear paints it there.
+    const engine::Vec3 ground_sky = encode(horizon);
+    glClearColor(ground_sky.r, ground_sky.g, ground_sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
 
     // ---- lit surfaces ----
     // The lit surfaces look the map up in texture space: GL's -1..1 mapped to 0..1.
@@ -580,19 +586,25 @@ void SceneRenderer::end() {
     glDepthMask(GL_TRUE);
     draw_batches(visible_, false);
 
-    // ---- the sky, where nothing opaque stands ----
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.view_projection)));
-    glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
-    glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
-    glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthFunc(GL_LESS);
-    lit_in_use_ = kLitVariants;  // the sky's program is bound
+    // ---- the sky, where nothing opaque stands, above the horizon ----
+    const engine::Mat4 inverse_view_projection = glm::inverse(view_.view_projection);
+    if (const int first_row = sky_first_row(inverse_view_projection, height_); first_row < height_) {
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, first_row, width_, height_ - first_row);
+        glUseProgram(sky_program_);
+        glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(inverse_view_projection));
+        glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
+        glUniform3f(sky_horizon_, horizon.x, horizon.y, horizon.z);
+        glUniform3f(sky_sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthFunc(GL_LESS);
+        lit_in_use_ = kLitVariants;  // the sky's program is bound
+    }
 
     visible_.clear();
     for (const auto& q : translucent_)
