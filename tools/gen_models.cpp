@@ -2,7 +2,8 @@
 // painted body whose material 0 is the paint, with cab, windows, bumpers, lights, mirrors and a
 // cargo body of its own), their wheels (Wheel_1..4, axle along X, rim and wheel nuts on +X) and
 // the scenery the level generator places (trees, bushes, rocks, fences, lamp posts, a house, a
-// shed, a road sign, a bridge railing), the round ones also in a coarser "_Far" version.
+// shed, a road sign, a bridge railing), the round ones, the fence and the railing also in a
+// coarser "_Far" version.
 //
 //   gen_models [--root DIR] [--check]
 //
@@ -171,8 +172,9 @@ const Vec4 kTin(0.45f, 0.5f, 0.52f, 1);
 const Vec4 kSignFace(0.1f, 0.35f, 0.75f, 1);
 const Vec4 kWhite(0.95f, 0.95f, 0.95f, 1);
 
-// The round scenery also comes as "<name>_Far": the same parts and materials with fewer segments,
-// which the renderer draws once the model is small on screen.
+// The round scenery also comes as "<name>_Far": the same parts and materials with fewer segments
+// (the fence and the railing: fewer faces), which the renderer draws once the model is small on
+// screen.
 enum class Detail { Near, Far };
 
 // Segments (or rings) of a round part: the near count, or about half of it far away.
@@ -207,10 +209,16 @@ void rock(Builder& b, Detail d) {
 }
 
 // 4 m along Z, centred.
-void fence(Builder& b) {
+// Far away a post shows its four sides and a rail its long sides and top: the faces on the
+// ground, inside a post or a few millimetres across are left out.
+constexpr unsigned kPostSides = Builder::kPlusX | Builder::kMinusX | Builder::kPlusZ | Builder::kMinusZ;
+constexpr unsigned kRailSides = Builder::kPlusX | Builder::kMinusX | Builder::kPlusY;
+unsigned faces(Detail d, unsigned far) { return d == Detail::Near ? Builder::kAllFaces : far; }
+
+void fence(Builder& b, Detail d) {
     b.material("Wood", kWood);
-    for (float z : {-2.0f, 0.0f, 2.0f}) b.box(Vec3(0, 0.55f, z), Vec3(0.12f, 1.1f, 0.12f));
-    for (float y : {0.45f, 0.9f}) b.box(Vec3(0, y, 0), Vec3(0.05f, 0.12f, 4.0f));
+    for (float z : {-2.0f, 0.0f, 2.0f}) b.box(Vec3(0, 0.55f, z), Vec3(0.12f, 1.1f, 0.12f), faces(d, kPostSides));
+    for (float y : {0.45f, 0.9f}) b.box(Vec3(0, y, 0), Vec3(0.05f, 0.12f, 4.0f), faces(d, kRailSides));
 }
 
 // The arm reaches towards +X, where the road is.
@@ -276,11 +284,11 @@ void road_sign(Builder& b) {
 }
 
 // 5 m along Z: posts and two rails.
-void bridge_rail(Builder& b) {
+void bridge_rail(Builder& b, Detail d) {
     b.material("Metal", kChrome);
-    for (float z : {-2.5f, 0.0f, 2.5f}) b.box(Vec3(0, 0.5f, z), Vec3(0.1f, 1.0f, 0.1f));
-    b.box(Vec3(0, 1.0f, 0), Vec3(0.12f, 0.08f, 5.0f));
-    b.box(Vec3(0, 0.55f, 0), Vec3(0.06f, 0.06f, 5.0f));
+    for (float z : {-2.5f, 0.0f, 2.5f}) b.box(Vec3(0, 0.5f, z), Vec3(0.1f, 1.0f, 0.1f), faces(d, kPostSides));
+    b.box(Vec3(0, 1.0f, 0), Vec3(0.12f, 0.08f, 5.0f), faces(d, kRailSides));
+    b.box(Vec3(0, 0.55f, 0), Vec3(0.06f, 0.06f, 5.0f), faces(d, kRailSides));
 }
 
 }  // namespace
@@ -290,12 +298,11 @@ int main(int argc, char** argv) {
     bool check = false;
     if (!asset_files::parse_args(argc, argv, kTool, root, check)) return 2;
     std::vector<std::pair<std::string, std::function<void(Builder&)>>> models = {
-        {"Fence", fence},     {"Lamp_Post", lamp_post}, {"House", house}, {"Shed", shed},
-        {"Road_Sign", road_sign}, {"Bridge_Rail", bridge_rail},
+        {"Lamp_Post", lamp_post}, {"House", house}, {"Shed", shed}, {"Road_Sign", road_sign},
     };
-    const std::pair<const char*, void (*)(Builder&, Detail)> round[] = {
-        {"Tree", tree}, {"Pine", pine}, {"Bush", bush}, {"Rock", rock}};
-    for (const auto& [name, make] : round) {
+    const std::pair<const char*, void (*)(Builder&, Detail)> with_far[] = {
+        {"Tree", tree}, {"Pine", pine}, {"Bush", bush}, {"Rock", rock}, {"Fence", fence}, {"Bridge_Rail", bridge_rail}};
+    for (const auto& [name, make] : with_far) {
         models.push_back({name, [make](Builder& b) { make(b, Detail::Near); }});
         models.push_back({std::string(name) + "_Far", [make](Builder& b) { make(b, Detail::Far); }});
     }

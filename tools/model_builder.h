@@ -46,15 +46,18 @@ public:
         triangle(a, c, d);
     }
 
-    void box(Vec3 centre, Vec3 size) {
+    // Faces of a box, to leave out the ones a far version never shows.
+    enum Faces : unsigned { kPlusX = 1, kMinusX = 2, kPlusY = 4, kMinusY = 8, kPlusZ = 16, kMinusZ = 32, kAllFaces = 63 };
+
+    void box(Vec3 centre, Vec3 size, unsigned faces = kAllFaces) {
         const Vec3 h = 0.5f * size;
         auto at = [&](float x, float y, float z) { return centre + Vec3(x * h.x, y * h.y, z * h.z); };
-        quad(at(1, -1, 1), at(1, -1, -1), at(1, 1, -1), at(1, 1, 1));       // +X
-        quad(at(-1, -1, -1), at(-1, -1, 1), at(-1, 1, 1), at(-1, 1, -1));   // -X
-        quad(at(-1, 1, 1), at(1, 1, 1), at(1, 1, -1), at(-1, 1, -1));       // +Y
-        quad(at(-1, -1, -1), at(1, -1, -1), at(1, -1, 1), at(-1, -1, 1));   // -Y
-        quad(at(-1, -1, 1), at(1, -1, 1), at(1, 1, 1), at(-1, 1, 1));       // +Z
-        quad(at(1, -1, -1), at(-1, -1, -1), at(-1, 1, -1), at(1, 1, -1));   // -Z
+        if (faces & kPlusX) quad(at(1, -1, 1), at(1, -1, -1), at(1, 1, -1), at(1, 1, 1));
+        if (faces & kMinusX) quad(at(-1, -1, -1), at(-1, -1, 1), at(-1, 1, 1), at(-1, 1, -1));
+        if (faces & kPlusY) quad(at(-1, 1, 1), at(1, 1, 1), at(1, 1, -1), at(-1, 1, -1));
+        if (faces & kMinusY) quad(at(-1, -1, -1), at(1, -1, -1), at(1, -1, 1), at(-1, -1, 1));
+        if (faces & kPlusZ) quad(at(-1, -1, 1), at(1, -1, 1), at(1, 1, 1), at(-1, 1, 1));
+        if (faces & kMinusZ) quad(at(1, -1, -1), at(-1, -1, -1), at(-1, 1, -1), at(1, 1, -1));
     }
 
     // A frustum of a cone along +Y from `base` (radius r0) up `height` (radius r1), closed.
