@@ -227,7 +227,6 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
     for (auto* t : terrains_) {
         if (!t->is_active_and_enabled()) continue;
         DrawItem item;
-        item.mesh = &out.terrain(*t);
         item.world = t->object().transform().local_to_world();
         item.casts_shadow = false;
         if (t->material) {
@@ -235,7 +234,10 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
             item.batch_key = t->material.get();
             item.colour = t->material->color;
         }
-        out.submit(item);
+        for (const GpuMesh& piece : out.terrain(*t)) {
+            item.mesh = &piece;
+            out.submit(item);
+        }
     }
 
     for (auto* v : vehicles_) {

@@ -45,6 +45,9 @@ constexpr float kSmallestPixels = 1.0f;
 // A model with a "_Far" version switches to it below this screen radius in pixels.
 constexpr const char* kFarModelSuffix = "_Far";
 constexpr float kFarModelBelowPixels = 16.0f;
+// The land around a level in this many pieces a side, so that the view leaves out those it
+// does not see (most of it lies behind or beside the camera).
+constexpr size_t kTerrainPiecesPerSide = 4;
 // A flat slab (ground, road) shadows nothing but itself: it is left out of the shadow map.
 constexpr float kFlatCasterRatio = 0.05f;
 
@@ -100,7 +103,8 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [name, model] : models_)
         if (model)
             for (auto& part : model->parts) destroy(part.mesh);
-    for (auto& [key, mesh] : terrains_) destroy(mesh);
+    for (auto& [key, pieces] : terrains_)
+        for (auto& mesh : pieces) destroy(mesh);
     textures_.reset();
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteBuffers(1, &line_vbo_);
@@ -306,10 +310,12 @@ GpuModel* SceneRenderer::load_model(const std::string& name) {
     return models_.emplace(name, std::move(gpu)).first->second.get();
 }
 
-const GpuMesh& SceneRenderer::terrain(const engine::Terrain& t) {
+const std::vector<GpuMesh>& SceneRenderer::terrain(const engine::Terrain& t) {
     const std::string key = terrain_key(t);
     if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
-    return terrains_.emplace(key, upload(make_terrain(t))).first->second;
+    std::vector<GpuMesh> pieces;
+    for (const MeshData& piece : make_terrain_pieces(t, kTerrainPiecesPerSide)) pieces.push_back(upload(piece));
+    return terrains_.emplace(key, std::move(pieces)).first->second;
 }
 
 const Surface& SceneRenderer::surface(const std::shared_ptr<const engine::Material>& m) {

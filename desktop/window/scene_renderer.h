@@ -105,7 +105,8 @@ public:
     const GpuMesh& primitive(MeshKind kind) const { return primitives_[static_cast<size_t>(kind)]; }
     // A model by name; null (after one log line) when its file is missing or unreadable.
     const GpuModel* model(const std::string& name);
-    const GpuMesh& terrain(const engine::Terrain& t);
+    // A terrain's land in pieces, each drawn (or left out of view) on its own.
+    const std::vector<GpuMesh>& terrain(const engine::Terrain& t);
     // The surface of a material of the library (its textures loaded on first use, then kept
     // with the material, so a frame looks nothing up by name).
     const Surface& surface(const std::shared_ptr<const engine::Material>& m);
@@ -149,7 +150,7 @@ private:
     std::array<std::array<GpuMesh, kCoarseLevels>, static_cast<size_t>(MeshKind::Count)> coarse_{};
     float pixels_per_unit_ = 1.0f;  // on-screen pixels of one metre at one metre from the eye
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;  // null entry: failed once
-    std::unordered_map<std::string, GpuMesh> terrains_;                  // by the terrain's fields
+    std::unordered_map<std::string, std::vector<GpuMesh>> terrains_;     // by the terrain's fields
     std::unique_ptr<TextureCache> textures_;
     struct KeptSurface {
         std::shared_ptr<const engine::Material> material;  // holds the address the key is

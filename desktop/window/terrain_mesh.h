@@ -32,15 +32,14 @@ inline std::vector<float> axis_samples(float half_flat, float extent) {
     for (float v : outward) axis.push_back(v);
     return axis;
 }
-}  // namespace terrain_detail
 
-inline MeshData make_terrain(const engine::Terrain& t) {
-    using namespace terrain_detail;
+// The grid's cells [i0, i1) x [j0, j1) of the axes' samples as one mesh.
+inline MeshData terrain_cells(const engine::Terrain& t, const std::vector<float>& xs, const std::vector<float>& zs,
+                              size_t i0, size_t i1, size_t j0, size_t j1) {
     MeshData m;
-    const std::vector<float> xs = axis_samples(0.5f * std::max(t.flat_size.x, 0.0f), t.extent);
-    const std::vector<float> zs = axis_samples(0.5f * std::max(t.flat_size.y, 0.0f), t.extent);
-    for (float z : zs)
-        for (float x : xs) {
+    for (size_t j = j0; j <= j1; ++j)
+        for (size_t i = i0; i <= i1; ++i) {
+            const float x = xs[i], z = zs[j];
             const float y = t.height_at(x, z);
             const float hx = t.height_at(x + kNormalProbe, z) - t.height_at(x - kNormalProbe, z);
             const float hz = t.height_at(x, z + kNormalProbe) - t.height_at(x, z - kNormalProbe);
@@ -50,8 +49,8 @@ inline MeshData make_terrain(const engine::Terrain& t) {
             const engine::Vec3 c = t.colour_at(x, z);
             m.add_vertex(x, y, z, nx, ny, nz, x, z, c.r, c.g, c.b);
         }
-    const auto row = static_cast<uint32_t>(xs.size());
-    for (uint32_t j = 0; j + 1 < zs.size(); ++j)
+    const auto row = static_cast<uint32_t>(i1 - i0 + 1);
+    for (uint32_t j = 0; j < j1 - j0; ++j)
         for (uint32_t i = 0; i + 1 < row; ++i) {
             const uint32_t a = j * row + i;
             // Seen from above (+Y) in the engine's frame (+X right, +Z forward) these wind
@@ -59,6 +58,35 @@ inline MeshData make_terrain(const engine::Terrain& t) {
             m.add_quad(a, a + row, a + row + 1, a + 1);
         }
     return m;
+}
+}  // namespace terrain_detail
+
+inline MeshData make_terrain(const engine::Terrain& t) {
+    using namespace terrain_detail;
+    const std::vector<float> xs = axis_samples(0.5f * std::max(t.flat_size.x, 0.0f), t.extent);
+    const std::vector<float> zs = axis_samples(0.5f * std::max(t.flat_size.y, 0.0f), t.extent);
+    return terrain_cells(t, xs, zs, 0, xs.size() - 1, 0, zs.size() - 1);
+}
+
+// The same land in `per_side` x `per_side` pieces (by rows and columns of the grid, so the
+// pieces near the flat area are small and the far ones wide), which the view can leave out one
+// by one: most of the land is behind or beside the camera. Neighbours share their edge vertices
+// exactly, so no seam shows.
+inline std::vector<MeshData> make_terrain_pieces(const engine::Terrain& t, size_t per_side) {
+    using namespace terrain_detail;
+    const std::vector<float> xs = axis_samples(0.5f * std::max(t.flat_size.x, 0.0f), t.extent);
+    const std::vector<float> zs = axis_samples(0.5f * std::max(t.flat_size.y, 0.0f), t.extent);
+    auto cuts = [per_side](size_t cells) {
+        std::vector<size_t> at;
+        const size_t n = std::clamp<size_t>(per_side, 1, cells);
+        for (size_t k = 0; k <= n; ++k) at.push_back(k * cells / n);
+        return at;
+    };
+    const std::vector<size_t> ci = cuts(xs.size() - 1), cj = cuts(zs.size() - 1);
+    std::vector<MeshData> pieces;
+    for (size_t b = 0; b + 1 < cj.size(); ++b)
+        for (size_t a = 0; a + 1 < ci.size(); ++a) pieces.push_back(terrain_cells(t, xs, zs, ci[a], ci[a + 1], cj[b], cj[b + 1]));
+    return pieces;
 }
 
 }  // namespace desktop

@@ -2,6 +2,9 @@
 // then into hills, the same way every time for the same seed.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include <cmath>
 
 #include "desktop/window/terrain_mesh.h"
@@ -56,6 +59,38 @@ TEST(Terrain, MeshReachesTheExtentAndMatchesTheHeights) {
     set_level_terrain(other);
     other.seed = 8;
     EXPECT_NE(desktop::make_terrain(other).vertices, m.vertices);
+}
+
+TEST(Terrain, PiecesMakeUpTheSameLandWithoutGaps) {
+    Terrain t;
+    set_level_terrain(t);
+    const desktop::MeshData whole = desktop::make_terrain(t);
+    std::set<std::array<float, 3>> whole_points;
+    for (size_t i = 0; i < whole.vertex_count(); ++i) {
+        const float* v = whole.vertices.data() + i * desktop::MeshData::kFloatsPerVertex;
+        whole_points.insert({v[0], v[1], v[2]});
+    }
+    for (size_t per_side : {1u, 4u, 1000u}) {
+        const std::vector<desktop::MeshData> pieces = desktop::make_terrain_pieces(t, per_side);
+        size_t indices = 0;
+        std::set<std::array<float, 3>> covered;
+        for (const auto& p : pieces) {
+            indices += p.indices.size();
+            for (uint32_t i : p.indices) ASSERT_LT(i, p.vertex_count());
+            for (size_t i = 0; i < p.vertex_count(); ++i) {
+                const float* v = p.vertices.data() + i * desktop::MeshData::kFloatsPerVertex;
+                // Every corner is a corner of the whole land.
+                const std::array<float, 3> point{v[0], v[1], v[2]};
+                ASSERT_TRUE(whole_points.count(point)) << per_side;
+                covered.insert(point);
+            }
+        }
+        // Every cell exactly once, every corner somewhere.
+        EXPECT_EQ(indices, whole.indices.size()) << per_side;
+        EXPECT_EQ(covered, whole_points) << per_side;
+    }
+    EXPECT_EQ(desktop::make_terrain_pieces(t, 4).size(), 16u);
+    EXPECT_EQ(desktop::make_terrain_pieces(t, 1).front().vertices, whole.vertices);
 }
 
 }  // namespace
