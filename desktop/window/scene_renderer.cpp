@@ -31,6 +31,7 @@ const engine::Vec3 kGroundAmbient(0.16f, 0.15f, 0.12f);  // linear, light thrown
 constexpr int kShadowMapSize = 1536;
 constexpr float kShadowDistance = 50.0f;  // metres of the view that get shadows
 constexpr float kShadowDepthReach = 120.0f;  // casters this far towards the sun still throw shadows
+constexpr float kShadowNormalOffset = 0.08f;  // metres; the lit vertex shader's lookup offset
 constexpr float kFogStartShare = 0.3f;       // of the view's far distance
 constexpr float kFogEndShare = 0.92f;
 constexpr int kWantedSamples = 4;
@@ -387,8 +388,8 @@ void SceneRenderer::ensure_target() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
 }
 
-void SceneRenderer::set_surface(const Surface& s) {
-    const size_t variant = (s.albedo ? 1u : 0u) | (s.normal_map ? 2u : 0u);
+void SceneRenderer::set_surface(const Surface& s, bool unshadowed) {
+    const size_t variant = (s.albedo ? 1u : 0u) | (s.normal_map ? 2u : 0u) | (unshadowed ? 4u : 0u);
     if (variant != lit_in_use_) {
         glUseProgram(lit_programs_[variant]);
         lit_in_use_ = variant;
@@ -435,7 +436,8 @@ void SceneRenderer::order_near_first(std::vector<const Queued*>& items) {
         auto reach = [](const Queued* q) { return q->depth + q->bounds.radius; };
         float nearest = reach(items[begin]);
         while (end < items.size() && items[end]->item.mesh == items[begin]->item.mesh &&
-               items[end]->item.batch_key == items[begin]->item.batch_key) {
+               items[end]->item.batch_key == items[begin]->item.batch_key &&
+               items[end]->unshadowed == items[begin]->unshadowed) {
             nearest = std::min(nearest, reach(items[end]));
             ++end;
         }
@@ -470,12 +472,12 @@ void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool s
         const DrawItem& first = items[begin]->item;
         size_t end = begin + 1;
         while (end < items.size() && items[end]->item.mesh == first.mesh && items[end]->item.batch_key == first.batch_key &&
-               !first.surface.translucent)
+               items[end]->unshadowed == items[begin]->unshadowed && !first.surface.translucent)
             ++end;
         glBindVertexArray(first.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
         point_instances(*first.mesh, begin * kFloatsPerInstance * sizeof(float));
-        if (!shadow_pass) set_surface(first.surface);
+        if (!shadow_pass) set_surface(first.surface, items[begin]->unshadowed);
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - begin));
         ++stats_.draw_calls;
@@ -524,13 +526,20 @@ void SceneRenderer::end() {
     const Frustum view_volume(view_.view_projection);
     auto by_batch = [](const Queued* a, const Queued* b) {
         if (a->item.mesh != b->item.mesh) return a->item.mesh < b->item.mesh;
-        return a->item.batch_key < b->item.batch_key;
+        if (a->item.batch_key != b->item.batch_key) return a->item.batch_key < b->item.batch_key;
+        return a->unshadowed < b->unshadowed;
     };
 
     // ---- the sun's shadow map ----
     const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, kShadowDistance, kSunDirection,
                                      shadow_size_, kShadowDepthReach);
     const Frustum sun_volume(fit.view_projection);
+    // The lit shader looks the sun up a little along the normal (kShadowNormalOffset).
+    auto outside_sun_box = [&sun_volume](const Queued& q) {
+        return !sun_volume.may_see({q.bounds.centre, q.bounds.radius + kShadowNormalOffset});
+    };
+    for (auto* list : {&opaque_, &translucent_})
+        for (auto& q : *list) q.unshadowed = outside_sun_box(q);
     casters_.clear();
     for (const auto& q : opaque_) {
         if (!q.item.casts_shadow) continue;

@@ -133,6 +133,7 @@ private:
         DrawItem item;  // its colour already in linear light, as the shaders take it
         BoundingSphere bounds;
         float depth = 0.0f;
+        bool unshadowed = false;  // wholly outside the shadow map's box: lit by the full sun
     };
     struct Line {
         engine::Vec3 from, to;
@@ -158,8 +159,9 @@ private:
     };
     std::unordered_map<const engine::Material*, KeptSurface> surfaces_;
 
-    // The lit program by variant: bit 0 a base colour texture, bit 1 a normal map.
-    static constexpr size_t kLitVariants = 4;
+    // The lit program by variant: bit 0 a base colour texture, bit 1 a normal map, bit 2 no
+    // shadow lookup.
+    static constexpr size_t kLitVariants = 8;
     std::array<GLuint, kLitVariants> lit_programs_{};
     std::array<LitUniforms, kLitVariants> lit_{};
     size_t lit_in_use_ = kLitVariants;  // none bound
@@ -207,7 +209,7 @@ private:
 
     void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
-    void set_surface(const Surface& s);
+    void set_surface(const Surface& s, bool unshadowed);
     void set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp) const;
 };
 

@@ -45,16 +45,26 @@ void main() {
     v_normal = n;
     // Both colours arrive in linear light already.
     v_colour = vec4(i_tint.rgb * a_colour, i_tint.a);
-    // A little along the normal, so lit faces do not shadow themselves.
+    // A little along the normal (kShadowNormalOffset in scene_renderer.cpp), so lit faces do not
+    // shadow themselves.
     v_light = (u_light_vp * vec4(world.xyz + n * 0.08, 1.0)).xyz;
     gl_Position = u_view_proj * world;
 }
 )";
 
 // The lit surface comes in variants by these defines rather than by uniform switches: a software
-// rasteriser runs both sides of a branch for every fragment, texture reads included.
-inline constexpr const char* kLitVariantDefines[4] = {"", "#define HAS_ALBEDO\n", "#define HAS_NORMAL_MAP\n",
-                                                      "#define HAS_ALBEDO\n#define HAS_NORMAL_MAP\n"};
+// rasteriser runs both sides of a branch for every fragment, texture reads included. Bit 0 of the
+// index: a base colour texture; bit 1: a normal map; bit 2: wholly outside the shadow map's box,
+// where the lookup would find full sun anyway.
+inline constexpr const char* kLitVariantDefines[8] = {
+    "",
+    "#define HAS_ALBEDO\n",
+    "#define HAS_NORMAL_MAP\n",
+    "#define HAS_ALBEDO\n#define HAS_NORMAL_MAP\n",
+    "#define NO_SHADOW\n",
+    "#define NO_SHADOW\n#define HAS_ALBEDO\n",
+    "#define NO_SHADOW\n#define HAS_NORMAL_MAP\n",
+    "#define NO_SHADOW\n#define HAS_ALBEDO\n#define HAS_NORMAL_MAP\n"};
 
 inline constexpr const char* kLitFragment = R"(
 // Linear to sRGB-like output: 1.13 sqrt(c) - 0.13 c follows c^(1/2.2) within a few per cent over
@@ -80,6 +90,9 @@ uniform vec3 u_emissive;     // linear
 out vec4 o_colour;
 
 float sun_visibility() {
+#ifdef NO_SHADOW
+    return 1.0;
+#else
     if (!u_shadow_on) return 1.0;
     vec3 p = v_light;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
@@ -89,6 +102,7 @@ float sun_visibility() {
     vec2 rim = abs(p.xy - 0.5) * 2.0;
     float fade = smoothstep(0.8, 1.0, max(rim.x, rim.y));
     return mix(s, 1.0, fade);
+#endif
 }
 
 void main() {
