@@ -498,17 +498,20 @@ bool SceneRenderer::same_as_kept() const {
     return true;
 }
 
+void SceneRenderer::copy_to_window(GLuint from) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 // The samples into the window; through the kept picture when it is to be kept.
 void SceneRenderer::resolve(bool keep_picture) {
+    if (!keep_picture) return copy_to_window(msaa_fbo_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep_picture ? picture_fbo_ : 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (keep_picture) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copy_to_window(picture_fbo_);
 }
 
 void SceneRenderer::end() {
@@ -517,10 +520,7 @@ void SceneRenderer::end() {
     const bool still = reuse_still_ && same_as_kept();
     if (still && picture_kept_) {
         stats_.kept_picture = true;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        copy_to_window(picture_fbo_);
         return;
     }
     const Frustum view_volume(view_.view_projection);

@@ -205,6 +205,7 @@ private:
     void ensure_target();
     bool same_as_kept() const;
     void resolve(bool keep_picture);
+    void copy_to_window(GLuint framebuffer) const;  // of the window's size; samples are resolved
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
 
     void order_near_first(std::vector<const Queued*>& items);
