@@ -54,13 +54,13 @@ void bake_clip(BakedClips& b, const AnimationClip& clip) {
     std::vector<TrackSegment> pool;
     std::vector<BakedTrack> tracks;
     std::vector<float> cuts;
-    for (size_t t = 0; t < clip.tracks.size(); ++t) {
-        const AnimationTrack& track = clip.tracks[t];
-        if (track.keys.empty()) continue;
-        b.channel_targets.push_back(intern_target(b, track));
-        b.channel_tracks.push_back(static_cast<uint32_t>(t));
-        tracks.push_back(bake_track(track, pool));
-        for (const auto& k : track.keys) cuts.push_back(k.time);
+    for (const bool rotations : {true, false}) {
+        for (const AnimationTrack& track : clip.tracks) {
+            if (track.keys.empty() || (track.property == TrackProperty::Rotation) != rotations) continue;
+            b.channel_targets.push_back(intern_target(b, track));
+            tracks.push_back(bake_track(track, pool));
+            for (const auto& k : track.keys) cuts.push_back(k.time);
+        }
     }
     out.channel_count = static_cast<uint32_t>(tracks.size());
     b.lanes = std::max(b.lanes, (out.channel_count + 3) & ~3u);
@@ -101,6 +101,8 @@ void bake_clip(BakedClips& b, const AnimationClip& clip) {
                     g.inv_sin_arc[lane] = 1.0f / sin_arc;
                     g.cot_arc[lane] = cos_arc / sin_arc;
                     g.straight[lane] = 0u;
+                    if (c / 4 < 32) span.arc_groups |= 1u << (c / 4);
+                    if (g.arc[lane] > BakedClips::kShortArc) span.short_arcs = false;
                 }
             }
             b.values.push_back(from);
@@ -142,6 +144,14 @@ void sin_cos_quarter_turn(F4 x, F4& s, F4& c) {
         x2 * (-1.0f / 3628800.0f + x2 * (1.0f / 479001600.0f))))));
 }
 
+// The same for angles up to BakedClips::kShortArc (a walk's leg swing): to the 7th and 8th power,
+// whose first terms left out stay below 6e-8 there.
+void sin_cos_short_arc(F4 x, F4& s, F4& c) {
+    const F4 x2 = x * x;
+    s = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f))));
+    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
+}
+
 }  // namespace
 
 std::shared_ptr<const BakedClips> share_baked_clips(const std::vector<AnimationClip>& clips) {
@@ -171,10 +181,18 @@ void clip_weights(const BakedClips& baked, const BakedClips::Clip& clip, float t
     const F4 one_minus = splat(1.0f - t);
     const BakedClips::LaneGroup* groups = baked.lane_groups.data() + sp.first_lane_group;
     for (uint32_t g = 0; g * 4 < clip.channel_count; ++g) {
+        if (g < 32 && !(sp.arc_groups >> g & 1u)) {  // straight lanes only
+            __builtin_memcpy(from_weight + 4 * g, &one_minus, sizeof one_minus);
+            __builtin_memcpy(to_weight + 4 * g, &tv, sizeof tv);
+            continue;
+        }
         const BakedClips::LaneGroup& lanes = groups[g];
         F4 s;
         F4 c;
-        sin_cos_quarter_turn(tv * load(lanes.arc), s, c);
+        if (sp.short_arcs)
+            sin_cos_short_arc(tv * load(lanes.arc), s, c);
+        else
+            sin_cos_quarter_turn(tv * load(lanes.arc), s, c);
         // sin((1 - t) arc) / sin(arc) = cos(t arc) - sin(t arc) cot(arc)
         const F4 arc_from = c - s * load(lanes.cot_arc);
         const F4 arc_to = s * load(lanes.inv_sin_arc);

@@ -25,7 +25,8 @@ struct BakedClips {
         std::string path;
         TrackProperty property = TrackProperty::Rotation;
     };
-    // The tracks of one clip that have keys, in clip order, and the spans of its time line.
+    // The tracks of one clip that have keys (its rotations first, so that the straight ones share
+    // lane groups that need no sines), and the spans of its time line.
     struct Clip {
         uint32_t first_channel = 0;  // into channel_targets
         uint32_t channel_count = 0;
@@ -37,7 +38,10 @@ struct BakedClips {
         float inv_span = 0.0f;  // 1 / seconds to the next cut; 0 for the last span (it holds)
         uint32_t first_lane_group = 0;  // into lane_groups: ceil(channel_count / 4) of them
         uint32_t first_value = 0;       // into values: from, to for each channel in turn
+        uint32_t arc_groups = 0;        // a bit for each of the first 32 lane groups with an arc in it
+        bool short_arcs = true;         // no arc beyond kShortArc: shorter series do
     };
+    static constexpr float kShortArc = 0.65f;  // radians
     // The arcs of four channels inside one span, side by side. A lane that blends straight (a
     // position, a scale, or two rotations too close for the sine of their arc) has every bit of
     // `straight` set.
@@ -52,7 +56,6 @@ struct BakedClips {
     std::vector<Target> targets;
     std::vector<Clip> clips;
     std::vector<uint32_t> channel_targets;  // the target of each channel
-    std::vector<uint32_t> channel_tracks;   // the channel's track in its clip (for messages)
     std::vector<Span> spans;
     std::vector<LaneGroup> lane_groups;
     std::vector<Vec4> values;  // a position or scale in xyz, or a quaternion (x, y, z, w)

@@ -123,7 +123,7 @@ void prefetch_lines(const void* p, size_t bytes) {
 void Engine::run_updates() {
     const size_t n = step_order_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 128);
+        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 256);
         if (i + kObjectsAhead < n) prefetch_lines(step_order_[i + kObjectsAhead]->object_, sizeof(Transform));
         Component* c = step_order_[i];
         if (c->updatable_) c->update();
