@@ -146,11 +146,12 @@ void Animation::update() {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
     __builtin_prefetch(bindings_.data());
-    __builtin_prefetch(channel_bindings_.data());
     Targets targets;
     resolve_targets(targets);
-    sync_states();
+    if (states_.size() != clips.size()) sync_states();
     const float dt = engine().time().delta;
+    size_t weighted = 0;  // clips that still play with some weight after this step
+    size_t last_weighted = 0;
     for (size_t k = 0; k < states_.size(); ++k) {
         State& s = states_[k];
         if (!s.playing) continue;
@@ -169,12 +170,21 @@ void Animation::update() {
             if (std::fabs(s.weight - s.target) < kWeightEpsilon) s.weight = s.target;
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
         }
+        if (s.playing && s.weight > 0.0f) {
+            ++weighted;
+            last_weighted = k;
+        }
     }
     if (!bound_ || bound_clips_ != clips.size()) {
         bind_tracks();
         resolve_targets(targets);
     }
-    if (!channel_bindings_.empty()) apply_tracks(targets);
+    if (baked_->channel_targets.empty()) return;
+    if (weighted == 1 && last_weighted < baked_->clips.size() && states_[last_weighted].weight == 1.0f &&
+        (exclusive_clips_ >> last_weighted & 1u) && baked_->clips[last_weighted].channel_count > 0)
+        apply_sole_clip(last_weighted, targets);
+    else
+        apply_tracks(targets);
 }
 
 void Animation::resolve_targets(Targets& out) const {
@@ -203,10 +213,9 @@ void Animation::bind_tracks() {
     baked_ = share_baked_clips(clips);
     bindings_.clear();
     sole_clip_ = -1;
-    channel_bindings_.assign(baked_->channel_targets.size(), kUnbound);
     // Each baked target's object, looked up once; two paths that reach one object share its
     // binding. A missing object is logged for every track that names it.
-    std::vector<uint16_t> target_binding(baked_->targets.size(), kUnbound);
+    std::vector<uint32_t> target_binding(baked_->targets.size(), kUnbound);
     for (size_t t = 0; t < baked_->targets.size(); ++t) {
         const BakedClips::Target& wanted = baked_->targets[t];
         GameObject* target = wanted.path.empty() ? &object() : object().find_child(wanted.path);
@@ -215,11 +224,6 @@ void Animation::bind_tracks() {
         while (b < bindings_.size() && !(bindings_[b].target == target->id() && bindings_[b].property == wanted.property))
             ++b;
         if (b == bindings_.size()) {
-            if (b >= kUnbound) {
-                log_line(fmt::format("Animation: \"{}\" drives too many properties; \"{}\" is left out",
-                                     object().name(), wanted.path));
-                continue;
-            }
             Binding binding;
             binding.target = target->id();
             binding.property = wanted.property;
@@ -232,28 +236,34 @@ void Animation::bind_tracks() {
             }
             bindings_.push_back(binding);
         }
-        target_binding[t] = static_cast<uint16_t>(b);
+        target_binding[t] = static_cast<uint32_t>(b);
     }
-    for (size_t k = 0; k < baked_->clips.size(); ++k) {
-        const BakedClips::Clip& clip = baked_->clips[k];
-        for (uint32_t c = clip.first_channel; c < clip.first_channel + clip.channel_count; ++c) {
-            const uint32_t t = baked_->channel_targets[c];
-            channel_bindings_[c] = target_binding[t];
-            if (target_binding[t] == kUnbound && baked_->targets[t].path.size() && !object().find_child(baked_->targets[t].path))
-                log_line(fmt::format("Animation: \"{}\" clip \"{}\" has no object \"{}\" to animate", object().name(),
-                                     clips[k].name, baked_->targets[t].path));
-        }
-    }
-    exclusive_.assign(baked_->clips.size(), 1);
+    // Usually every target is there and its own: binding t is target t, and the channels can
+    // read their bindings from the shared copy.
+    bool own_targets = true;
+    for (size_t t = 0; t < target_binding.size(); ++t) own_targets = own_targets && target_binding[t] == t;
+    channel_bindings_.clear();
+    if (!own_targets) channel_bindings_.assign(baked_->channel_targets.size(), kUnbound);
+    channel_binding_table_ = own_targets ? baked_->channel_targets.data() : channel_bindings_.data();
+    exclusive_clips_ = 0;
     std::vector<uint32_t> seen(bindings_.size(), ~0u);
     for (size_t k = 0; k < baked_->clips.size(); ++k) {
         const BakedClips::Clip& clip = baked_->clips[k];
+        bool exclusive = k < 64;
         for (uint32_t c = clip.first_channel; c < clip.first_channel + clip.channel_count; ++c) {
-            const uint16_t b = channel_bindings_[c];
-            if (b == kUnbound) continue;
-            if (seen[b] == k) exclusive_[k] = 0;
+            const uint32_t t = baked_->channel_targets[c];
+            const uint32_t b = target_binding[t];
+            if (!own_targets) channel_bindings_[c] = b;
+            if (b == kUnbound) {
+                if (!baked_->targets[t].path.empty())
+                    log_line(fmt::format("Animation: \"{}\" clip \"{}\" has no object \"{}\" to animate", object().name(),
+                                         clips[k].name, baked_->targets[t].path));
+                continue;
+            }
+            if (seen[b] == k) exclusive = false;
             seen[b] = static_cast<uint32_t>(k);
         }
+        if (exclusive) exclusive_clips_ |= uint64_t{1} << k;
     }
 }
 
@@ -272,7 +282,7 @@ void Animation::apply_sole_clip(size_t k, const Targets& targets) {
     const BakedClips& baked = *baked_;
     State& s = states_[k];
     const BakedClips::Clip& clip = baked.clips[k];
-    const uint16_t* channel_binding = channel_bindings_.data() + clip.first_channel;
+    const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
     if (sole_clip_ != static_cast<int32_t>(k)) {
         // Another clip, or a blend, drove last frame: what this clip leaves alone goes back to rest.
         for (size_t i = 0; i < bindings_.size(); ++i) {
@@ -295,7 +305,7 @@ void Animation::apply_sole_clip(size_t k, const Targets& targets) {
     clip_weights(baked, clip, static_cast<float>(s.time), s.span, from_weight, to_weight);
     const Vec4* values = baked.values.data() + baked.spans[clip.first_span + s.span].first_value;
     for (uint32_t c = 0; c < clip.channel_count; ++c) {
-        const uint16_t i = channel_binding[c];
+        const uint32_t i = channel_binding[c];
         if (i == kUnbound) continue;
         Binding& b = bindings_[i];
         b.driven = true;
@@ -315,19 +325,6 @@ void Animation::apply_sole_clip(size_t k, const Targets& targets) {
 void Animation::apply_tracks(const Targets& targets) {
     const BakedClips& baked = *baked_;
     const size_t bound = std::min(states_.size(), baked.clips.size());
-    size_t contributing = 0;
-    size_t sole = 0;
-    for (size_t k = 0; k < bound; ++k) {
-        const State& s = states_[k];
-        if (s.playing && s.weight > 0.0f && baked.clips[k].channel_count > 0) {
-            ++contributing;
-            sole = k;
-        }
-    }
-    if (contributing == 1 && states_[sole].weight == 1.0f && exclusive_[sole]) {
-        apply_sole_clip(sole, targets);
-        return;
-    }
     sole_clip_ = -1;
     const size_t nb = bindings_.size();
     const size_t widest = baked.lanes;
@@ -351,9 +348,9 @@ void Animation::apply_tracks(const Targets& targets) {
         if (!s.playing || s.weight <= 0.0f || clip.channel_count == 0) continue;
         clip_weights(baked, clip, static_cast<float>(s.time), s.span, from_weight, to_weight);
         const Vec4* values = baked.values.data() + baked.spans[clip.first_span + s.span].first_value;
-        const uint16_t* channel_binding = channel_bindings_.data() + clip.first_channel;
+        const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
         for (uint32_t c = 0; c < clip.channel_count; ++c) {
-            const uint16_t b = channel_binding[c];
+            const uint32_t b = channel_binding[c];
             if (b == kUnbound) continue;
             Vec4 v = blend_values(values[2 * c], values[2 * c + 1], from_weight[c], to_weight[c]);
             if (bindings_[b].property == TrackProperty::Rotation && glm::dot(v, bindings_[b].rest) < 0.0f)

@@ -97,11 +97,13 @@ private:
         TrackProperty property = TrackProperty::Rotation;
         bool driven = false;  // a clip set it last frame
     };
-    static constexpr uint16_t kUnbound = 0xffff;
+    static constexpr uint32_t kUnbound = 0xffffffffu;
     std::shared_ptr<const BakedClips> baked_;  // shared with every animation of the same clips
     std::vector<Binding> bindings_;
-    std::vector<uint16_t> channel_bindings_;  // each baked channel's binding, or kUnbound
-    std::vector<uint8_t> exclusive_;  // per clip: no two of its channels drive one binding
+    std::vector<uint32_t> channel_bindings_;  // each baked channel's binding (or kUnbound), when
+                                              // they are not the baked targets themselves
+    const uint32_t* channel_binding_table_ = nullptr;  // the one of the two that holds them
+    uint64_t exclusive_clips_ = 0;  // bit k: no two channels of clip k drive one binding
     int32_t sole_clip_ = -1;  // the clip that alone drove every binding last frame, if one did
     std::vector<float> scratch_;  // the blend's working space when a figure outgrows the stack's
     size_t bound_clips_ = 0;
