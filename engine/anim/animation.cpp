@@ -139,13 +139,16 @@ void Animation::on_enable() {
     if (play_automatically && !clip.empty()) play();
 }
 
-void Animation::update() {
-    // The frame reads a few short arrays and writes limbs that each live in their own object: ask
-    // for all of it at once, so that the cache misses of a large crowd overlap instead of
-    // following one another. The limbs are looked up again where they are written.
+void Animation::prefetch_step() const {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
-    __builtin_prefetch(bindings_.data());
+    const char* b = reinterpret_cast<const char*>(bindings_.data());
+    for (size_t at = 0; at < bindings_.size() * sizeof(Binding); at += 64) __builtin_prefetch(b + at);
+}
+
+void Animation::update() {
+    // The limbs each live in their own object: ask for all of them at once, so that the cache
+    // misses of a large crowd overlap instead of following one another.
     Targets targets;
     resolve_targets(targets);
     if (states_.size() != clips.size()) sync_states();
@@ -195,10 +198,7 @@ void Animation::resolve_targets(Targets& out) const {
         GameObject* o = engine().get(bindings_[i].target);
         out.objects[i] = o;
         out.resolved |= 1u << i;
-        if (o) {
-            __builtin_prefetch(&o->transform());
-            __builtin_prefetch(reinterpret_cast<const char*>(&o->transform()) + sizeof(Transform) - 1);
-        }
+        if (o) __builtin_prefetch(o);  // the line that holds its transform's local values
     }
 }
 

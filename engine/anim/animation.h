@@ -49,6 +49,7 @@ struct FieldTraits<AnimationClip> : ScalarTraitsBase<AnimationClip> {
 
 class Animation : public Component {
 public:
+    Animation() { prefetches_ = true; }
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip
     bool play_automatically = true;
@@ -77,6 +78,7 @@ public:
 protected:
     void on_enable() override;
     void update() override;
+    void prefetch_step() const override;
 
 private:
     struct State {
