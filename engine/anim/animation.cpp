@@ -16,6 +16,10 @@ namespace {
 // A fade this close to its target has arrived; float steps would otherwise stop just short.
 constexpr float kWeightEpsilon = 1e-4f;
 
+// Room on the stack for one frame's blend; larger figures blend in the component's own scratch.
+constexpr size_t kStackBindings = 32;
+constexpr size_t kStackChannels = 64;
+
 }  // namespace
 
 void FieldTraits<AnimationClip>::load(AnimationClip& f, const nlohmann::json& j, LoadContext& ctx) {
@@ -135,20 +139,23 @@ void Animation::on_enable() {
     if (play_automatically && !clip.empty()) play();
 }
 
-void Animation::update() {
-    // The frame reads several arrays and writes limbs that each live in their own object: ask for
-    // all of it at once, so that the cache misses of a large crowd overlap instead of following
-    // one another. The limbs are looked up again where they are written.
+void Animation::prefetch_step() const {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
-    __builtin_prefetch(clip_channels_.data());
-    __builtin_prefetch(channels_.data());
-    __builtin_prefetch(segments_.data());
+    const char* b = reinterpret_cast<const char*>(bindings_.data());
+    for (size_t at = 0; at < bindings_.size() * sizeof(Binding); at += 64) __builtin_prefetch(b + at);
+}
+
+void Animation::update() {
+    // The limbs each live in their own object: ask for all of them at once, so that the cache
+    // misses of a large crowd overlap instead of following one another.
     Targets targets;
     resolve_targets(targets);
-    sync_states();
+    if (states_.size() != clips.size()) sync_states();
     const float dt = engine().time().delta;
-    for (size_t k = 0; k < clips.size(); ++k) {
+    size_t weighted = 0;  // clips that still play with some weight after this step
+    size_t last_weighted = 0;
+    for (size_t k = 0; k < states_.size(); ++k) {
         State& s = states_[k];
         if (!s.playing) continue;
         const double length = clips[k].length;
@@ -166,104 +173,200 @@ void Animation::update() {
             if (std::fabs(s.weight - s.target) < kWeightEpsilon) s.weight = s.target;
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
         }
+        if (s.playing && s.weight > 0.0f) {
+            ++weighted;
+            last_weighted = k;
+        }
     }
     if (!bound_ || bound_clips_ != clips.size()) {
         bind_tracks();
         resolve_targets(targets);
     }
-    if (!channels_.empty()) apply_tracks(targets);
+    if (baked_->channel_targets.empty()) return;
+    if (weighted == 1 && last_weighted < baked_->clips.size() && states_[last_weighted].weight == 1.0f &&
+        (exclusive_clips_ >> last_weighted & 1u) && baked_->clips[last_weighted].channel_count > 0)
+        apply_sole_clip(last_weighted, targets);
+    else
+        apply_tracks(targets);
 }
 
 void Animation::resolve_targets(Targets& out) const {
+    out.resolved = 0;
     const size_t n = std::min(bindings_.size(), kResolvedTargets);
     for (size_t i = 0; i < n; ++i) {
-        GameObject* o = engine().get(bindings_[i].target.id());
-        out[i] = o;
-        if (o) {
-            __builtin_prefetch(&o->transform());
-            __builtin_prefetch(reinterpret_cast<const char*>(&o->transform()) + sizeof(Transform) - 1);
-        }
+        if (!bindings_[i].driven) continue;
+        GameObject* o = engine().get(bindings_[i].target);
+        out.objects[i] = o;
+        out.resolved |= 1u << i;
+        if (o) __builtin_prefetch(o);  // the line that holds its transform's local values
     }
+}
+
+GameObject* Animation::target_of(size_t binding, const Targets& targets) const {
+    if (binding < kResolvedTargets && (targets.resolved >> binding & 1u)) return targets.objects[binding];
+    return engine().get(bindings_[binding].target);
 }
 
 void Animation::bind_tracks() {
     bound_ = true;
     bound_clips_ = clips.size();
+    baked_ = share_baked_clips(clips);
     bindings_.clear();
-    channels_.clear();
-    segments_.clear();
-    clip_channels_.assign(1, 0u);
-    for (size_t c = 0; c < clips.size(); ++c) {
-        for (size_t t = 0; t < clips[c].tracks.size(); ++t) {
-            const AnimationTrack& track = clips[c].tracks[t];
-            if (track.keys.empty()) continue;
-            GameObject* target = track.target.empty() ? &object() : object().find_child(track.target);
-            if (!target) {
-                log_line(fmt::format("Animation: \"{}\" clip \"{}\" has no object \"{}\" to animate", object().name(),
-                                     clips[c].name, track.target));
+    sole_clip_ = -1;
+    // Each baked target's object, looked up once; two paths that reach one object share its
+    // binding. A missing object is logged for every track that names it.
+    std::vector<uint32_t> target_binding(baked_->targets.size(), kUnbound);
+    for (size_t t = 0; t < baked_->targets.size(); ++t) {
+        const BakedClips::Target& wanted = baked_->targets[t];
+        GameObject* target = wanted.path.empty() ? &object() : object().find_child(wanted.path);
+        if (!target) continue;
+        size_t b = 0;
+        while (b < bindings_.size() && !(bindings_[b].target == target->id() && bindings_[b].property == wanted.property))
+            ++b;
+        if (b == bindings_.size()) {
+            Binding binding;
+            binding.target = target->id();
+            binding.property = wanted.property;
+            const Transform& tr = target->transform();
+            if (wanted.property == TrackProperty::Rotation) {
+                const Quat r = tr.local_rotation();
+                binding.rest = Vec4(r.x, r.y, r.z, r.w);
+            } else {
+                binding.rest = Vec4(wanted.property == TrackProperty::Position ? tr.local_position() : tr.local_scale(), 0.0f);
+            }
+            bindings_.push_back(binding);
+        }
+        target_binding[t] = static_cast<uint32_t>(b);
+    }
+    // Usually every target is there and its own: binding t is target t, and the channels can
+    // read their bindings from the shared copy.
+    bool own_targets = true;
+    for (size_t t = 0; t < target_binding.size(); ++t) own_targets = own_targets && target_binding[t] == t;
+    channel_bindings_.clear();
+    if (!own_targets) channel_bindings_.assign(baked_->channel_targets.size(), kUnbound);
+    channel_binding_table_ = own_targets ? baked_->channel_targets.data() : channel_bindings_.data();
+    exclusive_clips_ = 0;
+    std::vector<uint32_t> seen(bindings_.size(), ~0u);
+    for (size_t k = 0; k < baked_->clips.size(); ++k) {
+        const BakedClips::Clip& clip = baked_->clips[k];
+        bool exclusive = k < 64;
+        for (uint32_t c = clip.first_channel; c < clip.first_channel + clip.channel_count; ++c) {
+            const uint32_t t = baked_->channel_targets[c];
+            const uint32_t b = target_binding[t];
+            if (!own_targets) channel_bindings_[c] = b;
+            if (b == kUnbound) {
+                if (!baked_->targets[t].path.empty())
+                    log_line(fmt::format("Animation: \"{}\" clip \"{}\" has no object \"{}\" to animate", object().name(),
+                                         clips[k].name, baked_->targets[t].path));
                 continue;
             }
-            size_t b = 0;
-            while (b < bindings_.size() && !(bindings_[b].target == target->handle() && bindings_[b].property == track.property))
-                ++b;
-            if (b == bindings_.size()) {
-                Binding binding;
-                binding.target = target->handle();
-                binding.property = track.property;
-                const Transform& tr = target->transform();
-                if (track.property == TrackProperty::Rotation) {
-                    const Quat r = tr.local_rotation();
-                    binding.rest = Vec4(r.x, r.y, r.z, r.w);
-                } else {
-                    binding.rest = Vec4(track.property == TrackProperty::Position ? tr.local_position() : tr.local_scale(), 0.0f);
-                }
-                bindings_.push_back(binding);
-            }
-            Channel ch;
-            ch.binding = static_cast<uint32_t>(b);
-            ch.track = bake_track(track, segments_);
-            channels_.push_back(std::move(ch));
+            if (seen[b] == k) exclusive = false;
+            seen[b] = static_cast<uint32_t>(k);
         }
-        clip_channels_.push_back(static_cast<uint32_t>(channels_.size()));
+        if (exclusive) exclusive_clips_ |= uint64_t{1} << k;
+    }
+}
+
+void Animation::write(Binding& b, GameObject* target, Vec4 value) {
+    if (!target) return;
+    Transform& tr = target->transform();
+    if (b.property == TrackProperty::Rotation)
+        tr.set_local_rotation(quat_from(value));  // normalises
+    else if (b.property == TrackProperty::Position)
+        tr.set_local_position(Vec3(value));
+    else
+        tr.set_local_scale(Vec3(value));
+}
+
+void Animation::apply_sole_clip(size_t k, const Targets& targets) {
+    const BakedClips& baked = *baked_;
+    State& s = states_[k];
+    const BakedClips::Clip& clip = baked.clips[k];
+    const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
+    if (sole_clip_ != static_cast<int32_t>(k)) {
+        // Another clip, or a blend, drove last frame: what this clip leaves alone goes back to rest.
+        for (size_t i = 0; i < bindings_.size(); ++i) {
+            Binding& b = bindings_[i];
+            if (!b.driven) continue;
+            b.driven = false;
+            bool by_clip = false;
+            for (uint32_t c = 0; c < clip.channel_count && !by_clip; ++c) by_clip = channel_binding[c] == i;
+            if (!by_clip) write(b, target_of(i, targets), b.rest);
+        }
+        sole_clip_ = static_cast<int32_t>(k);
+    }
+    alignas(16) float stack[kStackChannels * 2];
+    float* from_weight = stack;
+    if (baked.lanes > kStackChannels) {
+        scratch_.resize(baked.lanes * 2);
+        from_weight = scratch_.data();
+    }
+    float* to_weight = from_weight + baked.lanes;
+    clip_weights(baked, clip, static_cast<float>(s.time), s.span, from_weight, to_weight);
+    const Vec4* values = baked.values.data() + baked.spans[clip.first_span + s.span].first_value;
+    for (uint32_t c = 0; c < clip.channel_count; ++c) {
+        const uint32_t i = channel_binding[c];
+        if (i == kUnbound) continue;
+        Binding& b = bindings_[i];
+        b.driven = true;
+        GameObject* target = target_of(i, targets);
+        if (!target) continue;
+        const Vec4 v = blend_values(values[2 * c], values[2 * c + 1], from_weight[c], to_weight[c]);
+        Transform& tr = target->transform();
+        if (b.property == TrackProperty::Rotation)
+            tr.set_local_rotation(quat_from(glm::dot(v, b.rest) < 0.0f ? -v : v));  // as a blend would
+        else if (b.property == TrackProperty::Position)
+            tr.set_local_position(Vec3(v));
+        else
+            tr.set_local_scale(Vec3(v));
     }
 }
 
 void Animation::apply_tracks(const Targets& targets) {
-    for (auto& b : bindings_) {
-        b.sum = Vec4(0.0f);
-        b.weight = 0.0f;
+    const BakedClips& baked = *baked_;
+    const size_t bound = std::min(states_.size(), baked.clips.size());
+    sole_clip_ = -1;
+    const size_t nb = bindings_.size();
+    const size_t widest = baked.lanes;
+    alignas(16) float stack[kStackBindings * 5 + kStackChannels * 2];
+    float* work = stack;
+    if (nb > kStackBindings || widest > kStackChannels) {
+        scratch_.resize(nb * 5 + widest * 2);
+        work = scratch_.data();
     }
-    const size_t bound = clip_channels_.empty() ? 0 : std::min(states_.size(), clip_channels_.size() - 1);
+    Vec4* sum = reinterpret_cast<Vec4*>(work);
+    float* weight = work + nb * 4;
+    float* from_weight = weight + nb;
+    float* to_weight = from_weight + widest;
+    for (size_t b = 0; b < nb; ++b) {
+        sum[b] = Vec4(0.0f);
+        weight[b] = 0.0f;
+    }
     for (size_t k = 0; k < bound; ++k) {
-        const State& s = states_[k];
-        if (!s.playing || s.weight <= 0.0f) continue;
-        const float time = static_cast<float>(s.time);
-        for (uint32_t c = clip_channels_[k]; c < clip_channels_[k + 1]; ++c) {
-            Channel& ch = channels_[c];
-            Binding& b = bindings_[ch.binding];
-            Vec4 v = sample_baked(ch.track, segments_.data(), time, ch.cursor);
-            if (b.property == TrackProperty::Rotation && glm::dot(v, b.rest) < 0.0f) v = -v;  // blend on one hemisphere
-            b.sum += v * s.weight;
-            b.weight += s.weight;
+        State& s = states_[k];
+        const BakedClips::Clip& clip = baked.clips[k];
+        if (!s.playing || s.weight <= 0.0f || clip.channel_count == 0) continue;
+        clip_weights(baked, clip, static_cast<float>(s.time), s.span, from_weight, to_weight);
+        const Vec4* values = baked.values.data() + baked.spans[clip.first_span + s.span].first_value;
+        const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
+        for (uint32_t c = 0; c < clip.channel_count; ++c) {
+            const uint32_t b = channel_binding[c];
+            if (b == kUnbound) continue;
+            Vec4 v = blend_values(values[2 * c], values[2 * c + 1], from_weight[c], to_weight[c]);
+            if (bindings_[b].property == TrackProperty::Rotation && glm::dot(v, bindings_[b].rest) < 0.0f)
+                v = -v;  // blend on one hemisphere
+            sum[b] += v * s.weight;
+            weight[b] += s.weight;
         }
     }
-    for (size_t i = 0; i < bindings_.size(); ++i) {
+    for (size_t i = 0; i < nb; ++i) {
         Binding& b = bindings_[i];
-        if (b.weight <= 0.0f && !b.driven) continue;
-        GameObject* target = i < kResolvedTargets ? targets[i] : engine().get(b.target.id());
-        if (!target) continue;
-        Transform& tr = target->transform();
-        b.driven = b.weight > 0.0f;
-        const float rest_share = b.weight < 1.0f ? 1.0f - b.weight : 0.0f;
-        if (b.property == TrackProperty::Rotation) {
-            tr.set_local_rotation(quat_from(b.sum + b.rest * rest_share));  // normalises
-        } else {
-            const Vec3 v = b.weight > 1.0f ? Vec3(b.sum) / b.weight : Vec3(b.sum + b.rest * rest_share);
-            if (b.property == TrackProperty::Position)
-                tr.set_local_position(v);
-            else
-                tr.set_local_scale(v);
-        }
+        if (weight[i] <= 0.0f && !b.driven) continue;
+        b.driven = weight[i] > 0.0f;
+        const float rest_share = weight[i] < 1.0f ? 1.0f - weight[i] : 0.0f;
+        Vec4 v = sum[i] + b.rest * rest_share;
+        if (b.property != TrackProperty::Rotation && weight[i] > 1.0f) v = sum[i] / weight[i];
+        write(b, target_of(i, targets), v);
     }
 }
 

@@ -22,24 +22,18 @@
 // looked up once; a missing one gives one log line and its track is skipped. A steady frame
 // allocates nothing.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/animation_track.h"
+#include "engine/anim/baked_clips.h"
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 
 namespace engine {
-
-struct AnimationClip {
-    std::string name;
-    float length = 1.0f;  // seconds
-    bool loop = false;
-    int32_t layer = 0;
-    std::vector<AnimationTrack> tracks;
-};
 
 // Scene value: {"name": "Intro", "length": 1.5, "loop": false, "layer": 0, "tracks": [...]}; only
 // the name is required.
@@ -55,6 +49,7 @@ struct FieldTraits<AnimationClip> : ScalarTraitsBase<AnimationClip> {
 
 class Animation : public Component {
 public:
+    Animation() { prefetches_ = true; }
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip
     bool play_automatically = true;
@@ -83,10 +78,12 @@ public:
 protected:
     void on_enable() override;
     void update() override;
+    void prefetch_step() const override;
 
 private:
     struct State {
         bool playing = false;
+        uint32_t span = 0;  // where the last sample was, in the clip's time line
         double time = 0.0;  // summed a frame at a time: double keeps clip ends on the frame
         float weight = 0.0f;
         float target = 0.0f;
@@ -97,23 +94,20 @@ private:
 
     // One animated property of one object, shared by every clip that drives it.
     struct Binding {
-        ObjectHandle target;
-        TrackProperty property = TrackProperty::Rotation;
         Vec4 rest{0.0f};  // a position or scale in xyz, or a quaternion (x, y, z, w)
-        Vec4 sum{0.0f};   // this frame's weighted values
-        float weight = 0.0f;
+        SlotId target;
+        TrackProperty property = TrackProperty::Rotation;
         bool driven = false;  // a clip set it last frame
     };
-    // One track of one clip, bound to its property, with its keys baked for playback.
-    struct Channel {
-        uint32_t binding = 0;
-        uint32_t cursor = 0;  // the segment of the last sample
-        BakedTrack track;
-    };
+    static constexpr uint32_t kUnbound = 0xffffffffu;
+    std::shared_ptr<const BakedClips> baked_;  // shared with every animation of the same clips
     std::vector<Binding> bindings_;
-    std::vector<Channel> channels_;       // grouped by clip, in clip order
-    std::vector<TrackSegment> segments_;  // every channel's keys, in channel order
-    std::vector<uint32_t> clip_channels_;  // clip k's channels: [clip_channels_[k], clip_channels_[k + 1])
+    std::vector<uint32_t> channel_bindings_;  // each baked channel's binding (or kUnbound), when
+                                              // they are not the baked targets themselves
+    const uint32_t* channel_binding_table_ = nullptr;  // the one of the two that holds them
+    uint64_t exclusive_clips_ = 0;  // bit k: no two channels of clip k drive one binding
+    int32_t sole_clip_ = -1;  // the clip that alone drove every binding last frame, if one did
+    std::vector<float> scratch_;  // the blend's working space when a figure outgrows the stack's
     size_t bound_clips_ = 0;
     bool bound_ = false;
 
@@ -121,13 +115,21 @@ private:
     int find_or_log(std::string_view name);
     void sync_states();
     void stop_state(State& s);
-    // Targets looked up at the start of a frame step and written at its end (nothing in between
-    // can destroy them); bindings past this many are looked up where they are written.
+    // The objects of the bindings driven last frame, looked up at the start of a frame step
+    // (nothing until its end can destroy them), so that the misses overlap with the step's work;
+    // the others, and bindings past this many, are looked up where they are written.
     static constexpr size_t kResolvedTargets = 16;
-    using Targets = GameObject* [kResolvedTargets];
+    struct Targets {
+        GameObject* objects[kResolvedTargets];
+        uint32_t resolved = 0;  // a bit per entry of objects
+    };
     void resolve_targets(Targets& out) const;
+    GameObject* target_of(size_t binding, const Targets& targets) const;
     void bind_tracks();
     void apply_tracks(const Targets& targets);
+    // The common frame: one clip at full weight drives its own bindings and nothing else.
+    void apply_sole_clip(size_t clip, const Targets& targets);
+    void write(Binding& b, GameObject* target, Vec4 value);
 };
 
 }  // namespace engine

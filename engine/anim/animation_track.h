@@ -26,12 +26,23 @@ struct FieldTraits<TrackProperty> : NamedEnumTraits<TrackProperty, TrackProperty
 struct AnimationKey {
     float time = 0.0f;  // seconds into the clip
     Vec3 value{0.0f};
+    bool operator==(const AnimationKey&) const = default;
 };
 
 struct AnimationTrack {
     std::string target;
     TrackProperty property = TrackProperty::Rotation;
     std::vector<AnimationKey> keys;  // ascending times
+    bool operator==(const AnimationTrack&) const = default;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 1.0f;  // seconds
+    bool loop = false;
+    int32_t layer = 0;
+    std::vector<AnimationTrack> tracks;
+    bool operator==(const AnimationClip&) const = default;
 };
 
 // A track made ready for playback: one segment per pair of neighbouring keys, holding what a

@@ -90,6 +90,12 @@ protected:
     virtual void on_destroy() {}
     // Pointer pressed on this object's collider (screen pixels).
     virtual void on_pointer_down(float /*x*/, float /*y*/) {}
+    // For a type whose frame step reads arrays of its own on the heap: the frame loop calls this
+    // a few components ahead of the step (when `prefetches_` is set) so that it can ask for that
+    // memory early, and a large crowd's cache misses overlap. It reads only this component's own
+    // fields and changes nothing.
+    virtual void prefetch_step() const {}
+    bool prefetches_ = false;
 
 private:
     friend class Engine;

@@ -114,6 +114,7 @@ namespace {
 // asking early lets the misses overlap instead of stalling each call in turn.
 constexpr size_t kComponentsAhead = 8;
 constexpr size_t kObjectsAhead = 4;
+constexpr size_t kDataAhead = 4;  // for a component's own arrays, once the component has arrived
 
 void prefetch_lines(const void* p, size_t bytes) {
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
@@ -123,8 +124,9 @@ void prefetch_lines(const void* p, size_t bytes) {
 void Engine::run_updates() {
     const size_t n = step_order_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 128);
-        if (i + kObjectsAhead < n) prefetch_lines(step_order_[i + kObjectsAhead]->object_, sizeof(Transform));
+        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 256);
+        if (i + kObjectsAhead < n) __builtin_prefetch(step_order_[i + kObjectsAhead]->object_);  // its transform's line
+        if (i + kDataAhead < n && step_order_[i + kDataAhead]->prefetches_) step_order_[i + kDataAhead]->prefetch_step();
         Component* c = step_order_[i];
         if (c->updatable_) c->update();
     }

@@ -11,6 +11,9 @@ namespace engine {
 
 // ---- Transform ----
 
+// The transform's per-frame part must fit the first cache line of its (aligned) object.
+static_assert(2 * sizeof(Vec3) + sizeof(Quat) + sizeof(uint32_t) + sizeof(ObjectHandle) <= 64);
+
 GameObject* Transform::parent() const { return parent_.get(); }
 
 Mat4 Transform::local_to_world() const {

@@ -71,18 +71,20 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
-    // What a frame writes comes first and together: one or two cache lines per object.
-    GameObject& owner_;
+    // What a frame reads and writes comes first and together: the object starts a cache line
+    // and these fill it, so a crowd's limbs cost one line each.
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
     uint32_t revision_ = 0;
     ObjectHandle parent_;
+    GameObject& owner_;
     std::vector<ObjectHandle> children_;
     void touch() { ++revision_; }
 };
 
-class GameObject {
+// Aligned to a cache line, so that its transform's hot part never straddles two.
+class alignas(64) GameObject {
 public:
     GameObject(Engine& engine, SlotId id, std::string name);
     GameObject(const GameObject&) = delete;

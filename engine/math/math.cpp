@@ -43,7 +43,9 @@ bool unit_direction(Vec3 v, DVec3& out) {
 
 double to_radians(float degrees) {
     // Whole turns drop out exactly here (fmod is exact), so 720 builds the same rotation as 0.
-    return glm::radians(std::fmod(static_cast<double>(degrees), 360.0));
+    // Within a turn fmod returns its argument, so most calls need not make it.
+    const double d = static_cast<double>(degrees);
+    return glm::radians(std::fabs(d) < 360.0 ? d : std::fmod(d, 360.0));
 }
 
 float report_degrees(double radians) { return wrap_degrees_360(static_cast<float>(glm::degrees(radians))); }
@@ -114,6 +116,17 @@ Vec3 quat_to_euler(Quat q) {
 Quat look_rotation(Vec3 forward_dir, Vec3 up_hint) {
     DVec3 f;
     if (!unit_direction(forward_dir, f)) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (forward_dir.y == 0.0f && up_hint == Vec3(0.0f, 1.0f, 0.0f)) {
+        // Facing along the ground under world up (walkers on a flat path): the frame below is a
+        // turn about the vertical with right = (f.z, 0, -f.x) and up = (0, 1, 0), and quat_cast
+        // of it comes to these two lines, taking the same branch at the same cosine.
+        if (f.z >= 0.0) {
+            const double w = std::sqrt(2.0 * f.z + 2.0) * 0.5;
+            return to_float(DQuat(w, 0.0, 2.0 * f.x * (0.25 / w), 0.0));
+        }
+        const double y = std::sqrt(2.0 - 2.0 * f.z) * 0.5;
+        return to_float(DQuat(2.0 * f.x * (0.25 / y), 0.0, y, 0.0));
+    }
     DVec3 u_hint;
     DVec3 r(0.0);
     if (unit_direction(up_hint, u_hint)) r = glm::cross(u_hint, f);
@@ -138,7 +151,7 @@ Quat rotate_about_own_axis(Quat current, Vec3 axis_local, float degrees) {
 }
 
 float wrap_degrees_360(float degrees) {
-    float r = std::fmod(degrees, 360.0f);  // exact, sign of the dividend
+    float r = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);  // exact, sign of the dividend
     if (r < 0.0f) r += 360.0f;             // a tiny negative rounds up to 360 here...
     if (r >= 360.0f) r = 0.0f;             // ...which is the same angle as 0
     if (r == 0.0f) r = 0.0f;               // -0 reads as 0

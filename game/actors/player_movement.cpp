@@ -61,9 +61,8 @@ void PlayerMovement::update() {
     if (curentObj < 0 || curentObj >= static_cast<int32_t>(path_.size())) curentObj = 0;
     engine::Transform& tr = transform();
     const engine::Vec3 p = tr.position();
-    GetSteer(p);
-    engine::GameObject* node = path_[static_cast<size_t>(curentObj)].get();
-    if (!node) {
+    engine::Vec3 n;
+    if (!GetSteer(p, n)) {
         if (!lost_node_logged_)
             engine::log_line(fmt::format("PlayerMovement: \"{}\" walks to a node that no longer exists; it waits",
                                          object().name()));
@@ -72,17 +71,22 @@ void PlayerMovement::update() {
     }
     const float dt = engine().time().delta;
     const float t = engine::clamp01(dt * kLookShare);
-    const engine::Vec3 n = node->transform().position();
     tr.look_at(p + (n - p) * t);  // keeps its rotation when the look point is its own position
     tr.set_position(p + tr.forward() * (speed * dt));
 }
 
-void PlayerMovement::GetSteer(engine::Vec3 position) {
-    if (engine::GameObject* node = path_[static_cast<size_t>(curentObj)].get()) {
-        const engine::Vec3 d = node->transform().position() - position;
-        if (glm::length(d) < distance) ++curentObj;
+bool PlayerMovement::GetSteer(engine::Vec3 position, engine::Vec3& node_position) {
+    engine::GameObject* node = path_[static_cast<size_t>(curentObj)].get();
+    if (node) {
+        node_position = node->transform().position();
+        if (glm::length(node_position - position) >= distance) return true;
+        ++curentObj;
     }
     if (curentObj >= static_cast<int32_t>(path_.size())) curentObj = 0;
+    node = path_[static_cast<size_t>(curentObj)].get();
+    if (!node) return false;
+    node_position = node->transform().position();
+    return true;
 }
 
 void PlayerMovement::ResetMe() {

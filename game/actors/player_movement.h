@@ -55,7 +55,9 @@ private:
     bool lost_node_logged_ = false;
 
     void GetPath();
-    void GetSteer(engine::Vec3 position);
+    // Moves on to the next node once this one is reached; false when the node it walks to now is
+    // gone, else that node's position.
+    bool GetSteer(engine::Vec3 position, engine::Vec3& node_position);
     engine::Routine AccidentCheck();
     bool path_usable();
 };

@@ -208,6 +208,28 @@ TEST(Math, YawOnlyTurnsAgreeWithTheGeneralConversions) {
     }
 }
 
+// Facing along the ground takes a short cut; it must be the rotation the general frame builds,
+// on both of quat_cast's branches (the heading's cosine either side of 0) and at the axes.
+TEST(Math, LevelLookRotationAgreesWithTheGeneralFrame) {
+    for (float deg = -180.0f; deg <= 180.0f; deg += 7.5f) {
+        for (float len : {1.0f, 0.013f, 250.0f}) {
+            const double rad = deg * kRadPerDeg;
+            const Vec3 dir(static_cast<float>(std::sin(rad)) * len, 0.0f, static_cast<float>(std::cos(rad)) * len);
+            SCOPED_TRACE("heading " + std::to_string(deg) + " length " + std::to_string(len));
+            const Quat level = look_rotation(dir);
+            const Quat general = look_rotation(Vec3(dir.x, 1e-30f, dir.z));
+            EXPECT_NEAR(level.w, general.w, 2e-7f);
+            EXPECT_NEAR(level.x, general.x, 2e-7f);
+            EXPECT_NEAR(level.y, general.y, 2e-7f);
+            EXPECT_NEAR(level.z, general.z, 2e-7f);
+            const Vec3 f = forward(level);
+            EXPECT_NEAR(f.x, dir.x / len, 1e-6f);
+            EXPECT_NEAR(f.y, 0.0f, 1e-6f);
+            EXPECT_NEAR(f.z, dir.z / len, 1e-6f);
+        }
+    }
+}
+
 // Over a grid that crosses the poles, whole turns and the fold: the reading is in range, never
 // reports a pitch strictly between 90 and 270, describes the same rotation, and reads back as
 // itself (the reading is the one canonical form of its rotation).
