@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/anim/arc_series.h"
+
 namespace engine {
 
 namespace {
@@ -13,16 +15,6 @@ namespace {
 constexpr float kStraightCos = 1.0f - std::numeric_limits<float>::epsilon();
 
 Vec4 as_vec4(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
-
-// sin and cos of an angle in [0, pi/2] (the arc of a slerp never exceeds a quarter turn): Taylor
-// series to the 13th and 14th power, within 1e-7 over the whole range, with no call into libm.
-void sin_cos_quarter_turn(float x, float& s, float& c) {
-    const float x2 = x * x;
-    s = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f +
-        x2 * (-1.0f / 39916800.0f + x2 * (1.0f / 6227020800.0f)))))));
-    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f +
-        x2 * (-1.0f / 3628800.0f + x2 * (1.0f / 479001600.0f))))));
-}
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/anim/arc_series.h"
+
 namespace engine {
 
 namespace {
@@ -102,7 +104,7 @@ void bake_clip(BakedClips& b, const AnimationClip& clip) {
                     g.cot_arc[lane] = cos_arc / sin_arc;
                     g.straight[lane] = 0u;
                     if (c / 4 < 32) span.arc_groups |= 1u << (c / 4);
-                    if (g.arc[lane] > BakedClips::kShortArc) span.short_arcs = false;
+                    if (g.arc[lane] > kShortArc) span.short_arcs = false;
                 }
             }
             b.values.push_back(from);
@@ -132,24 +134,6 @@ F4 load(const float* p) {
     F4 v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
-}
-
-// sin and cos of angles in [0, pi/2] (the arc of a slerp never exceeds a quarter turn): Taylor
-// series to the 13th and 14th power, within 1e-7 over the whole range.
-void sin_cos_quarter_turn(F4 x, F4& s, F4& c) {
-    const F4 x2 = x * x;
-    s = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f +
-        x2 * (-1.0f / 39916800.0f + x2 * (1.0f / 6227020800.0f)))))));
-    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f +
-        x2 * (-1.0f / 3628800.0f + x2 * (1.0f / 479001600.0f))))));
-}
-
-// The same for angles up to BakedClips::kShortArc (a walk's leg swing): to the 7th and 8th power,
-// whose first terms left out stay below 6e-8 there.
-void sin_cos_short_arc(F4 x, F4& s, F4& c) {
-    const F4 x2 = x * x;
-    s = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f))));
-    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
 }
 
 }  // namespace

@@ -39,9 +39,8 @@ struct BakedClips {
         uint32_t first_lane_group = 0;  // into lane_groups: ceil(channel_count / 4) of them
         uint32_t first_value = 0;       // into values: from, to for each channel in turn
         uint32_t arc_groups = 0;        // a bit for each of the first 32 lane groups with an arc in it
-        bool short_arcs = true;         // no arc beyond kShortArc: shorter series do
+        bool short_arcs = true;         // no arc beyond kShortArc (arc_series.h): shorter series do
     };
-    static constexpr float kShortArc = 0.65f;  // radians
     // The arcs of four channels inside one span, side by side. A lane that blends straight (a
     // position, a scale, or two rotations too close for the sine of their arc) has every bit of
     // `straight` set.
