@@ -267,11 +267,13 @@ void Animation::bind_tracks() {
     }
 }
 
-void Animation::write(Binding& b, GameObject* target, Vec4 value) {
+// Inlined: the common frame writes several limbs through it. A rotation is stored on the rest
+// pose's hemisphere, where a blend puts it (the blend's sums are there already).
+[[gnu::always_inline]] inline void Animation::write(const Binding& b, GameObject* target, Vec4 value) {
     if (!target) return;
     Transform& tr = target->transform();
     if (b.property == TrackProperty::Rotation)
-        tr.set_local_rotation(quat_from(value));  // normalises
+        tr.set_local_rotation(quat_from(glm::dot(value, b.rest) < 0.0f ? -value : value));  // normalises
     else if (b.property == TrackProperty::Position)
         tr.set_local_position(Vec3(value));
     else
@@ -309,16 +311,8 @@ void Animation::apply_sole_clip(size_t k, const Targets& targets) {
         if (i == kUnbound) continue;
         Binding& b = bindings_[i];
         b.driven = true;
-        GameObject* target = target_of(i, targets);
-        if (!target) continue;
         const Vec4 v = blend_values(values[2 * c], values[2 * c + 1], from_weight[c], to_weight[c]);
-        Transform& tr = target->transform();
-        if (b.property == TrackProperty::Rotation)
-            tr.set_local_rotation(quat_from(glm::dot(v, b.rest) < 0.0f ? -v : v));  // as a blend would
-        else if (b.property == TrackProperty::Position)
-            tr.set_local_position(Vec3(v));
-        else
-            tr.set_local_scale(Vec3(v));
+        write(b, target_of(i, targets), v);
     }
 }
 

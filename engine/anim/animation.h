@@ -129,7 +129,7 @@ private:
     void apply_tracks(const Targets& targets);
     // The common frame: one clip at full weight drives its own bindings and nothing else.
     void apply_sole_clip(size_t clip, const Targets& targets);
-    void write(Binding& b, GameObject* target, Vec4 value);
+    void write(const Binding& b, GameObject* target, Vec4 value);
 };
 
 }  // namespace engine
