@@ -142,13 +142,21 @@ void Animation::on_enable() {
 void Animation::prefetch_step() const {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
+    __builtin_prefetch(pose_.data());
+    __builtin_prefetch(spans_.data());
     const char* b = reinterpret_cast<const char*>(bindings_.data());
     for (size_t at = 0; at < bindings_.size() * sizeof(Binding); at += 64) __builtin_prefetch(b + at);
 }
 
 void Animation::update() {
     if (states_.size() != clips.size()) sync_states();
+    if (!bound_ || bound_clips_ != clips.size()) bind_tracks();
     const float dt = engine().time().delta;
+    // The pose is taken as the clips stand after this step: a clip that a later step starts
+    // shows from the next frame, wherever the pose is written.
+    const size_t baked_clips = baked_->clips.size();
+    PoseClip* pose = pose_.data();
+    uint32_t posed = 0;
     for (size_t k = 0; k < states_.size(); ++k) {
         State& s = states_[k];
         if (!s.playing) continue;
@@ -167,27 +175,18 @@ void Animation::update() {
             if (std::fabs(s.weight - s.target) < kWeightEpsilon) s.weight = s.target;
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
         }
+        if (s.playing && s.weight > 0.0f && k < baked_clips && baked_->clips[k].channel_count > 0)
+            pose[posed++] = PoseClip{static_cast<uint32_t>(k), static_cast<float>(s.time), s.weight};
     }
-    if (!bound_ || bound_clips_ != clips.size()) bind_tracks();
     if (baked_->channel_targets.empty()) return;
-    take_pose();
+    posed_ = posed;
+    pose_sole_ = posed == 1 && pose[0].weight == 1.0f && (exclusive_clips_ >> pose[0].clip & 1u)
+                     ? static_cast<int32_t>(pose[0].clip)
+                     : -1;
     if (writes_in_parallel_)
         engine().queue_parallel_step(*this);
     else
         write_pose();
-}
-
-void Animation::take_pose() {
-    pose_.clear();
-    const size_t bound = std::min(states_.size(), baked_->clips.size());
-    for (size_t k = 0; k < bound; ++k) {
-        const State& s = states_[k];
-        if (s.playing && s.weight > 0.0f && baked_->clips[k].channel_count > 0)
-            pose_.push_back(PoseClip{static_cast<uint32_t>(k), static_cast<float>(s.time), s.weight});
-    }
-    pose_sole_ = -1;
-    if (pose_.size() == 1 && pose_[0].weight == 1.0f && (exclusive_clips_ >> pose_[0].clip & 1u))
-        pose_sole_ = static_cast<int32_t>(pose_[0].clip);
 }
 
 void Animation::write_pose() {
@@ -223,10 +222,10 @@ void Animation::bind_tracks() {
     bound_clips_ = clips.size();
     baked_ = share_baked_clips(clips);
     bindings_.clear();
-    sole_clip_ = -1;
-    spans_.assign(baked_->clips.size(), 0);
-    pose_.clear();
-    pose_.reserve(baked_->clips.size());
+    spans_.assign(baked_->clips.size() + 1, 0);
+    spans_.back() = kUnbound;
+    pose_.assign(baked_->clips.size(), PoseClip{});
+    posed_ = 0;
     pose_sole_ = -1;
     // Each baked target's object, looked up once; two paths that reach one object share its
     // binding. A missing object is logged for every track that names it.
@@ -325,7 +324,8 @@ void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
     const size_t k = sole.clip;
     const BakedClips::Clip& clip = baked.clips[k];
     const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
-    if (sole_clip_ != static_cast<int32_t>(k)) {
+    uint32_t& sole_clip = spans_.back();
+    if (sole_clip != k) {
         // Another clip, or a blend, drove last frame: what this clip leaves alone goes back to rest.
         for (size_t i = 0; i < bindings_.size(); ++i) {
             Binding& b = bindings_[i];
@@ -335,7 +335,7 @@ void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
             for (uint32_t c = 0; c < clip.channel_count && !by_clip; ++c) by_clip = channel_binding[c] == i;
             if (!by_clip) write(b, target_of(i, targets), b.rest);
         }
-        sole_clip_ = static_cast<int32_t>(k);
+        sole_clip = static_cast<uint32_t>(k);
     }
     alignas(16) float stack[kStackChannels * 2];
     float* from_weight = stack;
@@ -359,7 +359,7 @@ void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
 
 void Animation::apply_tracks(const Targets& targets) {
     const BakedClips& baked = *baked_;
-    sole_clip_ = -1;
+    spans_.back() = kUnbound;
     const size_t nb = bindings_.size();
     const size_t widest = baked.lanes;
     alignas(16) float stack[kStackBindings * 5 + kStackChannels * 2];
@@ -376,7 +376,8 @@ void Animation::apply_tracks(const Targets& targets) {
         sum[b] = Vec4(0.0f);
         weight[b] = 0.0f;
     }
-    for (const PoseClip& playing : pose_) {
+    for (uint32_t p = 0; p < posed_; ++p) {
+        const PoseClip& playing = pose_[p];
         const BakedClips::Clip& clip = baked.clips[playing.clip];
         uint32_t& span = spans_[playing.clip];
         clip_weights(baked, clip, playing.time, span, from_weight, to_weight);

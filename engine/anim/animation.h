@@ -103,9 +103,13 @@ private:
         float time;
         float weight;
     };
-    std::vector<PoseClip> pose_;
+    std::vector<PoseClip> pose_;  // room for every clip; the first posed_ are this frame's
+    uint32_t posed_ = 0;
     int32_t pose_sole_ = -1;      // the clip of pose_ that drives every binding alone, or -1
-    std::vector<uint32_t> spans_;  // per baked clip: where its last sample was, in its time line
+    // Written only where the pose is written, off the lines the frame step writes (the two may
+    // be on different cores): per baked clip, where its last sample was in its time line; then
+    // one more entry, the clip that alone drove every binding last frame (kUnbound for none).
+    std::vector<uint32_t> spans_;
     bool writes_in_parallel_ = false;
     bool auto_played_ = false;
 
@@ -123,7 +127,6 @@ private:
                                               // they are not the baked targets themselves
     const uint32_t* channel_binding_table_ = nullptr;  // the one of the two that holds them
     uint64_t exclusive_clips_ = 0;  // bit k: no two channels of clip k drive one binding
-    int32_t sole_clip_ = -1;  // the clip that alone drove every binding last frame, if one did
     std::vector<float> scratch_;  // the blend's working space when a figure outgrows the stack's
     size_t bound_clips_ = 0;
     bool bound_ = false;
@@ -144,7 +147,6 @@ private:
     GameObject* target_of(size_t binding, const Targets& targets) const;
     void bind_tracks();
     bool drives_its_figure_alone() const;
-    void take_pose();
     void write_pose();
     void apply_tracks(const Targets& targets);
     // The common frame: one clip at full weight drives its own bindings and nothing else.

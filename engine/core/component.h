@@ -126,6 +126,9 @@ struct ComponentAccess {
     static void set_type_info(Component& c, const TypeInfoBase* t) { c.type_info_ = t; }
     static void set_steps(Component& c, bool steps) { c.steps_ = steps; }
     static void parallel_step(Component& c) { c.parallel_step(); }
+    static void prefetch_step(const Component& c) {
+        if (c.prefetches_) c.prefetch_step();
+    }
 };
 
 namespace detail {

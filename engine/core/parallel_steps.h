@@ -30,16 +30,17 @@ public:
     // At most this many workers by default (the frame's own thread makes one more), and none on a
     // machine with a single core.
     static constexpr size_t kMaxWorkers = 7;
-    // Below this many queued parts a frame runs them on its own thread.
-    static constexpr size_t kDefaultThreshold = 256;
+    // Below this many queued parts a frame runs them on its own thread: for a crowd of a
+    // thousand figures, handing their lines to other cores costs what the workers save.
+    static constexpr size_t kDefaultThreshold = 2048;
 
     ParallelSteps();
     ~ParallelSteps();
     ParallelSteps(const ParallelSteps&) = delete;
     ParallelSteps& operator=(const ParallelSteps&) = delete;
 
-    // Tests and tools: how many workers to use and from how many queued parts on. Only between
-    // frames; workers already started are stopped first.
+    // Tests and tools: how many workers to use (at most kMaxWorkers) and from how many queued
+    // parts on. Only between frames; workers already started are stopped first.
     void configure(size_t workers, size_t threshold);
     size_t workers() const { return workers_; }
 
@@ -49,14 +50,24 @@ public:
     void run();
 
 private:
+    // A batch is cut into one range per thread, so that a thread writes the same figures frame
+    // after frame and finds their lines in its own cache; a thread done with its range helps
+    // with the others', so one that the system parks does not hold up the frame.
+    struct alignas(64) Range {
+        std::atomic<size_t> next{0};  // the next item of the range to hand out
+        size_t end = 0;
+    };
     struct Batch {
         Component* const* items = nullptr;
-        size_t count = 0;
-        std::atomic<size_t> next{0};  // the next item to hand out
+        size_t ranges = 0;
+        Range range[kMaxWorkers + 1];
     };
     // Items handed out at a time: enough to keep the counter off the hot path, few enough that
     // a worker the system parks mid-chunk does not hold up the frame for long.
-    static constexpr size_t kChunk = 16;
+    static constexpr size_t kChunk = 32;
+    // How long a worker that has finished a batch looks for the next one before it sleeps:
+    // a busy crowd's frames come back to back, and a sleeping thread takes long to wake.
+    static constexpr int64_t kSpinMicroseconds = 200;
 
     std::vector<Component*> queued_;
     size_t workers_ = 0;
@@ -66,16 +77,18 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;   // workers wait here for a new batch (or the stop)
     std::condition_variable idle_;   // the frame's thread waits here for the workers to finish
-    uint64_t generation_ = 0;        // bumped for every batch handed to the workers
+    // Both change under mutex_ (the condition variables need that); they are atomic so that a
+    // worker can look for the next batch without taking the lock.
+    std::atomic<uint64_t> generation_{0};  // bumped for every batch handed to the workers
+    std::atomic<bool> stopping_{false};
     size_t busy_ = 0;                // workers inside a batch
-    bool stopping_ = false;
     Batch batch_;
     std::exception_ptr error_;       // the first exception of a batch, under mutex_
 
     void start_workers();
     void stop_workers();
-    void worker_loop(uint64_t seen);
-    void drain();
+    void worker_loop(size_t thread, uint64_t seen);
+    void drain(size_t thread);
     void run_inline();
 };
 
