@@ -32,7 +32,7 @@ public:
     static constexpr size_t kMaxWorkers = 7;
     // Below this many queued parts a frame runs them on its own thread: for a crowd of a
     // thousand figures, handing their lines to other cores costs what the workers save.
-    static constexpr size_t kDefaultThreshold = 2048;
+    static constexpr size_t kDefaultThreshold = 256;
 
     ParallelSteps();
     ~ParallelSteps();
