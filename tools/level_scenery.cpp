@@ -243,6 +243,7 @@ Obj scenery_object(const Layout& lv) {
                  .set("extent", kTerrainExtent)
                  .set("relief", kTerrainRelief)
                  .set("seed", lv.number)
+                 .set("draw_flat", false)  // the level's ground box lies over it
                  .set("material", kMatTerrain));
     root.child(land);
     roadside(lv, dice, root);

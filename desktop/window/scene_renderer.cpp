@@ -91,7 +91,8 @@ MeshData from_model(const engine::ModelPrimitive& p) {
 }
 
 std::string terrain_key(const engine::Terrain& t) {
-    return fmt::format("{}|{}|{}|{}|{}|{}", t.flat_size.x, t.flat_size.y, t.extent, t.relief, t.blend, t.seed);
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}", t.flat_size.x, t.flat_size.y, t.extent, t.relief, t.blend, t.seed,
+                       t.draw_flat);
 }
 
 }  // namespace

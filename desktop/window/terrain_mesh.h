@@ -49,9 +49,15 @@ inline MeshData terrain_cells(const engine::Terrain& t, const std::vector<float>
             const engine::Vec3 c = t.colour_at(x, z);
             m.add_vertex(x, y, z, nx, ny, nz, x, z, c.r, c.g, c.b);
         }
+    const float half_x = 0.5f * t.flat_size.x, half_z = 0.5f * t.flat_size.y;
+    const bool leave_flat_out = !t.draw_flat && half_x > 0.0f && half_z > 0.0f;
+    auto in_flat = [&](size_t i, size_t j) {
+        return xs[i] >= -half_x && xs[i + 1] <= half_x && zs[j] >= -half_z && zs[j + 1] <= half_z;
+    };
     const auto row = static_cast<uint32_t>(i1 - i0 + 1);
     for (uint32_t j = 0; j < j1 - j0; ++j)
         for (uint32_t i = 0; i + 1 < row; ++i) {
+            if (leave_flat_out && in_flat(i0 + i, j0 + j)) continue;
             const uint32_t a = j * row + i;
             // Seen from above (+Y) in the engine's frame (+X right, +Z forward) these wind
             // counter-clockwise, as every mesh of the renderer does from outside.

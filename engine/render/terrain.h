@@ -4,7 +4,9 @@
 // level's own ground and road lie on top; outside it the land rises over `blend` metres into
 // gentle relief that grows to `relief` metres of hills near the edge, `extent` metres from the
 // centre. Drawn only (no collider). `material` gives the tint and textures; the colour varies
-// across the land by `colour_at`.
+// across the land by `colour_at`. With `draw_flat` off the flat area is left out of the mesh, for
+// a scene whose own ground covers it anyway: hidden land still costs a software rasteriser its
+// shading when it multisamples.
 //
 // The shape is a pure function of the fields, so the front end can build its mesh once and a
 // test can check it without a window.
@@ -25,6 +27,7 @@ public:
     float relief = 90.0f;
     float blend = 40.0f;
     int seed = 1;
+    bool draw_flat = true;
     MaterialRef material;
 
     // How far below y = 0 the flat area lies (metres).
@@ -41,6 +44,7 @@ public:
             .field("relief", &Terrain::relief)
             .field("blend", &Terrain::blend)
             .field("seed", &Terrain::seed)
+            .field("draw_flat", &Terrain::draw_flat)
             .field("material", &Terrain::material);
     }
 };

@@ -93,4 +93,43 @@ TEST(Terrain, PiecesMakeUpTheSameLandWithoutGaps) {
     EXPECT_EQ(desktop::make_terrain_pieces(t, 1).front().vertices, whole.vertices);
 }
 
+// Triangles whose corners all lie in the flat area (its rim included).
+size_t triangles_in_flat(const desktop::MeshData& m, const Terrain& t) {
+    size_t count = 0;
+    for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+        bool inside = true;
+        for (size_t c = 0; c < 3; ++c) {
+            const float* v = m.vertices.data() + m.indices[k + c] * desktop::MeshData::kFloatsPerVertex;
+            inside = inside && std::abs(v[0]) <= 0.5f * t.flat_size.x && std::abs(v[2]) <= 0.5f * t.flat_size.y;
+        }
+        count += inside ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(Terrain, FlatAreaLeftOutWhenTheSceneCoversItAndNothingElse) {
+    Terrain drawn;
+    set_level_terrain(drawn);
+    Terrain open;
+    set_level_terrain(open);
+    open.draw_flat = false;
+    const desktop::MeshData whole = desktop::make_terrain(drawn);
+    const size_t flat_triangles = triangles_in_flat(whole, drawn);
+    ASSERT_GT(flat_triangles, 0u);
+    for (size_t per_side : {1u, 4u, 1000u}) {
+        size_t kept = 0, in_flat = 0;
+        for (const auto& p : desktop::make_terrain_pieces(open, per_side)) {
+            kept += p.indices.size() / 3;
+            in_flat += triangles_in_flat(p, open);
+            for (uint32_t i : p.indices) ASSERT_LT(i, p.vertex_count());
+        }
+        EXPECT_EQ(in_flat, 0u) << per_side;
+        // Only the flat area's cells go: the land around it, its rising rim included, stays whole.
+        EXPECT_EQ(kept, whole.indices.size() / 3 - flat_triangles) << per_side;
+    }
+    // Without a flat area there is nothing to leave out.
+    drawn.flat_size = open.flat_size = engine::Vec2(0.0f);
+    EXPECT_EQ(desktop::make_terrain(open).indices, desktop::make_terrain(drawn).indices);
+}
+
 }  // namespace
