@@ -30,9 +30,10 @@ void strip_physics(Engine& eng, GameObject& o) {
     for (auto* c : doomed) eng.destroy(*c);
 }
 
-void BM_ActorsFrame(benchmark::State& state) {
+void actors_frame(benchmark::State& state, bool one_thread) {
     game::register_game_types();
     Engine eng;
+    if (one_thread) eng.parallel_steps().configure(0, 0);
     const int count = static_cast<int>(state.range(0));
     auto person = eng.load_template("Pedestrian_1");
     auto sheep = eng.load_template("Sheep");
@@ -78,6 +79,10 @@ void BM_ActorsFrame(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
+void BM_ActorsFrame(benchmark::State& state) { actors_frame(state, false); }
+// The same crowd with every pose written on the frame's own thread: what the workers save.
+void BM_ActorsFrameOneThread(benchmark::State& state) { actors_frame(state, true); }
 BENCHMARK(BM_ActorsFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActorsFrameOneThread)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -96,6 +96,9 @@ protected:
     // fields and changes nothing.
     virtual void prefetch_step() const {}
     bool prefetches_ = false;
+    // The part of a frame step handed to Engine::queue_parallel_step: it runs once every frame
+    // step of the frame has run, maybe on another thread, under the rules of parallel_steps.h.
+    virtual void parallel_step() {}
 
 private:
     friend class Engine;
@@ -122,6 +125,10 @@ struct ComponentAccess {
     static void pointer_down(Component& c, float x, float y) { c.on_pointer_down(x, y); }
     static void set_type_info(Component& c, const TypeInfoBase* t) { c.type_info_ = t; }
     static void set_steps(Component& c, bool steps) { c.steps_ = steps; }
+    static void parallel_step(Component& c) { c.parallel_step(); }
+    static void prefetch_step(const Component& c) {
+        if (c.prefetches_) c.prefetch_step();
+    }
 };
 
 namespace detail {

@@ -79,6 +79,7 @@ void Engine::frame(float unscaled_dt) {
 
     for (auto* s : subsystems_) s->before_update();                   // 4
     run_updates();
+    parallel_steps_.run();
     run_routines(RoutineWait::Seconds);                               // 5
     run_delayed_calls();                                              // 6
     for (auto* s : subsystems_) s->after_update();                    // 7

@@ -7,7 +7,8 @@
 //   2. fixed physics steps, each followed by its trigger and collision events
 //   3. the main-thread queue (events posted from other threads); subsystems first let their
 //      worker threads post what is due (Subsystem::before_main_thread_queue)
-//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update)
+//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update),
+//      then the parts of them handed off to run side by side (parallel_steps.h)
 //   5. Routines whose wait is over
 //   6. delayed named calls that are due
 //   7. subsystems' after-update hooks, then render
@@ -33,6 +34,7 @@
 #include "engine/core/component.h"
 #include "engine/core/input.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/parallel_steps.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
@@ -128,6 +130,12 @@ public:
     Component* get_component(SlotId id) const;
     // Live, non-staged objects in creation order. Transient.
     void for_each_object(const std::function<void(GameObject&)>& fn) const;
+
+    // ---- work handed off by frame steps ----
+    // From inside a frame step: the component's parallel_step() runs once every frame step of
+    // this frame has run, before the Routines, under the rules of parallel_steps.h.
+    void queue_parallel_step(Component& c) { parallel_steps_.queue(c); }
+    ParallelSteps& parallel_steps() { return parallel_steps_; }
     template <class T>
     void find_all(std::vector<T*>& out) const;
     template <class T>
@@ -259,6 +267,7 @@ private:
     std::vector<DelayedCall> delayed_calls_;
 
     MainThreadQueue main_queue_;
+    ParallelSteps parallel_steps_;
     std::thread::id main_thread_ = std::this_thread::get_id();
     Services services_;  // cleared in ~Engine after the scene objects, before the subsystems
 

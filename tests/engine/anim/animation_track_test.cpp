@@ -1,6 +1,7 @@
 // Transform keyframe tracks: clips that move the objects of their subtree, blended by weight.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,3 +240,109 @@ TEST(TrackScene, TracksComeFromTheFileAndMalformedOnesFailTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walking figure with a second, idle clip that it cross-fades to and from, so that a crowd
+// of them has sole clips, blends and rests at once.
+Animation& walker(Engine& eng, GameObject* parent, int index) {
+    GameObject& o = eng.create_object("Walker", parent);
+    o.set_active(false);
+    GameObject& body = eng.create_object("Body", &o);
+    eng.create_object("Leg", &body);
+    eng.create_object("Arm", &body);
+    auto& anim = o.add_component<Animation>();
+    AnimationClip walk{"Walk", 0.9f, true, 0, {}};
+    walk.tracks.push_back(track("Body/Leg", TrackProperty::Rotation,
+                                {{0.0f, Vec3(25.0f, 0, 0)}, {0.45f, Vec3(-25.0f, 0, 0)}, {0.9f, Vec3(25.0f, 0, 0)}}));
+    walk.tracks.push_back(track("Body/Arm", TrackProperty::Rotation,
+                                {{0.0f, Vec3(-20.0f, 0, 5)}, {0.45f, Vec3(20.0f, 0, -5)}, {0.9f, Vec3(-20.0f, 0, 5)}}));
+    walk.tracks.push_back(track("Body", TrackProperty::Position,
+                                {{0.0f, Vec3(0, 1.0f, 0)}, {0.225f, Vec3(0, 1.05f, 0)}, {0.45f, Vec3(0, 1.0f, 0)}}));
+    AnimationClip idle{"Idle", 2.0f, true, 0, {}};
+    idle.tracks.push_back(
+        track("Body/Arm", TrackProperty::Rotation, {{0.0f, Vec3(0, 0, 10.0f)}, {2.0f, Vec3(0, 0, -10.0f)}}));
+    anim.clips = {walk, idle};
+    anim.clip = index % 3 == 0 ? "Idle" : "Walk";
+    o.set_active(true);
+    return anim;
+}
+
+struct Crowd {
+    explicit Crowd(size_t workers) {
+        eng.parallel_steps().configure(workers, 0);
+        for (int i = 0; i < 300; ++i) anims.push_back(&walker(eng, nullptr, i));
+        // Figures inside animated figures write their poses in their own steps.
+        for (int i = 0; i < 20; ++i) anims.push_back(&walker(eng, &anims[static_cast<size_t>(i)]->object(), i + 1));
+    }
+    void run(int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (size_t i = 0; i < anims.size(); ++i)
+                if ((f + static_cast<int>(i)) % 37 == 0) anims[i]->cross_fade(f % 2 ? "Idle" : "Walk", 0.3f);
+            eng.frame(kDt);
+        }
+    }
+    std::vector<float> limbs() const {
+        std::vector<float> out;
+        for (const Animation* a : anims)
+            for (const char* path : {"Body", "Body/Leg", "Body/Arm"}) {
+                const Transform& t = a->object().find_child(path)->transform();
+                const Quat r = t.local_rotation();
+                const Vec3 p = t.local_position();
+                out.insert(out.end(), {r.x, r.y, r.z, r.w, p.x, p.y, p.z});
+            }
+        return out;
+    }
+    Engine eng;
+    std::vector<Animation*> anims;
+};
+
+}  // namespace
+
+TEST(TrackCrowd, PosesWrittenOnWorkersEqualTheFrameThreadsBitForBit) {
+    Crowd alone(0);
+    Crowd shared(3);
+    alone.run(150);
+    shared.run(150);
+    const std::vector<float> a = alone.limbs();
+    const std::vector<float> b = shared.limbs();
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(float)) != 0;
+    EXPECT_EQ(differ, 0u);
+    // And the crowd did move: not every leg is at rest.
+    size_t bent = 0;
+    for (const Animation* x : shared.anims) bent += pitch_of(*x->object().find_child("Body/Leg")) != 0.0f;
+    EXPECT_GT(bent, 100u);
+}
+
+namespace {
+// Reads a limb's pitch in its own frame step, listed after the figure's animation.
+struct PitchReader : Component {
+    GameObject* limb = nullptr;
+    std::vector<float> seen;
+    void update() override { seen.push_back(pitch_of(*limb)); }
+};
+}  // namespace
+
+TEST(TrackCrowd, AFigureOnItsOwnWritesItsPoseAfterTheFrameStepsANestedOneInItsStep) {
+    struct Case {
+        bool nested;
+        int lag;  // frames by which the reader's step trails the pose
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        Engine eng;
+        GameObject* parent = nullptr;
+        if (c.nested) parent = &walker(eng, nullptr, 1).object();
+        Animation& anim = walker(eng, parent, 1);
+        auto& reader = anim.object().add_component<PitchReader>();
+        reader.limb = anim.object().find_child("Body/Leg");
+        std::vector<float> after;
+        for (int f = 0; f < 10; ++f) {
+            eng.frame(kDt);
+            after.push_back(pitch_of(*reader.limb));
+        }
+        for (size_t f = 2; f < after.size(); ++f)
+            EXPECT_FLOAT_EQ(reader.seen[f], after[f - static_cast<size_t>(c.lag)]) << (c.nested ? "nested" : "alone");
+    }
+}
