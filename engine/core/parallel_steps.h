@@ -30,8 +30,8 @@ public:
     // At most this many workers by default (the frame's own thread makes one more), and none on a
     // machine with a single core.
     static constexpr size_t kMaxWorkers = 7;
-    // Below this many queued parts a frame runs them on its own thread: for a crowd of a
-    // thousand figures, handing their lines to other cores costs what the workers save.
+    // Below this many queued parts a frame runs them on its own thread: waking the workers and
+    // handing them the parts' cache lines would cost more than they save.
     static constexpr size_t kDefaultThreshold = 256;
 
     ParallelSteps();
