@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "engine/core/component.h"
 
 namespace engine {
@@ -31,8 +35,18 @@ inline void cpu_relax() {
 #endif
 }
 
+// The cores this process may run on: a pinned or containerised run has fewer than the machine,
+// and a worker more than that only takes turns with the frame's thread.
+size_t usable_cores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 size_t default_workers() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const size_t cores = usable_cores();
     return cores > 1 ? std::min<size_t>(cores - 1, ParallelSteps::kMaxWorkers) : 0;
 }
 }  // namespace
