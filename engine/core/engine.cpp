@@ -127,7 +127,7 @@ void Engine::run_updates() {
     for (size_t i = 0; i < n; ++i) {
         if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 256);
         if (i + kObjectsAhead < n) __builtin_prefetch(step_order_[i + kObjectsAhead]->object_);  // its transform's line
-        if (i + kDataAhead < n && step_order_[i + kDataAhead]->prefetches_) step_order_[i + kDataAhead]->prefetch_step();
+        if (i + kDataAhead < n) ComponentAccess::prefetch_step(*step_order_[i + kDataAhead]);
         Component* c = step_order_[i];
         if (c->updatable_) c->update();
     }
