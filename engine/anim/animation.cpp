@@ -72,6 +72,7 @@ void Animation::stop_state(State& s) { s = State{}; }
 bool Animation::play() { return play(clip); }
 
 bool Animation::play(std::string_view name) {
+    engine().settle_step(*this);
     const int i = find_or_log(name);
     if (i < 0) return false;
     for (size_t k = 0; k < clips.size(); ++k)
@@ -84,6 +85,7 @@ bool Animation::play(std::string_view name) {
 
 bool Animation::cross_fade(std::string_view name, float seconds) {
     if (seconds <= 0.0f) return play(name);
+    engine().settle_step(*this);
     const int i = find_or_log(name);
     if (i < 0) return false;
     const float rate = 1.0f / seconds;
@@ -105,29 +107,35 @@ bool Animation::cross_fade(std::string_view name, float seconds) {
 }
 
 void Animation::stop() {
+    engine().settle_step(*this);
     for (auto& s : states_) stop_state(s);
 }
 
 void Animation::stop(std::string_view name) {
+    engine().settle_step(*this);
     sync_states();
     if (const int i = find(name); i >= 0) stop_state(states_[static_cast<size_t>(i)]);
 }
 
 bool Animation::is_playing(std::string_view name) const {
+    engine().settle_step(*this);
     const int i = find(name);
     return i >= 0 && static_cast<size_t>(i) < states_.size() && states_[static_cast<size_t>(i)].playing;
 }
 
 bool Animation::is_playing() const {
+    engine().settle_step(*this);
     return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.playing; });
 }
 
 float Animation::weight(std::string_view name) const {
+    engine().settle_step(*this);
     const int i = find(name);
     return i >= 0 && static_cast<size_t>(i) < states_.size() ? states_[static_cast<size_t>(i)].weight : 0.0f;
 }
 
 float Animation::time(std::string_view name) const {
+    engine().settle_step(*this);
     const int i = find(name);
     return i >= 0 && static_cast<size_t>(i) < states_.size() ? static_cast<float>(states_[static_cast<size_t>(i)].time)
                                                              : 0.0f;
@@ -149,8 +157,16 @@ void Animation::prefetch_step() const {
 }
 
 void Animation::update() {
-    if (states_.size() != clips.size()) sync_states();
-    if (!bound_ || bound_clips_ != clips.size()) bind_tracks();
+    if (!bound_ || bound_clips_ != clips.size()) {
+        // Binding looks up objects, logs and shares clips: not beside other steps. This frame
+        // holds the pose; the next binds in order.
+        if (steps_beside()) {
+            engine().relayout_steps();
+            return;
+        }
+        sync_states();
+        bind_tracks();
+    }
     const float dt = engine().time().delta;
     // The pose is taken as the clips stand after this step: a clip that a later step starts
     // shows from the next frame, wherever the pose is written.
@@ -183,10 +199,7 @@ void Animation::update() {
     pose_sole_ = posed == 1 && pose[0].weight == 1.0f && (exclusive_clips_ >> pose[0].clip & 1u)
                      ? static_cast<int32_t>(pose[0].clip)
                      : -1;
-    if (writes_in_parallel_)
-        engine().queue_parallel_step(*this);
-    else
-        write_pose();
+    write_pose();
 }
 
 void Animation::write_pose() {
@@ -280,6 +293,7 @@ void Animation::bind_tracks() {
         if (exclusive) exclusive_clips_ |= uint64_t{1} << k;
     }
     writes_in_parallel_ = drives_its_figure_alone();
+    engine().relayout_steps();
 }
 
 namespace {

@@ -22,12 +22,14 @@
 // looked up once; a missing one gives one log line and its track is skipped. A steady frame
 // allocates nothing.
 //
-// The clip times and weights move on in the frame step; the pose they give is written from them
-// then, or, for an animation that alone drives its figure's limbs, once every frame step has run
-// (Engine::queue_parallel_step), so that a crowd's poses are written side by side. Such an
+// An animation that alone drives its figure's limbs steps beside the others once every ordered
+// frame step has run (parallel_steps.h), so that a crowd's figures move side by side. Such an
 // animation drives only objects below its own, and no other animation sits above or below it when
-// its tracks are bound. Either way a clip started by a later frame step shows from the next frame,
-// and Routines and rendering see this frame's pose.
+// its tracks are bound. What other components call on it first brings its step forward when their
+// own place in the order comes after its place, so that they find it as if it stepped in order: a
+// clip started by a later frame step shows from the next frame, one started by an earlier frame
+// step from this one. A later frame step that reads a limb finds last frame's pose; Routines
+// and rendering see this frame's.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,7 +88,9 @@ protected:
     void on_enable() override;
     void update() override;
     void prefetch_step() const override;
-    void parallel_step() override { write_pose(); }
+    StepWrites parallel_writes() const override {
+        return bound_ && writes_in_parallel_ && bound_clips_ == clips.size() ? StepWrites::Below : StepWrites::Ordered;
+    }
 
 private:
     struct State {

@@ -7,7 +7,9 @@
 //  - first run (start): once, before the component's first frame step, at the start of a
 //    frame. Every component of the scene has been created by then.
 //  - every frame (update): while enabled and active; order is creation order (scene-file
-//    order, depth first, components in listed order; spawned objects after).
+//    order, depth first, components in listed order; spawned objects after). A type whose step
+//    may run beside other such steps (parallel_writes) steps after all the others instead,
+//    side by side with them (parallel_steps.h).
 //  - trigger entry / collision: from the physics step, for both objects of the pair.
 //  - focus / pause: when the application loses or regains focus, or is paused or resumed.
 //  - destroyed (on_destroy): once; nothing is called on the component afterwards.
@@ -31,6 +33,15 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfoBase;
+
+// What a frame step writes, for a type whose step may run beside other such steps once every
+// ordered step of the frame has run (parallel_steps.h):
+//   OwnObject  its own fields and its own object's transform; it reads its own object, its
+//              object's parents, and objects whose names it gives in parallel_reads_steady;
+//   Below      its own fields and objects below its own; it reads nothing that another
+//              component writes.
+// Ordered (the default): anything; the step runs in order with the others.
+enum class StepWrites : uint8_t { Ordered, OwnObject, Below };
 
 // A value as the scenario runner compares it: numbers as numbers, texts as texts.
 using ScriptValue = std::variant<double, std::string>;
@@ -56,6 +67,8 @@ public:
     bool is_active_and_enabled() const;
     bool is_destroyed() const { return destroyed_; }
     bool has_started() const { return started_; }
+    // Whether its frame step runs beside other steps, as last laid out (parallel_writes).
+    bool steps_beside() const { return beside_; }
 
     // The registry's description of this component's type (null for unregistered types).
     const TypeInfoBase* type_info() const { return type_info_; }
@@ -96,9 +109,14 @@ protected:
     // fields and changes nothing.
     virtual void prefetch_step() const {}
     bool prefetches_ = false;
-    // The part of a frame step handed to Engine::queue_parallel_step: it runs once every frame
-    // step of the frame has run, maybe on another thread, under the rules of parallel_steps.h.
-    virtual void parallel_step() {}
+    // Whether this component's frame step, as things stand, may run beside other steps, and what
+    // it writes then. Asked again whenever objects or components come or go, an object changes
+    // parent, or Engine::relayout_steps is called. The engine runs it in order all the same
+    // where a parent's component might write what it reads.
+    virtual StepWrites parallel_writes() const { return StepWrites::Ordered; }
+    // For StepWrites::OwnObject: the other objects the step reads are written by no step that
+    // runs beside it (Engine::moved_beside_others tells).
+    virtual bool parallel_reads_steady() const { return true; }
 
 private:
     friend class Engine;
@@ -116,6 +134,9 @@ private:
     bool destroyed_ = false;
     bool updatable_ = false;  // started, enabled and active: the frame step's one test
     bool steps_ = true;       // its type overrides update(); the frame loop visits no others
+    bool beside_ = false;     // its step runs after the ordered ones, beside others like it
+    uint32_t step_index_ = 0;         // its place in the frame steps' order, as last laid out
+    uint64_t stepped_frame_ = ~uint64_t{0};  // the frame whose step it last ran, when beside_
 };
 
 // Lets engine subsystems (physics, UI) deliver callbacks without making them public to the game.
@@ -125,7 +146,14 @@ struct ComponentAccess {
     static void pointer_down(Component& c, float x, float y) { c.on_pointer_down(x, y); }
     static void set_type_info(Component& c, const TypeInfoBase* t) { c.type_info_ = t; }
     static void set_steps(Component& c, bool steps) { c.steps_ = steps; }
-    static void parallel_step(Component& c) { c.parallel_step(); }
+    static StepWrites parallel_writes(const Component& c) { return c.parallel_writes(); }
+    // A step laid out beside the others, unless it has run this frame already (brought
+    // forward by Engine::settle_step) or the component no longer steps.
+    static void step_beside(Component& c, uint64_t frame) {
+        if (!c.updatable_ || c.stepped_frame_ == frame) return;
+        c.stepped_frame_ = frame;
+        c.update();
+    }
     static void prefetch_step(const Component& c) {
         if (c.prefetches_) c.prefetch_step();
     }

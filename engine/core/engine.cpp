@@ -69,6 +69,7 @@ void Engine::frame(float unscaled_dt) {
     assert(!in_frame_ && "Engine::frame() called from inside a frame");
     in_frame_ = true;
     time_.advance(unscaled_dt);
+    step_position_ = 0;
 
     run_pending_starts();                                             // 1
 
@@ -79,7 +80,6 @@ void Engine::frame(float unscaled_dt) {
 
     for (auto* s : subsystems_) s->before_update();                   // 4
     run_updates();
-    parallel_steps_.run();
     run_routines(RoutineWait::Seconds);                               // 5
     run_delayed_calls();                                              // 6
     for (auto* s : subsystems_) s->after_update();                    // 7
@@ -123,14 +123,75 @@ void prefetch_lines(const void* p, size_t bytes) {
 }  // namespace
 
 void Engine::run_updates() {
-    const size_t n = step_order_.size();
+    const uint64_t relayouts = relayouts_.load(std::memory_order_relaxed);
+    if (laid_out_structure_ != structure_ || laid_out_relayouts_ != relayouts) {
+        laid_out_structure_ = structure_;
+        laid_out_relayouts_ = relayouts;
+        lay_out_steps();
+    }
+    Component* const* steps = ordered_steps_.data();
+    const size_t n = ordered_steps_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kComponentsAhead < n) prefetch_lines(step_order_[i + kComponentsAhead], 256);
-        if (i + kObjectsAhead < n) __builtin_prefetch(step_order_[i + kObjectsAhead]->object_);  // its transform's line
-        if (i + kDataAhead < n) ComponentAccess::prefetch_step(*step_order_[i + kDataAhead]);
-        Component* c = step_order_[i];
+        if (i + kComponentsAhead < n) prefetch_lines(steps[i + kComponentsAhead], 256);
+        if (i + kObjectsAhead < n) __builtin_prefetch(steps[i + kObjectsAhead]->object_);  // its transform's line
+        if (i + kDataAhead < n) ComponentAccess::prefetch_step(*steps[i + kDataAhead]);
+        Component* c = steps[i];
+        step_position_ = c->step_index_;
         if (c->updatable_) c->update();
     }
+    step_position_ = std::numeric_limits<size_t>::max();
+    // A step in order that reparented an object or added a component may have left the layout
+    // unsafe to share out: this frame the steps beside run one after the other.
+    const bool unchanged = laid_out_structure_ == structure_ && laid_out_relayouts_ == relayouts_.load(std::memory_order_relaxed);
+    parallel_steps_.run(beside_steps_.data(), beside_steps_.size(), time_.frame_count, unchanged);
+}
+
+namespace {
+bool writes_beside(const Component& c) { return ComponentAccess::parallel_writes(c) != StepWrites::Ordered; }
+
+bool anything_writes_beside(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (writes_beside(*c)) return true;
+    return false;
+}
+
+bool parents_write_beside(const GameObject& o) {
+    for (const GameObject* up = o.transform().parent(); up; up = up->transform().parent())
+        if (anything_writes_beside(*up)) return true;
+    return false;
+}
+}  // namespace
+
+bool Engine::moved_beside_others(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (ComponentAccess::parallel_writes(*c) == StepWrites::OwnObject) return true;
+    return parents_write_beside(o);
+}
+
+// Whether a step may run beside the others is asked of every candidate, not only of those that
+// end up beside: a parent's component that might write beside keeps its children's steps in
+// order, whatever it answers itself, so the layout does not depend on the order it is made in.
+void Engine::lay_out_steps() {
+    ordered_steps_.clear();
+    beside_steps_.clear();
+    for (size_t i = 0; i < step_order_.size(); ++i) {
+        Component* c = step_order_[i];
+        c->step_index_ = static_cast<uint32_t>(i);
+        const StepWrites writes = c->destroyed_ ? StepWrites::Ordered : c->parallel_writes();
+        bool beside = writes != StepWrites::Ordered && !parents_write_beside(*c->object_);
+        if (beside && writes == StepWrites::OwnObject) {
+            for (const auto& other : c->object_->components())
+                if (other.get() != c && other->parallel_writes() == StepWrites::OwnObject) beside = false;
+            beside = beside && c->parallel_reads_steady();
+        }
+        c->beside_ = beside;
+        (beside ? beside_steps_ : ordered_steps_).push_back(c);
+    }
+}
+
+void Engine::settle_now(Component& c) {
+    c.stepped_frame_ = time_.frame_count;
+    if (c.updatable_) c.update();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -166,6 +227,9 @@ void Engine::on_component_attached(GameObject& obj, Component& c) {
 void Engine::activate_component(Component& c) {
     if (c.enabled_called_ || c.destroyed_) return;
     c.enabled_called_ = true;
+    // Its place in the order went by while it could not step: as in order, it does not step
+    // this frame.
+    if (c.beside_ && step_position_ > c.step_index_) c.stepped_frame_ = time_.frame_count;
     c.updatable_ = c.started_;
     for (auto* s : subsystems_) s->component_activated(c);
     c.on_enable();
@@ -178,6 +242,7 @@ void Engine::activate_component(Component& c) {
 void Engine::deactivate_component(Component& c) {
     if (!c.enabled_called_) return;
     c.enabled_called_ = false;
+    settle_step(c);  // it stepped at its place in the order, before this
     c.updatable_ = false;
     for (auto* s : subsystems_) s->component_deactivated(c);
     c.on_disable();

@@ -7,8 +7,8 @@
 //   2. fixed physics steps, each followed by its trigger and collision events
 //   3. the main-thread queue (events posted from other threads); subsystems first let their
 //      worker threads post what is due (Subsystem::before_main_thread_queue)
-//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update),
-//      then the parts of them handed off to run side by side (parallel_steps.h)
+//   4. subsystems' before-update hooks (the back key's button), then every-frame steps (update)
+//      in order, then the steps that run side by side (parallel_steps.h)
 //   5. Routines whose wait is over
 //   6. delayed named calls that are due
 //   7. subsystems' after-update hooks, then render
@@ -19,6 +19,7 @@
 //  11. the store writes of this frame are persisted; input edges are cleared
 // Spawns take effect at once but append to the end of the order; destroys and scene changes
 // never happen in the middle of a loop over objects.
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -131,11 +132,20 @@ public:
     // Live, non-staged objects in creation order. Transient.
     void for_each_object(const std::function<void(GameObject&)>& fn) const;
 
-    // ---- work handed off by frame steps ----
-    // From inside a frame step: the component's parallel_step() runs once every frame step of
-    // this frame has run, before the Routines, under the rules of parallel_steps.h.
-    void queue_parallel_step(Component& c) { parallel_steps_.queue(c); }
+    // ---- frame steps that run side by side (parallel_steps.h) ----
     ParallelSteps& parallel_steps() { return parallel_steps_; }
+    // A component's answer to parallel_writes has changed: the steps are laid out again before
+    // the next frame's steps. Any thread.
+    void relayout_steps() { relayouts_.fetch_add(1, std::memory_order_relaxed); }
+    // For a component whose step runs beside the others: called on entry to what other
+    // components call on it. When a frame step that comes after its place in the order calls,
+    // its own step runs first, there, so that the caller finds it as if every step ran in order.
+    void settle_step(const Component& c) {
+        if (c.beside_ && step_position_ > c.step_index_ && c.stepped_frame_ != time_.frame_count)
+            settle_now(const_cast<Component&>(c));
+    }
+    // Whether a step that runs beside others may write this object or one of its parents.
+    static bool moved_beside_others(const GameObject& o);
     template <class T>
     void find_all(std::vector<T*>& out) const;
     template <class T>
@@ -247,6 +257,15 @@ private:
     const std::vector<const void*>& scan() const;
     std::vector<Component*> update_order_;      // creation order; destroyed entries removed in step 9
     std::vector<Component*> step_order_;        // the same order, only components that step
+    // step_order_ split, as last laid out: the steps that run in order and those beside them.
+    std::vector<Component*> ordered_steps_;
+    std::vector<Component*> beside_steps_;
+    uint64_t laid_out_structure_ = std::numeric_limits<uint64_t>::max();
+    uint64_t laid_out_relayouts_ = 0;
+    std::atomic<uint64_t> relayouts_{0};
+    // The place in step_order_ of the step running now: 0 before the frame steps, past every
+    // place once they are done.
+    size_t step_position_ = 0;
     std::vector<Component*> pending_starts_;
     std::vector<SlotId> destroy_queue_;
     std::vector<SlotId> component_destroy_queue_;
@@ -282,6 +301,8 @@ private:
 
     void run_pending_starts();
     void run_updates();
+    void lay_out_steps();
+    void settle_now(Component& c);
     void run_routines(RoutineWait kind);
     void resume(RoutineEntry& e);
     void note_wait(RoutineEntry& e);       // copies the wait out of the frame after a resume

@@ -29,15 +29,23 @@ Log& Log::global() {
     return log;
 }
 
-void Log::add_sink(std::shared_ptr<LogSink> sink) { sinks_.push_back(std::move(sink)); }
+void Log::add_sink(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(mutex_);
+    sinks_.push_back(std::move(sink));
+}
 
 void Log::remove_sink(const LogSink* sink) {
+    std::lock_guard lock(mutex_);
     std::erase_if(sinks_, [sink](const auto& s) { return s.get() == sink; });
 }
 
-void Log::clear_sinks() { sinks_.clear(); }
+void Log::clear_sinks() {
+    std::lock_guard lock(mutex_);
+    sinks_.clear();
+}
 
 void Log::write(std::string_view line) {
+    std::lock_guard lock(mutex_);
     for (auto& sink : sinks_) sink->write(line);
 }
 

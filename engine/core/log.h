@@ -2,6 +2,7 @@
 // The debug log. Lines are kept exactly as written (no prefix, no trimming), so that tests
 // can assert the game's own log texts letter for letter. Main thread only.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     void write(std::string_view line);
 
 private:
+    // Frame steps that run side by side may log: each line reaches every sink whole. Recursive,
+    // so that a sink which logs does not lock itself out.
+    std::recursive_mutex mutex_;
     std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 

@@ -88,6 +88,7 @@ void Transform::set_parent(GameObject* new_parent, bool keep_world) {
         set_rotation(wr);
     }
     touch();
+    owner_.engine().relayout_steps();  // who may write this object's parents has changed
     owner_.engine().refresh_activity(owner_);
 }
 

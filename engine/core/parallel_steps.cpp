@@ -17,13 +17,13 @@ namespace {
 constexpr size_t kItemsAhead = 8;
 constexpr size_t kDataAhead = 4;
 
-void run_part(Component* const* items, size_t i, size_t end) {
+void run_step(Component* const* items, size_t i, size_t end, uint64_t frame) {
     if (i + kItemsAhead < end) {
         const char* c = reinterpret_cast<const char*>(items[i + kItemsAhead]);
         for (size_t at = 0; at < 256; at += 64) __builtin_prefetch(c + at);
     }
     if (i + kDataAhead < end) ComponentAccess::prefetch_step(*items[i + kDataAhead]);
-    ComponentAccess::parallel_step(*items[i]);
+    ComponentAccess::step_beside(*items[i], frame);
 }
 
 // Tells the core that this is a wait loop (a hyperthread sibling gets the core meanwhile).
@@ -61,10 +61,10 @@ void ParallelSteps::configure(size_t workers, size_t threshold) {
     threshold_ = threshold;
 }
 
-void ParallelSteps::run() {
-    if (queued_.empty()) return;
-    if (queued_.size() < threshold_ || workers_ == 0) {
-        run_inline();
+void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, bool may_share) {
+    if (count == 0) return;
+    if (!may_share || count < threshold_ || workers_ == 0) {
+        run_inline(steps, count, frame);
         return;
     }
     if (threads_.empty()) start_workers();
@@ -72,9 +72,10 @@ void ParallelSteps::run() {
         std::unique_lock lock(mutex_);
         // A worker woken late for the last batch may still be looking at it.
         idle_.wait(lock, [&] { return busy_ == 0; });
-        batch_.items = queued_.data();
+        batch_.items = steps;
+        batch_.frame = frame;
         batch_.ranges = threads_.size() + 1;
-        const size_t n = queued_.size();
+        const size_t n = count;
         for (size_t r = 0; r < batch_.ranges; ++r) {
             batch_.range[r].next.store(n * r / batch_.ranges, std::memory_order_relaxed);
             batch_.range[r].end = n * (r + 1) / batch_.ranges;
@@ -92,25 +93,24 @@ void ParallelSteps::run() {
         error = error_;
         error_ = nullptr;
     }
-    queued_.clear();
     if (error) std::rethrow_exception(error);
 }
 
-void ParallelSteps::run_inline() {
+void ParallelSteps::run_inline(Component* const* steps, size_t count, uint64_t frame) {
     std::exception_ptr error;
-    for (size_t i = 0; i < queued_.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         try {
-            run_part(queued_.data(), i, queued_.size());
+            run_step(steps, i, count, frame);
         } catch (...) {
             if (!error) error = std::current_exception();
         }
     }
-    queued_.clear();
     if (error) std::rethrow_exception(error);
 }
 
 void ParallelSteps::drain(size_t thread) {
     Component* const* items = batch_.items;
+    const uint64_t frame = batch_.frame;
     const size_t ranges = batch_.ranges;
     for (size_t k = 0; k < ranges; ++k) {
         Range& range = batch_.range[(thread + k) % ranges];
@@ -120,7 +120,7 @@ void ParallelSteps::drain(size_t thread) {
             const size_t end = std::min(range.end, begin + kChunk);
             for (size_t i = begin; i < end; ++i) {
                 try {
-                    run_part(items, i, end);
+                    run_step(items, i, end, frame);
                 } catch (...) {
                     std::lock_guard lock(mutex_);
                     if (!error_) error_ = std::current_exception();

@@ -1,17 +1,23 @@
 #pragma once
-// Frame-step work that may run side by side. A component's frame step can hand off the part of
-// its work that touches only what it owns (an animation writing its own limbs); once every frame
-// step of the frame has run, and before any Routine resumes, the handed-off parts run on a few
-// worker threads, the frame's thread taking its share. A large crowd's poses then cost a
-// fraction of the frame instead of most of it.
+// Frame steps that run side by side. A component whose step touches only what it owns (an
+// animation writing its own limbs, a walker moving itself) says so (Component::parallel_writes);
+// the engine then runs its step once every ordered frame step of the frame has run, and before
+// any Routine resumes, on a few worker threads, the frame's thread taking its share. A large
+// crowd then costs a fraction of the frame instead of most of it.
 //
-// A queued part writes only objects and fields that no other queued part reads or writes, reads
-// nothing that another one writes, and changes nothing else: no object or component created or
-// destroyed, no log line, no Routine, no sound. Under that rule the order among queued parts
-// does not show, and a frame gives the same result on any number of threads.
+// Such a step writes only what its StepWrites allows, reads nothing that another such step
+// writes, and changes nothing else: no object or component created, destroyed, enabled or
+// disabled, no Routine, no sound, no random number. A log line may be written (lines are
+// whole, their order among such steps is not kept). Under that rule the order among these
+// steps does not show, and a frame gives the same result on any number of threads.
 //
-// Few queued parts run on the frame's thread, in queue order: waking the workers would cost more.
-// The workers start at the first frame that has enough work for them.
+// For the other components: such a step's writes land after every ordered step, so an ordered
+// step that reads them finds last frame's. What an ordered step calls on such a component
+// (Engine::settle_step) first runs its step there when the caller's place in the order is after
+// its own, so that the call finds it as if every step ran in order.
+//
+// Few such steps run on the frame's thread, in order: waking the workers would cost more. The
+// workers start at the first frame that has enough work for them.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +36,8 @@ public:
     // At most this many workers by default (the frame's own thread makes one more), and none on a
     // machine with a single core.
     static constexpr size_t kMaxWorkers = 7;
-    // Below this many queued parts a frame runs them on its own thread: waking the workers and
-    // handing them the parts' cache lines would cost more than they save.
+    // Below this many steps a frame runs them on its own thread: waking the workers and handing
+    // them the steps' cache lines would cost more than they save.
     static constexpr size_t kDefaultThreshold = 256;
 
     ParallelSteps();
@@ -39,15 +45,15 @@ public:
     ParallelSteps(const ParallelSteps&) = delete;
     ParallelSteps& operator=(const ParallelSteps&) = delete;
 
-    // Tests and tools: how many workers to use (at most kMaxWorkers) and from how many queued
-    // parts on. Only between frames; workers already started are stopped first.
+    // Tests and tools: how many workers to use (at most kMaxWorkers) and from how many steps on.
+    // Only between frames; workers already started are stopped first.
     void configure(size_t workers, size_t threshold);
     size_t workers() const { return workers_; }
 
-    void queue(Component& c) { queued_.push_back(&c); }
-    // Runs every queued part once and empties the queue. An exception from a part is thrown
-    // here, on the frame's thread, once every other part has run.
-    void run();
+    // Runs each step once (ComponentAccess::step_beside), on the frame's thread alone unless
+    // `may_share`. An exception from a step is thrown here, on the frame's thread, once every
+    // other step has run.
+    void run(Component* const* steps, size_t count, uint64_t frame, bool may_share = true);
 
 private:
     // A batch is cut into one range per thread, so that a thread writes the same figures frame
@@ -59,6 +65,7 @@ private:
     };
     struct Batch {
         Component* const* items = nullptr;
+        uint64_t frame = 0;
         size_t ranges = 0;
         Range range[kMaxWorkers + 1];
     };
@@ -69,7 +76,6 @@ private:
     // a busy crowd's frames come back to back, and a sleeping thread takes long to wake.
     static constexpr int64_t kSpinMicroseconds = 200;
 
-    std::vector<Component*> queued_;
     size_t workers_ = 0;
     size_t threshold_ = kDefaultThreshold;
 
@@ -89,7 +95,7 @@ private:
     void stop_workers();
     void worker_loop(size_t thread, uint64_t seen);
     void drain(size_t thread);
-    void run_inline();
+    void run_inline(Component* const* steps, size_t count, uint64_t frame);
 };
 
 }  // namespace engine

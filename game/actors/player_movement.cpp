@@ -40,6 +40,13 @@ void PlayerMovement::GetPath() {
     path_.clear();
     if (engine::GameObject* group = pathGroup.get())
         collect_path_nodes(*group, /*include_root=*/true, &object(), path_);
+    engine().relayout_steps();  // the nodes it reads have changed
+}
+
+bool PlayerMovement::parallel_reads_steady() const {
+    for (const engine::ObjectHandle& node : path_)
+        if (const engine::GameObject* o = node.get(); o && engine::Engine::moved_beside_others(*o)) return false;
+    return true;
 }
 
 bool PlayerMovement::path_usable() {

@@ -43,7 +43,11 @@ public:
 
 protected:
     void start() override;
+    // The walk moves only the pedestrian itself and reads its path's nodes: it runs beside the
+    // other walkers' once the ordered frame steps are done.
     void update() override;
+    engine::StepWrites parallel_writes() const override { return engine::StepWrites::OwnObject; }
+    bool parallel_reads_steady() const override;
 
 private:
     std::vector<engine::ObjectHandle> path_;

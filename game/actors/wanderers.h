@@ -65,7 +65,10 @@ protected:
 
     void on_create() override;
     void start() override;
+    // The walk moves only the animal itself: it runs beside the other walkers' once the ordered
+    // frame steps are done. The rests and headings come from its Routines, after that.
     void update() override;
+    engine::StepWrites parallel_writes() const override { return engine::StepWrites::OwnObject; }
 
 private:
     friend struct WandererProbe;  // tests set the heading to probe the draw around it

@@ -346,3 +346,42 @@ TEST(TrackCrowd, AFigureOnItsOwnWritesItsPoseAfterTheFrameStepsANestedOneInItsSt
             EXPECT_FLOAT_EQ(reader.seen[f], after[f - static_cast<size_t>(c.lag)]) << (c.nested ? "nested" : "alone");
     }
 }
+
+namespace {
+// Cross-fades its figure to the idle clip from its own frame step, in its third frame.
+struct IdleStarter : Component {
+    Animation* anim = nullptr;
+    int frames = 0;
+    void update() override {
+        if (++frames == 3) anim->cross_fade("Idle", 0.3f);
+    }
+};
+}  // namespace
+
+TEST(TrackCrowd, AClipStartedByAFrameStepShowsWhenItWouldInOrder) {
+    // A figure on its own steps beside the others, a nested one in order: for a starter listed
+    // before the figure and one listed after it, both show the same clip times, weights and pose.
+    float final_idle_time[2] = {0.0f, 0.0f};
+    for (const bool starter_first : {true, false}) {
+        std::vector<float> trace[2];
+        for (const bool nested : {true, false}) {
+            Engine eng;
+            IdleStarter* starter = starter_first ? &eng.create_object("S").add_component<IdleStarter>() : nullptr;
+            GameObject* parent = nested ? &walker(eng, nullptr, 1).object() : nullptr;
+            Animation& anim = walker(eng, parent, 1);
+            if (!starter) starter = &eng.create_object("S").add_component<IdleStarter>();
+            starter->anim = &anim;
+            const GameObject& arm = *anim.object().find_child("Body/Arm");
+            for (int f = 0; f < 12; ++f) {
+                eng.frame(kDt);
+                trace[nested].insert(trace[nested].end(), {anim.time("Idle"), anim.weight("Idle"), anim.weight("Walk"),
+                                                           arm.transform().local_rotation().z});
+            }
+            EXPECT_EQ(anim.steps_beside(), !nested);
+            final_idle_time[starter_first] = anim.time("Idle");
+        }
+        EXPECT_EQ(trace[0], trace[1]) << (starter_first ? "starter first" : "starter last");
+    }
+    // A starter before the figure starts the clip one frame step earlier than one after it.
+    EXPECT_NEAR(final_idle_time[true] - final_idle_time[false], kDt, 1e-6f);
+}

@@ -1,9 +1,14 @@
 // The actor figures as the levels use them: their clips, their tracks and their bodies.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/template.h"
+#include "game/actors/player_movement.h"
+#include "game/actors/wanderers.h"
 #include "tests/game/actors/actor_fixture.h"
 
 using namespace engine;
@@ -79,6 +84,70 @@ TEST_F(ActorTemplateTest, APedestrianInTheWayIsPushedAsideAndTheTruckDrivesOn) {
     const Vec3 moved = person->transform().position() - start;
     EXPECT_GT(glm::length(moved), 1.0f);             // pushed, never passed through
     EXPECT_GT(truck.transform().position().z, 0.5f);  // the truck went on past where it stood
+}
+
+// The walkers step beside one another: a crowd on the frame's thread alone and one shared out
+// among workers end every object's frame in the same place, bit for bit.
+TEST(ActorCrowd, WalksTheSameOnAnyNumberOfThreads) {
+    game::register_game_types();
+    struct Result {
+        std::vector<float> poses;
+        size_t beside = 0;
+        size_t moved = 0;  // walkers more than a metre from where they were spawned
+    };
+    const auto run = [](size_t workers) {
+        Engine eng;
+        eng.parallel_steps().configure(workers, 0);
+        GameObject& ground = eng.create_object("Ground");
+        ground.transform().set_position(Vec3(0, -0.5f, 0));
+        ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+        auto person = eng.load_template("Pedestrian_1");
+        auto sheep = eng.load_template("Sheep");
+        std::vector<Component*> walkers;
+        std::vector<Vec3> spawned;
+        for (int i = 0; i < 120; ++i) {
+            const Vec3 at(static_cast<float>(i % 12) * 6.0f, 0.0f, static_cast<float>(i / 12) * 6.0f);
+            spawned.push_back(at);
+            if (i % 2 == 0) {
+                GameObject& path = eng.create_object("Path");
+                path.transform().set_position(at);
+                eng.create_object("Node", &path).transform().set_position(at + Vec3(0, 0, 4));
+                eng.create_object("Node", &path).transform().set_position(at + Vec3(4, 0, 4));
+                GameObject* o = eng.spawn(*person, at, Quat(1, 0, 0, 0));
+                o->set_active(false);
+                auto& m = o->add_component<game::PlayerMovement>();
+                m.pathGroup = path.handle();
+                m.distance = 0.6f;
+                m.speed = 1.3f;
+                o->set_active(true);
+                walkers.push_back(&m);
+            } else {
+                GameObject* o = eng.spawn(*sheep, at, Quat(1, 0, 0, 0));
+                walkers.push_back(&o->add_component<game::sheepHandle>());
+            }
+        }
+        for (int f = 0; f < 240; ++f) eng.frame(actor_test::kFrameSeconds);
+        Result r;
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            const Component* w = walkers[i];
+            r.moved += glm::length(w->object().transform().position() - spawned[i]) > 1.0f;
+            r.beside += w->steps_beside();
+            r.beside += w->object().get_component<Animation>()->steps_beside();
+        }
+        eng.for_each_object([&](GameObject& o) {
+            const Vec3 p = o.transform().local_position();
+            const Quat q = o.transform().local_rotation();
+            r.poses.insert(r.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        });
+        return r;
+    };
+    const Result alone = run(0);
+    const Result shared = run(3);
+    EXPECT_EQ(alone.beside, 240u);
+    EXPECT_EQ(shared.beside, 240u);
+    EXPECT_GT(shared.moved, 100u);
+    ASSERT_EQ(alone.poses.size(), shared.poses.size());
+    EXPECT_EQ(std::memcmp(alone.poses.data(), shared.poses.data(), alone.poses.size() * sizeof(float)), 0);
 }
 
 }  // namespace
