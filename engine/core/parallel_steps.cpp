@@ -55,10 +55,11 @@ ParallelSteps::ParallelSteps() : workers_(default_workers()) {}
 
 ParallelSteps::~ParallelSteps() { stop_workers(); }
 
-void ParallelSteps::configure(size_t workers, size_t threshold) {
+void ParallelSteps::configure(size_t workers, size_t threshold, size_t wake_threshold) {
     stop_workers();
     workers_ = std::min(workers, kMaxWorkers);
     threshold_ = threshold;
+    wake_threshold_ = wake_threshold;
 }
 
 void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, bool may_share) {
@@ -68,28 +69,30 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
         return;
     }
     if (threads_.empty()) start_workers();
-    {
-        std::unique_lock lock(mutex_);
-        // A worker woken late for the last batch may still be looking at it.
-        idle_.wait(lock, [&] { return busy_ == 0; });
-        batch_.items = steps;
-        batch_.frame = frame;
-        batch_.ranges = threads_.size() + 1;
-        const size_t n = count;
-        for (size_t r = 0; r < batch_.ranges; ++r) {
-            batch_.range[r].next.store(n * r / batch_.ranges, std::memory_order_relaxed);
-            batch_.range[r].end = n * (r + 1) / batch_.ranges;
-        }
-        error_ = nullptr;
-        ++generation_;
+    const uint64_t generation = generation_.load(std::memory_order_relaxed) + 1;
+    Batch& batch = batches_[generation % 2];
+    // A worker that woke late for the batch before last may still be looking at this one.
+    while (batch.inside.load(std::memory_order_acquire) != 0) cpu_relax();
+    batch.items = steps;
+    batch.frame = frame;
+    batch.ranges = threads_.size() + 1;
+    for (size_t r = 0; r < batch.ranges; ++r) {
+        batch.range[r].next.store(count * r / batch.ranges, std::memory_order_relaxed);
+        batch.range[r].end = count * (r + 1) / batch.ranges;
     }
-    wake_.notify_all();
-    drain(0);
+    batch.remaining.store(count, std::memory_order_relaxed);
+    generation_.store(generation, std::memory_order_seq_cst);
+    // A worker counts itself a sleeper before it looks at the generation for the last time.
+    if (count >= wake_threshold_ && sleepers_.load(std::memory_order_seq_cst) != 0) {
+        { std::lock_guard lock(mutex_); }
+        wake_.notify_all();
+    }
+    drain(0, batch);
+    // Every item has been handed out; the workers still busy finish theirs.
+    while (batch.remaining.load(std::memory_order_acquire) != 0) cpu_relax();
     std::exception_ptr error;
     {
-        std::unique_lock lock(mutex_);
-        // Every item has been handed out; the workers still busy finish theirs.
-        idle_.wait(lock, [&] { return busy_ == 0; });
+        std::lock_guard lock(error_mutex_);
         error = error_;
         error_ = nullptr;
     }
@@ -108,12 +111,12 @@ void ParallelSteps::run_inline(Component* const* steps, size_t count, uint64_t f
     if (error) std::rethrow_exception(error);
 }
 
-void ParallelSteps::drain(size_t thread) {
-    Component* const* items = batch_.items;
-    const uint64_t frame = batch_.frame;
-    const size_t ranges = batch_.ranges;
+void ParallelSteps::drain(size_t thread, Batch& batch) {
+    Component* const* items = batch.items;
+    const uint64_t frame = batch.frame;
+    const size_t ranges = batch.ranges;
     for (size_t k = 0; k < ranges; ++k) {
-        Range& range = batch_.range[(thread + k) % ranges];
+        Range& range = batch.range[(thread + k) % ranges];
         for (;;) {
             const size_t begin = range.next.fetch_add(kChunk, std::memory_order_relaxed);
             if (begin >= range.end) break;
@@ -122,10 +125,11 @@ void ParallelSteps::drain(size_t thread) {
                 try {
                     run_step(items, i, end, frame);
                 } catch (...) {
-                    std::lock_guard lock(mutex_);
+                    std::lock_guard lock(error_mutex_);
                     if (!error_) error_ = std::current_exception();
                 }
             }
+            batch.remaining.fetch_sub(end - begin, std::memory_order_release);
         }
     }
 }
@@ -133,28 +137,33 @@ void ParallelSteps::drain(size_t thread) {
 void ParallelSteps::worker_loop(size_t thread, uint64_t seen) {
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
-        while (generation_.load(std::memory_order_relaxed) == seen && !stopping_.load(std::memory_order_relaxed) &&
+        while (generation_.load(std::memory_order_acquire) == seen && !stopping_.load(std::memory_order_relaxed) &&
                std::chrono::steady_clock::now() < until)
             cpu_relax();
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });
+        if (generation_.load(std::memory_order_acquire) == seen && !stopping_.load()) {
+            std::unique_lock lock(mutex_);
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            wake_.wait(lock, [&] { return stopping_.load() || generation_.load(std::memory_order_seq_cst) != seen; });
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        }
         if (stopping_.load()) return;
-        seen = generation_.load();
-        ++busy_;
-        lock.unlock();
-        drain(thread);
-        lock.lock();
-        if (--busy_ == 0) idle_.notify_all();
+        const uint64_t generation = generation_.load(std::memory_order_acquire);
+        Batch& batch = batches_[generation % 2];
+        batch.inside.fetch_add(1, std::memory_order_seq_cst);
+        // Published again meanwhile: this batch may be being filled in for the one after next.
+        if (generation_.load(std::memory_order_seq_cst) != generation) {
+            batch.inside.fetch_sub(1, std::memory_order_release);
+            continue;
+        }
+        drain(thread, batch);
+        batch.inside.fetch_sub(1, std::memory_order_release);
+        seen = generation;
     }
 }
 
 void ParallelSteps::start_workers() {
-    uint64_t current;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
-        current = generation_.load();  // the workers wait for the next batch, not the last one
-    }
+    stopping_ = false;
+    const uint64_t current = generation_.load();  // the workers wait for the next batch, not the last one
     threads_.reserve(workers_);
     for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this, i, current] { worker_loop(i + 1, current); });
 }

@@ -36,18 +36,26 @@ public:
     // At most this many workers by default (the frame's own thread makes one more), and none on a
     // machine with a single core.
     static constexpr size_t kMaxWorkers = 7;
-    // Below this many steps a frame runs them on its own thread: waking the workers and handing
-    // them the steps' cache lines would cost more than they save.
-    static constexpr size_t kDefaultThreshold = 256;
+    // Below this many steps a frame runs them on its own thread: handing workers the steps'
+    // cache lines would cost more than they save (a crowd of walkers and their figures breaks
+    // even at about 32 steps, and is 1.7 times as fast at 50).
+    static constexpr size_t kDefaultThreshold = 48;
+    // A worker that found no batch for a while sleeps, and only a batch of this many steps wakes
+    // it: a sleeping thread takes tens of microseconds to arrive, by when the frame's thread has
+    // done a smaller batch by itself. Workers that are awake (frames that come back to back)
+    // take their share of any batch from kDefaultThreshold on.
+    static constexpr size_t kDefaultWakeThreshold = 1024;
 
     ParallelSteps();
     ~ParallelSteps();
     ParallelSteps(const ParallelSteps&) = delete;
     ParallelSteps& operator=(const ParallelSteps&) = delete;
 
-    // Tests and tools: how many workers to use (at most kMaxWorkers) and from how many steps on.
-    // Only between frames; workers already started are stopped first.
-    void configure(size_t workers, size_t threshold);
+    // Tests and tools: how many workers to use (at most kMaxWorkers), from how many steps on,
+    // and from how many steps on sleeping workers are woken (the same unless given). Only
+    // between frames; workers already started are stopped first.
+    void configure(size_t workers, size_t threshold) { configure(workers, threshold, threshold); }
+    void configure(size_t workers, size_t threshold, size_t wake_threshold);
     size_t workers() const { return workers_; }
 
     // Runs each step once (ComponentAccess::step_beside), on the frame's thread alone unless
@@ -68,6 +76,8 @@ private:
         uint64_t frame = 0;
         size_t ranges = 0;
         Range range[kMaxWorkers + 1];
+        alignas(64) std::atomic<size_t> remaining{0};  // items not finished yet
+        alignas(64) std::atomic<uint32_t> inside{0};   // threads that may read this batch
     };
     // Items handed out at a time: enough to keep the counter off the hot path, few enough that
     // a worker the system parks mid-chunk does not hold up the frame for long.
@@ -78,23 +88,27 @@ private:
 
     size_t workers_ = 0;
     size_t threshold_ = kDefaultThreshold;
+    size_t wake_threshold_ = kDefaultWakeThreshold;
 
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_;   // workers wait here for a new batch (or the stop)
-    std::condition_variable idle_;   // the frame's thread waits here for the workers to finish
-    // Both change under mutex_ (the condition variables need that); they are atomic so that a
-    // worker can look for the next batch without taking the lock.
-    std::atomic<uint64_t> generation_{0};  // bumped for every batch handed to the workers
+    // The hand-over takes no lock: a batch is published by its generation, and the frame's
+    // thread counts the finished items down. Batch g lives in batches_[g % 2], so that a worker
+    // still looking at the last batch never sees the next one being filled in; a batch is
+    // refilled only once no thread is inside it.
+    Batch batches_[2];
+    std::atomic<uint64_t> generation_{0};  // the last batch published; written by the frame's thread
     std::atomic<bool> stopping_{false};
-    size_t busy_ = 0;                // workers inside a batch
-    Batch batch_;
-    std::exception_ptr error_;       // the first exception of a batch, under mutex_
+    // Only for sleeping: a worker that found no batch for a while waits on wake_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::atomic<uint32_t> sleepers_{0};
+    std::mutex error_mutex_;
+    std::exception_ptr error_;  // the first exception of a batch
 
     void start_workers();
     void stop_workers();
     void worker_loop(size_t thread, uint64_t seen);
-    void drain(size_t thread);
+    void drain(size_t thread, Batch& batch);
     void run_inline(Component* const* steps, size_t count, uint64_t frame);
 };
 
