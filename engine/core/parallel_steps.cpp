@@ -83,13 +83,16 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
     batch.remaining.store(count, std::memory_order_relaxed);
     generation_.store(generation, std::memory_order_seq_cst);
     // A worker counts itself a sleeper before it looks at the generation for the last time.
-    if (count >= wake_threshold_ && sleepers_.load(std::memory_order_seq_cst) != 0) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool back_to_back = now - last_batch_end_ < std::chrono::microseconds(kSpinMicroseconds);
+    if ((count >= wake_threshold_ || back_to_back) && sleepers_.load(std::memory_order_seq_cst) != 0) {
         { std::lock_guard lock(mutex_); }
         wake_.notify_all();
     }
     drain(0, batch);
     // Every item has been handed out; the workers still busy finish theirs.
     while (batch.remaining.load(std::memory_order_acquire) != 0) cpu_relax();
+    last_batch_end_ = std::chrono::steady_clock::now();
     std::exception_ptr error;
     {
         std::lock_guard lock(error_mutex_);

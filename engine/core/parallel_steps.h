@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -36,14 +37,14 @@ public:
     // At most this many workers by default (the frame's own thread makes one more), and none on a
     // machine with a single core.
     static constexpr size_t kMaxWorkers = 7;
-    // Below this many steps a frame runs them on its own thread: handing workers the steps'
-    // cache lines would cost more than they save (a crowd of walkers and their figures breaks
-    // even at about 32 steps, and is 1.7 times as fast at 50).
-    static constexpr size_t kDefaultThreshold = 48;
-    // A worker that found no batch for a while sleeps, and only a batch of this many steps wakes
-    // it: a sleeping thread takes tens of microseconds to arrive, by when the frame's thread has
-    // done a smaller batch by itself. Workers that are awake (frames that come back to back)
-    // take their share of any batch from kDefaultThreshold on.
+    // Below this many steps a frame runs them on its own thread. A crowd of walkers and their
+    // figures breaks even at about 32 steps, but below this the workers would save a few
+    // microseconds a frame and spin for far longer: no level holds as many.
+    static constexpr size_t kDefaultThreshold = 128;
+    // A worker that found no batch for a while sleeps. A sleeping thread takes tens of
+    // microseconds to arrive, by when the frame's thread has done a small batch by itself, so
+    // only a batch of this many steps wakes the sleepers, or any batch when the last one ended
+    // so recently that frames come back to back (the workers then stay awake between them).
     static constexpr size_t kDefaultWakeThreshold = 1024;
 
     ParallelSteps();
@@ -91,6 +92,7 @@ private:
     size_t wake_threshold_ = kDefaultWakeThreshold;
 
     std::vector<std::thread> threads_;
+    std::chrono::steady_clock::time_point last_batch_end_{};
     // The hand-over takes no lock: a batch is published by its generation, and the frame's
     // thread counts the finished items down. Batch g lives in batches_[g % 2], so that a worker
     // still looking at the last batch never sees the next one being filled in; a batch is
