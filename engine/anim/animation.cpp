@@ -150,8 +150,6 @@ void Animation::on_enable() {
 void Animation::prefetch_step() const {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
-    __builtin_prefetch(pose_.data());
-    __builtin_prefetch(spans_.data());
     const char* b = reinterpret_cast<const char*>(bindings_.data());
     for (size_t at = 0; at < bindings_.size() * sizeof(Binding); at += 64) __builtin_prefetch(b + at);
 }
@@ -168,11 +166,8 @@ void Animation::update() {
         bind_tracks();
     }
     const float dt = engine().time().delta;
-    // The pose is taken as the clips stand after this step: a clip that a later step starts
-    // shows from the next frame, wherever the pose is written.
-    const size_t baked_clips = baked_->clips.size();
-    PoseClip* pose = pose_.data();
-    uint32_t posed = 0;
+    size_t posed = 0;  // clips that drive the pose after this step
+    size_t last_posed = 0;
     for (size_t k = 0; k < states_.size(); ++k) {
         State& s = states_[k];
         if (!s.playing) continue;
@@ -191,27 +186,23 @@ void Animation::update() {
             if (std::fabs(s.weight - s.target) < kWeightEpsilon) s.weight = s.target;
             if (s.weight <= 0.0f && s.target <= 0.0f) stop_state(s);
         }
-        if (s.playing && s.weight > 0.0f && k < baked_clips && baked_->clips[k].channel_count > 0)
-            pose[posed++] = PoseClip{static_cast<uint32_t>(k), static_cast<float>(s.time), s.weight};
+        if (s.playing && s.weight > 0.0f && k < baked_->clips.size() && baked_->clips[k].channel_count > 0) {
+            ++posed;
+            last_posed = k;
+        }
     }
     if (baked_->channel_targets.empty()) return;
-    posed_ = posed;
-    pose_sole_ = posed == 1 && pose[0].weight == 1.0f && (exclusive_clips_ >> pose[0].clip & 1u)
-                     ? static_cast<int32_t>(pose[0].clip)
-                     : -1;
-    write_pose();
-}
-
-void Animation::write_pose() {
     // The limbs each live in their own object: ask for all of them at once, so that the cache
     // misses of a large crowd overlap instead of following one another.
     Targets targets;
     resolve_targets(targets);
-    if (pose_sole_ >= 0)
-        apply_sole_clip(pose_[0], targets);
+    if (posed == 1 && states_[last_posed].weight == 1.0f && clip_is_exclusive(last_posed))
+        apply_sole_clip(last_posed, targets);
     else
         apply_tracks(targets);
 }
+
+bool Animation::clip_is_exclusive(size_t k) const { return k < 64 && (exclusive_clips_ >> k & 1u); }
 
 void Animation::resolve_targets(Targets& out) const {
     out.resolved = 0;
@@ -235,11 +226,8 @@ void Animation::bind_tracks() {
     bound_clips_ = clips.size();
     baked_ = share_baked_clips(clips);
     bindings_.clear();
-    spans_.assign(baked_->clips.size() + 1, 0);
-    spans_.back() = kUnbound;
-    pose_.assign(baked_->clips.size(), PoseClip{});
-    posed_ = 0;
-    pose_sole_ = -1;
+    sole_clip_ = -1;
+    for (State& s : states_) s.span = 0;  // the spans are the new clips'
     // Each baked target's object, looked up once; two paths that reach one object share its
     // binding. A missing object is logged for every track that names it.
     std::vector<uint32_t> target_binding(baked_->targets.size(), kUnbound);
@@ -333,13 +321,12 @@ bool Animation::drives_its_figure_alone() const {
         tr.set_local_scale(Vec3(value));
 }
 
-void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
+void Animation::apply_sole_clip(size_t k, const Targets& targets) {
     const BakedClips& baked = *baked_;
-    const size_t k = sole.clip;
+    State& s = states_[k];
     const BakedClips::Clip& clip = baked.clips[k];
     const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
-    uint32_t& sole_clip = spans_.back();
-    if (sole_clip != k) {
+    if (sole_clip_ != static_cast<int32_t>(k)) {
         // Another clip, or a blend, drove last frame: what this clip leaves alone goes back to rest.
         for (size_t i = 0; i < bindings_.size(); ++i) {
             Binding& b = bindings_[i];
@@ -349,7 +336,7 @@ void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
             for (uint32_t c = 0; c < clip.channel_count && !by_clip; ++c) by_clip = channel_binding[c] == i;
             if (!by_clip) write(b, target_of(i, targets), b.rest);
         }
-        sole_clip = static_cast<uint32_t>(k);
+        sole_clip_ = static_cast<int32_t>(k);
     }
     alignas(16) float stack[kStackChannels * 2];
     float* from_weight = stack;
@@ -358,9 +345,8 @@ void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
         from_weight = scratch_.data();
     }
     float* to_weight = from_weight + baked.lanes;
-    uint32_t& span = spans_[k];
-    clip_weights(baked, clip, sole.time, span, from_weight, to_weight);
-    const Vec4* values = baked.values.data() + baked.spans[clip.first_span + span].first_value;
+    clip_weights(baked, clip, static_cast<float>(s.time), s.span, from_weight, to_weight);
+    const Vec4* values = baked.values.data() + baked.spans[clip.first_span + s.span].first_value;
     for (uint32_t c = 0; c < clip.channel_count; ++c) {
         const uint32_t i = channel_binding[c];
         if (i == kUnbound) continue;
@@ -373,7 +359,8 @@ void Animation::apply_sole_clip(const PoseClip& sole, const Targets& targets) {
 
 void Animation::apply_tracks(const Targets& targets) {
     const BakedClips& baked = *baked_;
-    spans_.back() = kUnbound;
+    const size_t bound = std::min(states_.size(), baked.clips.size());
+    sole_clip_ = -1;
     const size_t nb = bindings_.size();
     const size_t widest = baked.lanes;
     alignas(16) float stack[kStackBindings * 5 + kStackChannels * 2];
@@ -390,12 +377,12 @@ void Animation::apply_tracks(const Targets& targets) {
         sum[b] = Vec4(0.0f);
         weight[b] = 0.0f;
     }
-    for (uint32_t p = 0; p < posed_; ++p) {
-        const PoseClip& playing = pose_[p];
-        const BakedClips::Clip& clip = baked.clips[playing.clip];
-        uint32_t& span = spans_[playing.clip];
-        clip_weights(baked, clip, playing.time, span, from_weight, to_weight);
-        const Vec4* values = baked.values.data() + baked.spans[clip.first_span + span].first_value;
+    for (size_t k = 0; k < bound; ++k) {
+        State& s = states_[k];
+        const BakedClips::Clip& clip = baked.clips[k];
+        if (!s.playing || s.weight <= 0.0f || clip.channel_count == 0) continue;
+        clip_weights(baked, clip, static_cast<float>(s.time), s.span, from_weight, to_weight);
+        const Vec4* values = baked.values.data() + baked.spans[clip.first_span + s.span].first_value;
         const uint32_t* channel_binding = channel_binding_table_ + clip.first_channel;
         for (uint32_t c = 0; c < clip.channel_count; ++c) {
             const uint32_t b = channel_binding[c];
@@ -403,8 +390,8 @@ void Animation::apply_tracks(const Targets& targets) {
             Vec4 v = blend_values(values[2 * c], values[2 * c + 1], from_weight[c], to_weight[c]);
             if (bindings_[b].property == TrackProperty::Rotation && glm::dot(v, bindings_[b].rest) < 0.0f)
                 v = -v;  // blend on one hemisphere
-            sum[b] += v * playing.weight;
-            weight[b] += playing.weight;
+            sum[b] += v * s.weight;
+            weight[b] += s.weight;
         }
     }
     for (size_t i = 0; i < nb; ++i) {

@@ -95,25 +95,13 @@ protected:
 private:
     struct State {
         bool playing = false;
+        uint32_t span = 0;  // where the last sample was, in the clip's time line
         double time = 0.0;  // summed a frame at a time: double keeps clip ends on the frame
         float weight = 0.0f;
         float target = 0.0f;
         float fade_rate = 0.0f;  // weight per second while fading
     };
     std::vector<State> states_;  // one per clip, same order
-    // The playing clips as the frame step left them: what the pose is written from.
-    struct PoseClip {
-        uint32_t clip;
-        float time;
-        float weight;
-    };
-    std::vector<PoseClip> pose_;  // room for every clip; the first posed_ are this frame's
-    uint32_t posed_ = 0;
-    int32_t pose_sole_ = -1;      // the clip of pose_ that drives every binding alone, or -1
-    // Written only where the pose is written, off the lines the frame step writes (the two may
-    // be on different cores): per baked clip, where its last sample was in its time line; then
-    // one more entry, the clip that alone drove every binding last frame (kUnbound for none).
-    std::vector<uint32_t> spans_;
     bool writes_in_parallel_ = false;
     bool auto_played_ = false;
 
@@ -131,6 +119,7 @@ private:
                                               // they are not the baked targets themselves
     const uint32_t* channel_binding_table_ = nullptr;  // the one of the two that holds them
     uint64_t exclusive_clips_ = 0;  // bit k: no two channels of clip k drive one binding
+    int32_t sole_clip_ = -1;  // the clip that alone drove every binding last frame, if one did
     std::vector<float> scratch_;  // the blend's working space when a figure outgrows the stack's
     size_t bound_clips_ = 0;
     bool bound_ = false;
@@ -151,10 +140,11 @@ private:
     GameObject* target_of(size_t binding, const Targets& targets) const;
     void bind_tracks();
     bool drives_its_figure_alone() const;
-    void write_pose();
+    // exclusive_clips_ read safely: clips from the 65th on are never counted exclusive.
+    bool clip_is_exclusive(size_t k) const;
     void apply_tracks(const Targets& targets);
     // The common frame: one clip at full weight drives its own bindings and nothing else.
-    void apply_sole_clip(const PoseClip& clip, const Targets& targets);
+    void apply_sole_clip(size_t clip, const Targets& targets);
     void write(const Binding& b, GameObject* target, Vec4 value);
 };
 

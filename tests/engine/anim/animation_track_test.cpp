@@ -385,3 +385,31 @@ TEST(TrackCrowd, AClipStartedByAFrameStepShowsWhenItWouldInOrder) {
     // A starter before the figure starts the clip one frame step earlier than one after it.
     EXPECT_NEAR(final_idle_time[true] - final_idle_time[false], kDt, 1e-6f);
 }
+
+TEST(TrackClips, TwoTracksOnOneLimbBlendInEveryClipOfALargeSet) {
+    // Only the first 64 clips are marked as having no shared limb; a clip further down whose two
+    // tracks move one limb still blends them, whatever the mark of the clip 64 places before it.
+    struct Case {
+        size_t clip;
+        float x;
+    };
+    for (const Case c : {Case{1, 2.0f}, Case{65, 1.0f}, Case{2, 1.0f}}) {
+        Engine eng;
+        GameObject& o = eng.create_object("Figure");
+        o.set_active(false);
+        eng.create_object("Arm", &o);
+        auto& anim = o.add_component<Animation>();
+        for (size_t k = 0; k < 66; ++k) {
+            AnimationClip clip{"Clip" + std::to_string(k), 1.0f, true, 0, {}};
+            clip.tracks.push_back(track("Arm", TrackProperty::Position, {{0.0f, Vec3(2.0f, 0, 0)}}));
+            if (k % 2 == 0 || k == 65)  // these move the arm twice: to 0 and to 2, blended to 1
+                clip.tracks.push_back(track("Arm", TrackProperty::Position, {{0.0f, Vec3(0.0f)}}));
+            anim.clips.push_back(clip);
+        }
+        anim.play_automatically = false;
+        o.set_active(true);
+        anim.play("Clip" + std::to_string(c.clip));
+        for (int f = 0; f < 3; ++f) eng.frame(kDt);
+        EXPECT_FLOAT_EQ(o.find_child("Arm")->transform().local_position().x, c.x) << "clip " << c.clip;
+    }
+}
