@@ -17,12 +17,13 @@ namespace {
 constexpr size_t kItemsAhead = 8;
 constexpr size_t kDataAhead = 4;
 
-void run_step(Component* const* items, size_t i, size_t end, uint64_t frame) {
-    if (i + kItemsAhead < end) {
+// `ahead` bounds the look-ahead: the end of the range the item comes from.
+void run_step(Component* const* items, size_t i, size_t ahead, uint64_t frame) {
+    if (i + kItemsAhead < ahead) {
         const char* c = reinterpret_cast<const char*>(items[i + kItemsAhead]);
         for (size_t at = 0; at < 256; at += 64) __builtin_prefetch(c + at);
     }
-    if (i + kDataAhead < end) ComponentAccess::prefetch_step(*items[i + kDataAhead]);
+    if (i + kDataAhead < ahead) ComponentAccess::prefetch_step(*items[i + kDataAhead]);
     ComponentAccess::step_beside(*items[i], frame);
 }
 
@@ -72,7 +73,9 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
     const uint64_t generation = generation_.load(std::memory_order_relaxed) + 1;
     Batch& batch = batches_[generation % 2];
     // A worker that woke late for the batch before last may still be looking at this one.
-    while (batch.inside.load(std::memory_order_acquire) != 0) cpu_relax();
+    if (generation > 2)
+        for (size_t w = 0; w < threads_.size(); ++w)
+            while (worker_state_[w].reading.load(std::memory_order_seq_cst) == generation - 2) cpu_relax();
     batch.items = steps;
     batch.frame = frame;
     batch.ranges = threads_.size() + 1;
@@ -83,23 +86,27 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
     batch.remaining.store(count, std::memory_order_relaxed);
     generation_.store(generation, std::memory_order_seq_cst);
     // A worker counts itself a sleeper before it looks at the generation for the last time.
-    const auto now = std::chrono::steady_clock::now();
-    const bool back_to_back = now - last_batch_end_ < std::chrono::microseconds(kSpinMicroseconds);
-    if ((count >= wake_threshold_ || back_to_back) && sleepers_.load(std::memory_order_seq_cst) != 0) {
-        { std::lock_guard lock(mutex_); }
-        wake_.notify_all();
+    if (sleepers_.load(std::memory_order_seq_cst) != 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool back_to_back = now - last_batch_end_ < std::chrono::microseconds(kSpinMicroseconds);
+        if (count >= wake_threshold_ || back_to_back) {
+            { std::lock_guard lock(mutex_); }
+            wake_.notify_all();
+        }
     }
     drain(0, batch);
     // Every item has been handed out; the workers still busy finish theirs.
     while (batch.remaining.load(std::memory_order_acquire) != 0) cpu_relax();
     last_batch_end_ = std::chrono::steady_clock::now();
+    if (!failed_.load(std::memory_order_acquire)) return;
     std::exception_ptr error;
     {
         std::lock_guard lock(error_mutex_);
         error = error_;
         error_ = nullptr;
+        failed_.store(false, std::memory_order_relaxed);
     }
-    if (error) std::rethrow_exception(error);
+    std::rethrow_exception(error);
 }
 
 void ParallelSteps::run_inline(Component* const* steps, size_t count, uint64_t frame) {
@@ -114,35 +121,50 @@ void ParallelSteps::run_inline(Component* const* steps, size_t count, uint64_t f
     if (error) std::rethrow_exception(error);
 }
 
+// Called from a catch block.
+void ParallelSteps::keep_error() {
+    std::lock_guard lock(error_mutex_);
+    if (!error_) error_ = std::current_exception();
+    failed_.store(true, std::memory_order_release);
+}
+
 void ParallelSteps::drain(size_t thread, Batch& batch) {
     Component* const* items = batch.items;
     const uint64_t frame = batch.frame;
     const size_t ranges = batch.ranges;
     for (size_t k = 0; k < ranges; ++k) {
         Range& range = batch.range[(thread + k) % ranges];
-        for (;;) {
+        size_t ran = 0;
+        // A look before taking: a range that others have finished costs a read of its line, not
+        // a write that takes the line from them.
+        while (range.next.load(std::memory_order_relaxed) < range.end) {
             const size_t begin = range.next.fetch_add(kChunk, std::memory_order_relaxed);
             if (begin >= range.end) break;
             const size_t end = std::min(range.end, begin + kChunk);
             for (size_t i = begin; i < end; ++i) {
                 try {
-                    run_step(items, i, end, frame);
+                    run_step(items, i, range.end, frame);
                 } catch (...) {
-                    std::lock_guard lock(error_mutex_);
-                    if (!error_) error_ = std::current_exception();
+                    keep_error();
                 }
             }
-            batch.remaining.fetch_sub(end - begin, std::memory_order_release);
+            ran += end - begin;
         }
+        // Counted down once a range, not once a chunk: every thread writes this one line.
+        if (ran != 0) batch.remaining.fetch_sub(ran, std::memory_order_release);
     }
 }
 
 void ParallelSteps::worker_loop(size_t thread, uint64_t seen) {
+    Worker& me = worker_state_[thread - 1];
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
-        while (generation_.load(std::memory_order_acquire) == seen && !stopping_.load(std::memory_order_relaxed) &&
-               std::chrono::steady_clock::now() < until)
+        for (uint32_t spins = 1;
+             generation_.load(std::memory_order_acquire) == seen && !stopping_.load(std::memory_order_relaxed); ++spins) {
+            // Reading the clock takes far longer than a look at the generation: now and then.
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
             cpu_relax();
+        }
         if (generation_.load(std::memory_order_acquire) == seen && !stopping_.load()) {
             std::unique_lock lock(mutex_);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
@@ -152,14 +174,14 @@ void ParallelSteps::worker_loop(size_t thread, uint64_t seen) {
         if (stopping_.load()) return;
         const uint64_t generation = generation_.load(std::memory_order_acquire);
         Batch& batch = batches_[generation % 2];
-        batch.inside.fetch_add(1, std::memory_order_seq_cst);
+        me.reading.store(generation, std::memory_order_seq_cst);
         // Published again meanwhile: this batch may be being filled in for the one after next.
         if (generation_.load(std::memory_order_seq_cst) != generation) {
-            batch.inside.fetch_sub(1, std::memory_order_release);
+            me.reading.store(0, std::memory_order_release);
             continue;
         }
         drain(thread, batch);
-        batch.inside.fetch_sub(1, std::memory_order_release);
+        me.reading.store(0, std::memory_order_release);
         seen = generation;
     }
 }
@@ -167,6 +189,7 @@ void ParallelSteps::worker_loop(size_t thread, uint64_t seen) {
 void ParallelSteps::start_workers() {
     stopping_ = false;
     const uint64_t current = generation_.load();  // the workers wait for the next batch, not the last one
+    for (Worker& w : worker_state_) w.reading.store(0, std::memory_order_relaxed);
     threads_.reserve(workers_);
     for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this, i, current] { worker_loop(i + 1, current); });
 }

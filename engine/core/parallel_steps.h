@@ -78,10 +78,15 @@ private:
         size_t ranges = 0;
         Range range[kMaxWorkers + 1];
         alignas(64) std::atomic<size_t> remaining{0};  // items not finished yet
-        alignas(64) std::atomic<uint32_t> inside{0};   // threads that may read this batch
     };
-    // Items handed out at a time: enough to keep the counter off the hot path, few enough that
-    // a worker the system parks mid-chunk does not hold up the frame for long.
+    // What one worker says about itself, on a line of its own so that the workers never contend
+    // for one: the generation whose batch it may be reading (0 for none).
+    struct alignas(64) Worker {
+        std::atomic<uint64_t> reading{0};
+    };
+    // Items handed out at a time. A step that another thread takes from a range runs on lines
+    // that the range's own thread holds, at several times its cost there; so a small crowd's
+    // range goes in one piece, and only a range not yet begun changes hands.
     static constexpr size_t kChunk = 32;
     // How long a worker that has finished a batch looks for the next one before it sleeps:
     // a busy crowd's frames come back to back, and a sleeping thread takes long to wake.
@@ -96,22 +101,26 @@ private:
     // The hand-over takes no lock: a batch is published by its generation, and the frame's
     // thread counts the finished items down. Batch g lives in batches_[g % 2], so that a worker
     // still looking at the last batch never sees the next one being filled in; a batch is
-    // refilled only once no thread is inside it.
+    // refilled only once no worker may be reading it.
     Batch batches_[2];
+    Worker worker_state_[kMaxWorkers];
     std::atomic<uint64_t> generation_{0};  // the last batch published; written by the frame's thread
     std::atomic<bool> stopping_{false};
     // Only for sleeping: a worker that found no batch for a while waits on wake_.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<uint32_t> sleepers_{0};
+    std::atomic<bool> failed_{false};  // error_ holds an exception: read without the lock
     std::mutex error_mutex_;
     std::exception_ptr error_;  // the first exception of a batch
 
     void start_workers();
     void stop_workers();
     void worker_loop(size_t thread, uint64_t seen);
+    // Runs what is left of the batch, the thread's own range first.
     void drain(size_t thread, Batch& batch);
     void run_inline(Component* const* steps, size_t count, uint64_t frame);
+    void keep_error();
 };
 
 }  // namespace engine

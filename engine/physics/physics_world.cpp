@@ -271,7 +271,9 @@ void PhysicsWorld::step(float dt) {
     flush();
     sync_in(dt);
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->physics_pre_step(dt);
-    world_->stepSimulation(dt, 0, dt);
+    // Bullet's step has a fixed cost of its own (islands, solver set-up, profiling zones) that
+    // an empty world need not pay: a crowd without bodies, a menu.
+    if (world_->getNumCollisionObjects() > 0) world_->stepSimulation(dt, 0, dt);
     ++step_count_;
     write_back();
     collect_events();
