@@ -34,9 +34,10 @@ class Component;
 
 class ParallelSteps {
 public:
-    // At most this many workers by default (the frame's own thread makes one more), and none on a
-    // machine with a single core.
-    static constexpr size_t kMaxWorkers = 7;
+    // By default a worker for every core but the frame's own, up to this many, and none on a
+    // machine with a single core. A small crowd gains from every core it gets: each thread's
+    // share of the frame shrinks faster than the hand-over grows.
+    static constexpr size_t kMaxWorkers = 15;
     // Below this many steps a frame runs them on its own thread. A crowd of walkers and their
     // figures breaks even at about 32 steps, but below this the workers would save a few
     // microseconds a frame and spin for far longer: no level holds as many.

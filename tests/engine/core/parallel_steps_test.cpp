@@ -78,14 +78,14 @@ TEST_P(ParallelStepsTest, AnExceptionOfOneStepReachesTheCallerAfterTheOthersRan)
     for (const Beside* b : beside) EXPECT_EQ(b->steps, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, ParallelStepsTest, ::testing::Values(size_t{0}, size_t{1}, size_t{3}, size_t{7}));
+INSTANTIATE_TEST_SUITE_P(Workers, ParallelStepsTest, ::testing::Values(size_t{0}, size_t{1}, size_t{3}, size_t{7}, ParallelSteps::kMaxWorkers));
 
 TEST(ParallelSteps, ReconfiguringBetweenFramesKeepsEveryStep) {
     Engine eng;
     std::vector<Beside*> beside;
     for (int i = 0; i < 200; ++i) beside.push_back(&eng.create_object("B").add_component<Beside>());
     int frames = 0;
-    for (const size_t workers : {size_t{3}, size_t{0}, size_t{5}, size_t{1}}) {
+    for (const size_t workers : {size_t{3}, size_t{0}, ParallelSteps::kMaxWorkers, size_t{1}}) {
         eng.parallel_steps().configure(workers, 0);
         for (int f = 0; f < 3; ++f, ++frames) eng.frame(kDt);
     }
