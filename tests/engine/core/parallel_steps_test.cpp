@@ -92,6 +92,18 @@ TEST(ParallelSteps, ReconfiguringBetweenFramesKeepsEveryStep) {
     for (const Beside* b : beside) EXPECT_EQ(b->steps, frames);
 }
 
+// Small batches back to back reuse each batch's slot every other frame, while a worker that the
+// system parked may still be looking at the slot's last batch: no step may be lost or run twice.
+TEST(ParallelSteps, ManySmallFramesBackToBackRunEveryStepOnceAFrame) {
+    Engine eng;
+    std::vector<Beside*> beside;
+    for (int i = 0; i < 64; ++i) beside.push_back(&eng.create_object("B").add_component<Beside>());
+    eng.parallel_steps().configure(eng.parallel_steps().workers(), 0);
+    const int frames = 20000;
+    for (int f = 0; f < frames; ++f) eng.frame(kDt);
+    for (const Beside* b : beside) ASSERT_EQ(b->steps, frames);
+}
+
 // A step whose Routine, resumed in the same frame, sees what the step did.
 struct RoutineSeesStep : Beside {
     std::vector<int> seen;
