@@ -1,6 +1,8 @@
 #pragma once
 // The debug log. Lines are kept exactly as written (no prefix, no trimming), so that tests
-// can assert the game's own log texts letter for letter. Main thread only.
+// can assert the game's own log texts letter for letter. Lines come from the frame's thread,
+// and from frame steps that run beside the others (parallel_steps.h); sinks are added and
+// removed on the frame's thread.
 #include <memory>
 #include <mutex>
 #include <string>
