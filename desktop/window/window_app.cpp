@@ -28,7 +28,7 @@
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
