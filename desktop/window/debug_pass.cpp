@@ -21,7 +21,7 @@ engine::Vec3 apply(const engine::Mat4& m, engine::Vec3 p) { return engine::Vec3(
 }  // namespace
 
 void DebugPass::toggle(engine::Engine& engine) {
-    engine.render().set_debug_drawing(!engine.render().debug_drawing());
+    engine.render_settings().set_debug_drawing(!engine.render_settings().debug_drawing());
 }
 
 // A circle about one local axis (0 X, 1 Y, 2 Z), `offset` along it.
@@ -37,7 +37,7 @@ void DebugPass::add_circle(const engine::Mat4& m, int axis, float radius, float 
 }
 
 void DebugPass::draw(engine::Engine& engine, GlRenderer& gl) {
-    if (!engine.render().debug_drawing()) return;
+    if (!engine.render_settings().debug_drawing()) return;
     colliders_.clear();
     engine.find_all(colliders_);
     for (engine::Collider* c : colliders_) {
