@@ -51,6 +51,7 @@ bool read_png(const uint8_t* bytes, size_t size, PngPixels& out, std::string& er
 }
 
 bool read_png(const std::string& path, PngPixels& out, std::string& error) {
+    out = {};
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {
