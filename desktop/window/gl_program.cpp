@@ -5,7 +5,12 @@ namespace desktop {
 namespace {
 
 // Precision lines are required by GLSL ES and accepted (and ignored) by desktop GLSL.
+// WebGL 2 speaks GLSL ES 3.00; the bodies are written to compile as both.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersion = "#version 300 es\n";
+#else
 constexpr const char* kVersion = "#version 330 core\n";
+#endif
 constexpr const char* kPrecision = "precision highp float;\nprecision highp sampler2DShadow;\n";
 
 GLuint compile(GLenum type, const char* prefix, const char* body, std::string& error) {
