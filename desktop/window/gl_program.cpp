@@ -1,17 +1,18 @@
 #include "desktop/window/gl_program.h"
 
+#include "desktop/window/scene_shaders.h"
+
 namespace desktop {
 
 namespace {
 
-// Precision lines are required by GLSL ES and accepted (and ignored) by desktop GLSL.
-// WebGL 2 speaks GLSL ES 3.00; the bodies are written to compile as both.
+// WebGL 2 speaks GLSL ES 3.00; the shader bodies compile as both.
 #ifdef __EMSCRIPTEN__
-constexpr const char* kVersion = "#version 300 es\n";
+constexpr const char* kVersion = shaders::kEsVersion;
 #else
-constexpr const char* kVersion = "#version 330 core\n";
+constexpr const char* kVersion = shaders::kDesktopVersion;
 #endif
-constexpr const char* kPrecision = "precision highp float;\nprecision highp sampler2DShadow;\n";
+constexpr const char* kPrecision = shaders::kPrecision;
 
 GLuint compile(GLenum type, const char* prefix, const char* body, std::string& error) {
     GLuint shader = glCreateShader(type);
