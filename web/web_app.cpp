@@ -1,5 +1,5 @@
 // The browser front end: a WebGL 2 canvas, html5 input, Web Audio and progress in IndexedDB,
-// around the same Engine, renderer and passes as the desktop window. The page (web/index.html,
+// around the start-up every front end shares (launch/) and the desktop window's renderer and passes. The page (web/index.html,
 // web/shell.js) checks for WebGL 2, mounts the storage and fetches a script before main() runs;
 // main() then starts the frame loop and returns, as the browser's event loop owns the thread.
 #include <emscripten.h>
@@ -20,18 +20,12 @@
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_images.h"
 #include "desktop/window/ui_pass.h"
-#include "engine/app/app_services.h"
 #include "engine/core/checked_number.h"
+#include "engine/app/app_services.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
-#include "engine/vehicle/autopilot.h"
-#include "game/game_types.h"
-#include "game/menu/first_run.h"
-#include "sdk/test_ads/ad_commands.h"
-#include "sdk/test_ads/test_adverts.h"
+#include "launch/startup.h"
 #include "web/page.h"
 #include "web/web_audio.h"
 
@@ -39,28 +33,20 @@ namespace web {
 
 namespace {
 
-constexpr const char* kFirstScene = "Splash";
 constexpr const char* kAssetsDir = "/assets";  // packed by the build (web/CMakeLists.txt)
+constexpr const char* kUiArtFolder = "ui";     // under the assets folder
 constexpr const char* kDataDir = "/data";      // IndexedDB-backed, mounted by the page
 constexpr const char* kScriptFile = "/script/run.script";  // fetched by the page for ?script=
 constexpr const char* kFontPath = "/fonts/DejaVuSans.ttf";
 constexpr const char* kCanvas = "#canvas";
 constexpr float kMaxFrameSeconds = 0.1f;  // as the desktop: a stall is not one huge leap
-constexpr double kDefaultFps = 60.0;
 
-struct Options {
-    std::string scene;
-    std::string script;  // the fetched file's path in the virtual file system; empty: none
-    uint64_t seed = 1;
-    bool offline = false;
-    double fps = kDefaultFps;
-    bool fps_given = false;
-    std::string storage_refused;  // why the page could not open IndexedDB; empty: it is open
-};
-
-// The page's query, read by web/shell.js into Module.haulerOptions; numbers are checked here
-// with the command line's bounds, and a bad one stops the start with the reason on the page.
-bool read_options(Options& o, std::string& error) {
+// The page's address options, as the command line's (web/shell.js hands them over); numbers are
+// checked with the command line's bounds, and a bad one stops the start with the reason on the
+// page. `fps_given`: frames come from a timer at that rate rather than the display's.
+bool read_options(launch::Options& o, bool& fps_given, std::string& error) {
+    o.assets = kAssetsDir;
+    o.headless = false;
     o.scene = page::option("scene");
     if (!page::option("script").empty()) o.script = kScriptFile;
     if (const std::string seed = page::option("seed"); !seed.empty()) {
@@ -73,6 +59,8 @@ bool read_options(Options& o, std::string& error) {
     }
     const std::string offline = page::option("offline");
     o.offline = offline == "1" || offline == "true";
+    o.print_log = page::option("log") == "1";
+    fps_given = false;
     if (const std::string fps = page::option("fps"); !fps.empty()) {
         std::string why;
         const auto v = engine::bounded_number(fps, {1.0, 1000.0}, why);
@@ -81,9 +69,11 @@ bool read_options(Options& o, std::string& error) {
             return false;
         }
         o.fps = *v;
-        o.fps_given = true;
+        fps_given = true;
     }
+    // Storage the page could not open: progress is kept in memory, and the player is told why.
     o.storage_refused = page::storage_refused();
+    o.data_dir = o.storage_refused.empty() ? kDataDir : "";
     return true;
 }
 
@@ -122,12 +112,13 @@ int16_t to_axis(double v) { return static_cast<int16_t>(std::lround(std::clamp(v
 
 class WebApp {
 public:
-    explicit WebApp(Options o) : options_(std::move(o)) {}
+    WebApp(launch::Options o, bool fps_given) : options_(std::move(o)), fps_given_(fps_given) {}
     int start();
     void frame();
 
 private:
-    Options options_;
+    launch::Options options_;
+    bool fps_given_ = false;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context_ = 0;
     std::unique_ptr<desktop::GlRenderer> gl_;
     std::unique_ptr<desktop::TextCache> texts_;
@@ -135,11 +126,8 @@ private:
     std::unique_ptr<desktop::DebugPass> debug_pass_;
     std::unique_ptr<desktop::UiImages> images_;
     std::unique_ptr<desktop::UiPass> ui_pass_;
-    std::shared_ptr<engine::MemorySink> memory_log_;
-    std::shared_ptr<engine::ConsoleSink> console_log_;
-    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<launch::Session> session_;
     std::unique_ptr<desktop::AdvertPass> adverts_;
-    sdk::test::TestAdverts* ads_ = nullptr;
     desktop::KeyRouter keys_;
     std::vector<bool> pad_held_;
     int css_w_ = 0, css_h_ = 0;
@@ -160,7 +148,6 @@ private:
     void draw();
     void run_frame(float dt);
     void after_frame();
-    int run_script();
 
     static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self);
     static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
@@ -206,16 +193,16 @@ engine::Vec2 WebApp::to_ui(double css_x, double css_y) const {
 
 EM_BOOL WebApp::on_key(int type, const EmscriptenKeyboardEvent* e, void* self) {
     auto& app = *static_cast<WebApp*>(self);
-    if (!app.engine_) return EM_FALSE;
+    if (!app.session_) return EM_FALSE;
     page::user_gesture();
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const std::string code(e->code);
     if (down && !e->repeat && code == "F9") {
-        desktop::AdvertPass::toggle_test_panel(*app.engine_);
+        desktop::AdvertPass::toggle_test_panel(app.session_->engine());
         return EM_TRUE;
     }
     if (down && !e->repeat && code == "F3") {
-        desktop::DebugPass::toggle(*app.engine_);
+        desktop::DebugPass::toggle(app.session_->engine());
         return EM_TRUE;
     }
     engine::Key k;
@@ -224,14 +211,14 @@ EM_BOOL WebApp::on_key(int type, const EmscriptenKeyboardEvent* e, void* self) {
         if (down && !e->repeat && k == engine::Key::Back) app.adverts_->back();
         return EM_TRUE;
     }
-    if (!e->repeat) app.keys_.set(app.engine_->input(), k, desktop::KeyRouter::Keyboard, down);
+    if (!e->repeat) app.keys_.set(app.session_->engine().input(), k, desktop::KeyRouter::Keyboard, down);
     return EM_TRUE;
 }
 
 EM_BOOL WebApp::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto& app = *static_cast<WebApp*>(self);
-    if (!app.engine_) return EM_FALSE;
-    engine::Input& in = app.engine_->input();
+    if (!app.session_) return EM_FALSE;
+    engine::Input& in = app.session_->engine().input();
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) page::user_gesture();
     if (app.adverts_ && app.adverts_->takes_input()) {
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0)
@@ -253,9 +240,9 @@ EM_BOOL WebApp::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
 
 EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
     auto& app = *static_cast<WebApp*>(self);
-    if (!app.engine_) return EM_FALSE;
+    if (!app.session_) return EM_FALSE;
     page::user_gesture();
-    engine::Input& in = app.engine_->input();
+    engine::Input& in = app.session_->engine().input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -296,12 +283,12 @@ EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
 
 EM_BOOL WebApp::on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
     auto& app = *static_cast<WebApp*>(self);
-    if (!app.engine_) return EM_FALSE;
+    if (!app.session_) return EM_FALSE;
     const bool hidden = e->hidden != 0;
-    if (hidden != app.hidden_) app.engine_->set_paused(hidden);  // a hidden tab is a phone's background
+    if (hidden != app.hidden_) app.session_->engine().set_paused(hidden);  // a hidden tab is a phone's background
     app.hidden_ = hidden;
     if (hidden) {
-        app.engine_->prefs().flush();
+        app.session_->engine().prefs().flush();
         page::sync_storage();
     }
     return EM_FALSE;
@@ -309,7 +296,7 @@ EM_BOOL WebApp::on_visibility(int, const EmscriptenVisibilityChangeEvent* e, voi
 
 EM_BOOL WebApp::on_focus(int type, const EmscriptenFocusEvent*, void* self) {
     auto& app = *static_cast<WebApp*>(self);
-    if (app.engine_) app.engine_->set_focus(type == EMSCRIPTEN_EVENT_FOCUS);
+    if (app.session_) app.session_->engine().set_focus(type == EMSCRIPTEN_EVENT_FOCUS);
     return EM_FALSE;
 }
 
@@ -366,7 +353,7 @@ void WebApp::read_pads(engine::Input& in) {
 }
 
 void WebApp::draw() {
-    auto& e = *engine_;
+    auto& e = session_->engine();
     ui_pass_->prepare(e);
     scene_pass_->draw(e, *gl_, drawable_w_, drawable_h_, ui_pass_->opaque_cover().covers(drawable_w_, drawable_h_));
     debug_pass_->draw(e, *gl_);
@@ -379,7 +366,7 @@ void WebApp::draw() {
 }
 
 void WebApp::run_frame(float dt) {
-    auto& e = *engine_;
+    auto& e = session_->engine();
     follow_canvas_size();
     engine::Input& in = e.input();
     read_pads(in);
@@ -408,7 +395,7 @@ void WebApp::run_frame(float dt) {
 
 // The frame's writes were committed to the file in memory; the page copies it to IndexedDB.
 void WebApp::after_frame() {
-    engine::Pref_Store& prefs = engine_->prefs();
+    engine::Pref_Store& prefs = session_->engine().prefs();
     if (prefs.commits() != synced_commits_) {
         synced_commits_ = prefs.commits();
         page::sync_storage();
@@ -430,25 +417,10 @@ void WebApp::frame() {
     if (dt < 0.0f) dt = 0.0f;
     last_frame_ms_ = now;
     run_frame(dt);
-    if (engine_->app().quit_requested()) {
+    if (session_->engine().app().quit_requested()) {
         emscripten_cancel_main_loop();
         page::show_message("The game has ended. Reload the page to play again.");
     }
-}
-
-int WebApp::run_script() {
-    const float dt = static_cast<float>(1.0 / options_.fps);
-    engine::ScriptRunner runner(*engine_, *memory_log_, dt);
-    runner.set_autopilot = [this](bool on) { engine::set_autopilot(*engine_, on); };
-    runner.out = [](const std::string& line) { page::log_line(line); };
-    sdk::test::add_ad_commands(runner, *ads_);
-    runner.run_frame = [this, dt] { run_frame(dt); };
-    runner.add_command("screenshot", [](std::string_view) {
-        return std::string("screenshot needs the desktop window (in the browser, take it with the browser's tools)");
-    });
-    const int status = runner.run_file(options_.script);
-    page::script_done(status, runner.passed(), runner.failed());
-    return status;
 }
 
 int WebApp::start() {
@@ -466,30 +438,19 @@ int WebApp::start() {
     texts_ = std::make_unique<desktop::TextCache>(kFontPath);
     scene_pass_ = std::make_unique<desktop::ScenePass>();
     debug_pass_ = std::make_unique<desktop::DebugPass>();
-    images_ = std::make_unique<desktop::UiImages>(std::string(kAssetsDir) + "/ui");
+    images_ = std::make_unique<desktop::UiImages>(std::string(kAssetsDir) + "/" + kUiArtFolder);
     ui_pass_ = std::make_unique<desktop::UiPass>(*texts_, *images_);
 
-    // The page shows the log's lines in its console; a script's expect-log reads the memory sink.
-    console_log_ = std::make_shared<engine::ConsoleSink>();
-    memory_log_ = std::make_shared<engine::MemorySink>();
-    if (page::option("log") == "1") engine::Log::global().add_sink(console_log_);
-    engine::Log::global().add_sink(memory_log_);
+    session_ = launch::Session::start(options_, error);
+    if (!session_) {
+        page::show_error("The game cannot start: " + error);
+        return 2;
+    }
+    engine::Engine& engine = session_->engine();
+    if (WebAudioBackend::available()) engine.audio().set_backend(std::make_unique<WebAudioBackend>());
+    adverts_ = std::make_unique<desktop::AdvertPass>(*texts_, session_->ads());
 
-    engine::EngineConfig cfg;
-    cfg.assets_dir = kAssetsDir;
-    cfg.data_dir = options_.storage_refused.empty() ? kDataDir : "";
-    cfg.seed = options_.seed;
-    cfg.headless = false;
-    cfg.offline = options_.offline;
-    game::register_game_types();
-    engine_ = std::make_unique<engine::Engine>(cfg);
-    if (!options_.storage_refused.empty())
-        engine_->replace_prefs(engine::Pref_Store::in_memory(options_.storage_refused));
-    if (WebAudioBackend::available()) engine_->audio().set_backend(std::make_unique<WebAudioBackend>());
-    ads_ = &sdk::test::install_test_platform(*engine_, !options_.script.empty());
-    adverts_ = std::make_unique<desktop::AdvertPass>(*texts_, *ads_);
-
-    engine::AppServices& app = engine_->app();
+    engine::AppServices& app = engine.app();
     app.set_url_launcher([](const std::string& url) { return page::open_in_new_tab(url); });
     // A share copies its text and then says "Link copied"; where the browser has a share sheet,
     // the sheet takes the text instead and the notice is left out.
@@ -497,34 +458,29 @@ int WebApp::start() {
     app.set_notice_hook([this](const std::string& text) {
         if (!page::take_shared_through_sheet()) ui_pass_->show_notice(text);
     });
-    if (std::string unsaved = engine::unsaved_progress_notice(engine_->prefs()); !unsaved.empty()) {
-        std::fprintf(stderr, "hauler: %s\n", unsaved.c_str());
-        ui_pass_->set_lasting_notice(std::move(unsaved));
-    }
-    synced_commits_ = engine_->prefs().commits();
+    if (!session_->unsaved_notice().empty()) ui_pass_->set_lasting_notice(session_->unsaved_notice());
+    synced_commits_ = engine.prefs().commits();
     install_events();
 
-    const std::string first = options_.scene.empty() ? (options_.script.empty() ? kFirstScene : "") : options_.scene;
-    if (!first.empty()) {
-        game::prepare_first_scene(engine_->prefs(), first);
-        const size_t seen = memory_log_->lines().size();
-        if (!engine_->load_scene_now(first)) {
-            std::string why;
-            for (size_t i = seen; i < memory_log_->lines().size(); ++i) why += "\n" + memory_log_->lines()[i];
-            page::show_error("The scene \"" + first + "\" cannot be loaded." + why);
-            return 2;
-        }
+    if (!session_->open_first_scene(error)) {
+        page::show_error(error);
+        return 2;
     }
     last_frame_ms_ = emscripten_get_now();
     if (!options_.script.empty()) {
-        run_script();
+        const float dt = session_->frame_dt();
+        engine::ScriptRunner& runner = session_->runner();
+        runner.out = [](const std::string& line) { page::log_line(line); };
+        runner.run_frame = [this, dt] { run_frame(dt); };
+        const int status = session_->run_script();
+        page::script_done(status, runner.passed(), runner.failed());
         page::sync_storage();
         return 0;  // the last frame stays on the canvas
     }
     page::loaded();
     // Frames come from requestAnimationFrame, or a timer at ?fps=N.
     emscripten_set_main_loop_arg([](void* self) { static_cast<WebApp*>(self)->frame(); }, this,
-                                 options_.fps_given ? static_cast<int>(options_.fps) : 0, EM_FALSE);
+                                 fps_given_ ? static_cast<int>(options_.fps) : 0, EM_FALSE);
     return 0;
 }
 
@@ -533,13 +489,14 @@ int WebApp::start() {
 }  // namespace web
 
 int main() {
-    web::Options options;
+    launch::Options options;
+    bool fps_given = false;
     std::string error;
-    if (!web::read_options(options, error)) {
+    if (!web::read_options(options, fps_given, error)) {
         web::page::show_error("Bad address option: " + error);
         return 2;
     }
     // The app lives for the page: the browser calls its frames after main() has returned.
-    static web::WebApp* app = new web::WebApp(std::move(options));
+    static web::WebApp* app = new web::WebApp(std::move(options), fps_given);
     return app->start();
 }
