@@ -22,7 +22,7 @@
 #include "desktop/window/ui_pass.h"
 #include "engine/core/checked_number.h"
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/script/script_runner.h"
 #include "launch/startup.h"
