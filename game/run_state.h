@@ -5,7 +5,7 @@
 // fresh engine starts from the defaults without anyone resetting them.
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/handle.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/ads/aio_ads_manager.h"
