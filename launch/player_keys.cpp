@@ -1,6 +1,6 @@
 #include "launch/player_keys.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/render/render_settings.h"
 #include "sdk/test_ads/test_adverts.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/render/render_settings.h"
 #include "engine/script/script_runner.h"
 #include "launch/player_keys.h"
