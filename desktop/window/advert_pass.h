@@ -23,6 +23,8 @@ public:
     // A press at drawable pixels while the overlay is up: the close button closes it, anywhere
     // else is a click on the advert.
     void press(float x, float y, int width, int height, float ui_scale);
+    // The back key while the overlay is up: the same as the close button.
+    void back();
 
     void draw(GlRenderer& gl, float ui_scale);
     // UI pixels the banner strip takes at the bottom (0 without a banner).
