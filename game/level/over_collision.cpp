@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "game/level/fail_cause.h"
 #include "game/level/play_area.h"
 
 namespace game {
@@ -24,8 +25,10 @@ void Over_Collision::on_trigger_enter(engine::Collider& other) { contact(other.o
 void Over_Collision::contact(engine::GameObject& other) {
     if (other.compare_tag(kBallTag))
         engine().destroy(other);
-    else
+    else {
+        Fail_Cause::record(object(), FailCause::Hazard);
         PlayArea::CHK_GameOver = 1;
+    }
 }
 
 }  // namespace game

@@ -57,6 +57,12 @@ bool Touch_Drive::held_over(const engine::ObjectRef& control) const {
     return false;
 }
 
+bool Touch_Drive::over_pedal(engine::Vec2 at) const {
+    for (const auto* pedal : {&Accel_Obj, &Brake_Obj})
+        if (const auto* layout = layout_of(*pedal); layout && layout->hit(at)) return true;
+    return false;
+}
+
 void Touch_Drive::update() {
     int32_t type = keys::get(engine().prefs(), keys::CONTROL_NO);
     if (type != kWheel && type != kTilt) type = kButtons;
@@ -66,7 +72,6 @@ void Touch_Drive::update() {
 
     engine().ui().collect_elements(elements_);
     collect_points();
-    const auto& in = engine().input();
     engine::VehicleInput want{};
     if (held_over(Accel_Obj)) want.throttle += 1.0f;
     if (held_over(Brake_Obj)) want.throttle -= 1.0f;
@@ -91,11 +96,16 @@ void Touch_Drive::update() {
         }
         if (grip) want.steer = std::clamp((grip->at.x - drag_from_x_) / kWheelFullLockPixels, -1.0f, 1.0f);
     } else {
-        // The desktop's stand-in for tilting the device: the pointer's place, held or not.
-        const engine::Vec2 at = in.pointer;
+        // The desktop's stand-in for tilting the device: a held pointer (or finger) left or right
+        // of the middle, as on a drag. A pointer at rest steers nothing, so the keyboard drives
+        // straight, and a press on a pedal is the pedal's alone.
         const float half = engine().ui().screen_size().x * 0.5f;
-        const float x = half > 0.0f ? std::clamp((at.x - half) / half, -1.0f, 1.0f) : 0.0f;
-        want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
+        for (const auto& p : points_) {
+            if (half <= 0.0f || over_pedal(p.at)) continue;
+            const float x = std::clamp((p.at.x - half) / half, -1.0f, 1.0f);
+            want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
+            break;
+        }
     }
     wanted_ = want;
     send(want);
