@@ -1,6 +1,6 @@
 #include "game/horse/horse_pause.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "game/ads/ad_requests.h"
 #include "game/audio/sound_manager.h"

@@ -1,6 +1,6 @@
 #include "game/level/fail_cause.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "game/level/play_area.h"
 

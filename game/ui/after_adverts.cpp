@@ -1,6 +1,6 @@
 #include "game/ui/after_adverts.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/aio_ads_manager.h"

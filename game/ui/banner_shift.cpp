@@ -1,6 +1,6 @@
 #include "game/ui/banner_shift.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
