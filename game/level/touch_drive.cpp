@@ -68,7 +68,7 @@ void Touch_Drive::update() {
     if (type != kWheel && type != kTilt) type = kButtons;
     set_shown(Buttons_Obj, type == kButtons);
     set_shown(Wheel_Obj, type == kWheel);
-    set_shown(Tilt_Obj, type == kTilt);
+    set_shown(Tilt_Obj, type == kTilt && !engine().input().tilt);
 
     engine().ui().collect_elements(elements_);
     collect_points();
@@ -96,16 +96,22 @@ void Touch_Drive::update() {
         }
         if (grip) want.steer = std::clamp((grip->at.x - drag_from_x_) / kWheelFullLockPixels, -1.0f, 1.0f);
     } else {
-        // The desktop's stand-in for tilting the device: a held pointer (or finger) left or right
-        // of the middle, as on a drag. A pointer at rest steers nothing, so the keyboard drives
-        // straight, and a press on a pedal is the pedal's alone.
+        // The device's tilt where the platform reads it. Elsewhere the desktop's stand-in: a held
+        // pointer (or finger) left or right of the middle, as on a drag. A pointer at rest steers
+        // nothing, so the keyboard drives straight, and a press on a pedal is the pedal's alone.
+        const auto& in = engine().input();
         const float half = engine().ui().screen_size().x * 0.5f;
-        for (const auto& p : points_) {
-            if (half <= 0.0f || over_pedal(p.at)) continue;
-            const float x = std::clamp((p.at.x - half) / half, -1.0f, 1.0f);
-            want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
-            break;
+        float x = 0.0f;
+        if (in.tilt) {
+            x = std::clamp(*in.tilt, -1.0f, 1.0f);
+        } else if (half > 0.0f) {
+            for (const auto& p : points_)
+                if (!over_pedal(p.at)) {
+                    x = std::clamp((p.at.x - half) / half, -1.0f, 1.0f);
+                    break;
+                }
         }
+        want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
     }
     wanted_ = want;
     send(want);

@@ -190,6 +190,22 @@ TEST_F(TouchLevel, TiltIgnoresAPointerAtRestAndAPressOnAPedal) {
     EXPECT_NEAR(truck_input().steer, -0.5f, 1e-4f);
 }
 
+TEST_F(TouchLevel, ADeviceTiltSteersAloneAndNeedsNoHint) {
+    open_level(3);
+    const std::string hint = std::string(kControls) + "/Tilt_Hint";
+    EXPECT_TRUE(drawn(hint));
+    auto& in = eng.input();
+    in.tilt = -0.4f;
+    hold(Vec2(eng.ui().screen_size().x - 10.0f, 10.0f));  // a held pointer right of the middle
+    frames(1);
+    EXPECT_NEAR(truck_input().steer, -0.4f, 1e-4f);
+    EXPECT_FALSE(drawn(hint));
+    let_go();
+    in.tilt = 0.01f;  // inside the dead zone
+    frames(1);
+    EXPECT_FLOAT_EQ(truck_input().steer, 0.0f);
+}
+
 TEST_F(TouchLevel, TwoFingersSteerAndAccelerateAtOnce) {
     open_level(1);
     auto& in = eng.input();
