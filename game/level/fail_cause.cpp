@@ -13,8 +13,9 @@ FailCause Fail_Cause::parse(std::string_view cause) {
     return FailCause::None;
 }
 
-void Fail_Cause::record(engine::GameObject& source, FailCause fallback) {
-    if (PlayArea::CHK_GameOver != 0) return;  // the first failure of the run is the one explained
+void Fail_Cause::raise(engine::Engine& e, engine::GameObject& source, FailCause fallback) {
+    auto& run = PlayArea::state(e);
+    if (run.CHK_GameOver != 0) return;
     FailCause cause = fallback;
     if (const auto* named = source.get_component<Fail_Cause>()) {
         const FailCause parsed = parse(named->Cause);
@@ -23,14 +24,16 @@ void Fail_Cause::record(engine::GameObject& source, FailCause fallback) {
         else
             engine::log_line("Fail_Cause: unknown cause \"" + named->Cause + "\" on " + source.name());
     }
-    recorded_ = cause;
+    run.fail_cause = cause;
+    run.CHK_GameOver = 1;
 }
 
-FailCause Fail_Cause::current() {
+FailCause Fail_Cause::current(engine::Engine& e) {
+    const auto& run = PlayArea::state(e);
     // The controller acts on a raised flag before the clock, so a failure wins over a time out
     // that falls in the same frame.
-    if (PlayArea::CHK_GameOver == 1) return recorded_ == FailCause::None ? FailCause::Hazard : recorded_;
-    if (PlayArea::timeLeft <= 0.0f) return FailCause::TimeUp;
+    if (run.CHK_GameOver == 1) return run.fail_cause == FailCause::None ? FailCause::Hazard : run.fail_cause;
+    if (run.timeLeft <= 0.0f) return FailCause::TimeUp;
     return FailCause::None;
 }
 
@@ -47,7 +50,7 @@ const std::string& Fail_Reason::words_for(FailCause cause) const {
 }
 
 void Fail_Reason::refresh() {
-    if (auto* text = Reason_TXT.get()) text->set_text(words_for(Fail_Cause::current()));
+    if (auto* text = Reason_TXT.get()) text->set_text(words_for(Fail_Cause::current(engine())));
 }
 
 }  // namespace game

@@ -3,9 +3,9 @@
 //
 // Fail_Cause sits beside a Check_Over or Over_Collision and names what that object is to a
 // player ("water", "drop" or "hazard"); without one, a failure volume counts as a drop and a
-// hazard as a hazard. The volume or hazard records its cause at the moment it raises
-// PlayArea::CHK_GameOver from 0, so the first failure of a run is the one explained; a time out
-// raises no flag and is read from the clock.
+// hazard as a hazard. The volume or hazard records its cause in the engine's LevelRun at the
+// moment it raises CHK_GameOver from 0, so the first failure of a run is the one explained; a
+// time out raises no flag and is read from the clock.
 //
 // Fail_Reason, on the failed panel's reason label, writes the words for the cause whenever the
 // panel opens and every frame while it is up. The words are scene data.
@@ -15,10 +15,9 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/text.h"
+#include "game/level/play_area.h"
 
 namespace game {
-
-enum class FailCause { None, Water, Drop, Hazard, TimeUp };
 
 class Fail_Cause : public engine::Component {
 public:
@@ -28,15 +27,12 @@ public:
 
     // The keyword's cause; None for an unknown one.
     static FailCause parse(std::string_view cause);
-    // Records the cause of `source` (its Fail_Cause, else `fallback`) if no failure is raised
-    // yet in this run. Call just before raising PlayArea::CHK_GameOver.
-    static void record(engine::GameObject& source, FailCause fallback);
-    // The run's failure as the level controller will act on it: a raised flag's recorded cause,
-    // else the clock's time out, else None (no failure).
-    static FailCause current();
-
-private:
-    static inline FailCause recorded_ = FailCause::None;
+    // Raises the run's CHK_GameOver with the cause of `source` (its Fail_Cause, else
+    // `fallback`); a run already failed keeps its first cause.
+    static void raise(engine::Engine& e, engine::GameObject& source, FailCause fallback);
+    // The run's failure as the level controller will act on it: a raised flag's recorded cause
+    // (a hazard when whatever raised it said nothing), else the clock's time out, else None.
+    static FailCause current(engine::Engine& e);
 };
 
 class Fail_Reason : public engine::Component {

@@ -25,10 +25,8 @@ void Over_Collision::on_trigger_enter(engine::Collider& other) { contact(other.o
 void Over_Collision::contact(engine::GameObject& other) {
     if (other.compare_tag(kBallTag))
         engine().destroy(other);
-    else {
-        Fail_Cause::record(object(), FailCause::Hazard);
-        PlayArea::CHK_GameOver = 1;
-    }
+    else
+        Fail_Cause::raise(engine(), object(), FailCause::Hazard);
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 bool After_Adverts::advert_up() const {
     if (engine().ui().cover().full_screen) return true;
-    if (auto* facade = AIO_Ads_Manager::instance.get())
+    if (auto* facade = AIO_Ads_Manager::instance(engine()))
         for (const auto& panel : facade->ADS_Canvas_Obj)
             if (const auto* o = panel.get(); o && o->active_in_hierarchy()) return true;
     return false;
