@@ -158,9 +158,9 @@ public:
                 vertex(s + 1, r);
                 vertex(s + 1, r + 1);
                 vertex(s, r + 1);
-                // The same winding as blob's.
-                if (r != 0) p.indices.insert(p.indices.end(), {first, first + 2, first + 3});
-                if (r != rings - 1) p.indices.insert(p.indices.end(), {first, first + 1, first + 2});
+                // As in blob: at the poles only the half of the quad with an area is drawn.
+                if (r != rings - 1) p.indices.insert(p.indices.end(), {first, first + 2, first + 3});
+                if (r != 0) p.indices.insert(p.indices.end(), {first, first + 1, first + 2});
             }
     }
 
