@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/script/script_runner.h"
 #include "desktop/number_options.h"

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"

@@ -28,7 +28,7 @@
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/script/script_runner.h"
 #include "engine/ui/ui_system.h"
 #include "sdk/test_ads/test_adverts.h"

@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 #include <string_view>
 
-#include "engine/core/engine.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
+#include "engine/runtime/engine.h"
 #include "engine/vehicle/chase_camera.h"
 
 namespace game {

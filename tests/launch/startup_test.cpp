@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/script/script_runner.h"
 #include "launch/startup.h"
 #include "sdk/test_ads/test_adverts.h"
