@@ -174,7 +174,9 @@ bool WebApp::open_context() {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.antialias = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    // A still 3D view is copied from the kept picture with a blit alone, and Chromium clears a
+    // buffer it does not preserve at the next draw after such a copy: the view came out black.
+    attrs.preserveDrawingBuffer = EM_TRUE;
     gl_context_ = emscripten_webgl_create_context(kCanvas, &attrs);
     if (gl_context_ <= 0) return false;
     emscripten_webgl_make_context_current(gl_context_);
@@ -453,6 +455,7 @@ int WebApp::start() {
     }
     texts_ = std::make_unique<desktop::TextCache>(kFontPath);
     scene_pass_ = std::make_unique<desktop::ScenePass>();
+    scene_pass_->set_redraw(page::option("redraw") == "1");  // as --redraw: every frame drawn anew, for measuring
     debug_pass_ = std::make_unique<desktop::DebugPass>();
     images_ = std::make_unique<desktop::UiImages>(std::string(kAssetsDir) + "/" + kUiArtFolder);
     ui_pass_ = std::make_unique<desktop::UiPass>(*texts_, *images_);
