@@ -14,7 +14,7 @@ namespace {
 
 constexpr Rgba kBannerBack{0.98f, 0.84f, 0.22f, 1.0f};
 constexpr Rgba kBannerText{0.10f, 0.10f, 0.10f, 1.0f};
-constexpr Rgba kOverlayBack{0.06f, 0.07f, 0.10f, 0.97f};
+constexpr Rgba kOverlayBack{0.06f, 0.07f, 0.10f, 1.0f};
 constexpr Rgba kOverlayText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Rgba kOverlayDim{0.75f, 0.78f, 0.85f, 1.0f};
 constexpr Rgba kCloseBack{0.85f, 0.20f, 0.20f, 1.0f};

@@ -57,8 +57,8 @@ void Level_Manager::LVL_Track_Enable() {
 
     if (index < 0 || index >= static_cast<long long>(kLevelRows.size())) return;
     const LevelRow& row = kLevelRows[static_cast<size_t>(index)];
-    PlayArea::timeLeft = row.seconds;
-    PlayArea::LVL_Coin = engine().random().range_int(row.coin_low, row.coin_high);
+    PlayArea::state(engine()).timeLeft = row.seconds;
+    PlayArea::state(engine()).LVL_Coin = engine().random().range_int(row.coin_low, row.coin_high);
 
     const size_t sky = level % 2 == 1 ? kOddLevelSky : kEvenLevelSky;
     if (sky >= Sky.size() || !Sky[sky]) {
