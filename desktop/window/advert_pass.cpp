@@ -40,15 +40,11 @@ void AdvertPass::press(float x, float y, int width, int height, float ui_scale) 
         ads_.click_top_by_player();
 }
 
-float AdvertPass::banner_height() const { return ads_.banners().empty() ? 0.0f : kBannerHeight; }
-
 void AdvertPass::back() {
     if (takes_input()) ads_.close_top_by_player();
 }
 
-void AdvertPass::toggle_test_panel(engine::Engine& engine) {
-    if (auto* panel = engine.find(kAdTestPanel)) panel->set_active(!panel->active_self());
-}
+float AdvertPass::banner_height() const { return ads_.banners().empty() ? 0.0f : kBannerHeight; }
 
 void AdvertPass::draw_text(GlRenderer& gl, const std::string& text, float size, float cx, float cy, Rgba colour,
                            bool bold) {
