@@ -294,14 +294,14 @@ TEST_F(NetworkTest, KestrelComparesThePlacementLetterForLetter) {
     };
     start_all();
     auto* k = AD_KestrelAds_Manager::instance(eng);
-    auto* admob = AD_GoogleAds_Manager::instance(eng);
+    auto& screens = full_screen_adverts(eng);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.placement << static_cast<int>(c.state));
         fakes->kestrel.ready = {"Android_Rewarded", "Android_Interstitial"};
         k->KestrelADS_Show_RWD_VIDEO();
         k->KestrelADS_ShowInterstitialAd();
         const int32_t before = get(keys::REWARD_VALUE);
-        admob->rewardClose = false;
+        screens.just_closed = false;
         AIO_Ads_Manager::instance(eng)->BT_ADS_CLIK();  // closes every panel
         fakes->kestrel.calls.clear();
         fakes->kestrel.show_listener->on_show_complete(c.placement, c.state);
@@ -309,7 +309,7 @@ TEST_F(NetworkTest, KestrelComparesThePlacementLetterForLetter) {
         EXPECT_EQ(get(keys::REWARD_VALUE) - before, c.paid ? 1 : 0);
         EXPECT_EQ(fakes->kestrel.calls, std::vector<std::string>{c.reloaded});
         EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance(eng)), 1);
-        EXPECT_TRUE(admob->rewardClose);
+        EXPECT_TRUE(screens.just_closed) << "the next return to the app shows no app-open advert";
     }
     EXPECT_EQ(count_logged("Kestrel Ads Rewarded Ad Completed"), 1u);
 }
@@ -428,6 +428,7 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
         const char* network;
         std::function<void()> show;    // puts one rewarded view on screen
         std::function<void()> finish;  // the network's finished-view event
+        std::function<void()> close;   // the view goes away, where that is an event of its own
     };
     const Case cases[] = {
         {"admob",
@@ -439,19 +440,22 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
          },
          [this] {
              fakes->admob.listener->on_rewarded_earned_reward(AD_GoogleAds_Manager::instance(eng)->rewardedAd, {});
-         }},
+         },
+         [this] { fakes->admob.listener->on_rewarded_closed(AD_GoogleAds_Manager::instance(eng)->rewardedAd); }},
         {"applovin",
          [this] {
              fakes->applovin.ready = {0};
              ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
          },
-         [this] { fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {}); }},
+         [this] { fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {}); },
+         [this] { fakes->applovin.of(Format::Rewarded)->on_hidden(Format::Rewarded, "", {}); }},
         {"ironsource",
          [this] {
              fakes->ironsource.rewarded_available = true;
              AD_IronSourceAds_Manager::instance(eng)->ShowRewardedVideo();
          },
-         [this] { fakes->ironsource.listener->on_rewarded_video_rewarded({}); }},
+         [this] { fakes->ironsource.listener->on_rewarded_video_rewarded({}); },
+         [this] { fakes->ironsource.listener->on_rewarded_video_closed(); }},
         {"audience",
          [this] {
              auto& audience = fb();
@@ -459,7 +463,8 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
              frames();
              audience.ShowRewardedVideo();
          },
-         [this] { fb_listener(fb().rewardedVideoAd).on_rewarded_complete(fb().rewardedVideoAd); }},
+         [this] { fb_listener(fb().rewardedVideoAd).on_rewarded_complete(fb().rewardedVideoAd); },
+         [this] { fb_listener(fb().rewardedVideoAd).on_rewarded_closed(fb().rewardedVideoAd); }},
         {"kestrel",
          [this] {
              fakes->kestrel.ready = {"Android_Rewarded"};
@@ -467,7 +472,8 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
          },
          [this] {
              fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", sdk::kestrel::ShowCompletionState::Completed);
-         }},
+         },
+         [] {}},
         {"chartboost",
          [this] {
              fakes->chartboost.has_rv = true;
@@ -477,7 +483,8 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
              fakes->chartboost.fire(sdk::chartboost::Event::DidCloseRewardedVideo, [](auto& l) {
                  l.did_close_rewarded_video(sdk::chartboost::Location::default_location());
              });
-         }},
+         },
+         [] {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.network);
@@ -488,6 +495,7 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
         c.show();
         c.finish();
         c.finish();
+        c.close();
         frames();
         EXPECT_EQ(get(keys::REWARD_VALUE), 1);
         EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 500);
@@ -495,10 +503,183 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
         prefs().set_int(keys::RWD_VIDEO_CALL, 2);
         c.show();
         c.finish();
+        c.close();
         frames();
         EXPECT_EQ(get(keys::REWARD_VALUE), 2);
         EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 1000);
         destroy_all();
+    }
+}
+
+// The networks whose events name no view: a record belongs to one view and goes with its close.
+// (Chartboost pays on the close itself, so none of its views closes unpaid.)
+TEST_F(NetworkTest, AViewClosedWithoutARewardLeavesNothingALaterEventCouldPay) {
+    using S = sdk::kestrel::ShowCompletionState;
+    struct Case {
+        const char* network;
+        std::function<void()> show;
+        std::function<void()> close_unpaid;  // the player leaves before the end
+        std::function<void()> finish;        // the finished-view event, late or repeated
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"applovin",
+         [this] {
+             fakes->applovin.ready = {0};
+             ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
+         },
+         [this] { fakes->applovin.of(Format::Rewarded)->on_hidden(Format::Rewarded, "", {}); },
+         [this] { fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {}); },
+         [this] { fakes->applovin.of(Format::Rewarded)->on_hidden(Format::Rewarded, "", {}); }},
+        {"ironsource",
+         [this] {
+             fakes->ironsource.rewarded_available = true;
+             AD_IronSourceAds_Manager::instance(eng)->ShowRewardedVideo();
+         },
+         [this] { fakes->ironsource.listener->on_rewarded_video_closed(); },
+         [this] { fakes->ironsource.listener->on_rewarded_video_rewarded({}); },
+         [this] { fakes->ironsource.listener->on_rewarded_video_closed(); }},
+        {"kestrel",
+         [this] {
+             fakes->kestrel.ready = {"Android_Rewarded"};
+             AD_KestrelAds_Manager::instance(eng)->KestrelADS_Show_RWD_VIDEO();
+         },
+         [this] { fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", S::Skipped); },
+         [this] { fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", S::Completed); },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        start_all();
+        prefs().set_int(keys::REWARD_VALUE, 0);
+        c.show();
+        c.close_unpaid();
+        c.finish();
+        frames();
+        EXPECT_EQ(get(keys::REWARD_VALUE), 0) << "the closed view is gone from the record";
+
+        // Two views, the first never reporting its end: the second pays once, a repeat nothing.
+        c.show();
+        c.show();
+        c.close_unpaid();
+        c.finish();
+        c.finish();
+        c.close();
+        frames();
+        EXPECT_EQ(get(keys::REWARD_VALUE), 1);
+        destroy_all();
+    }
+}
+
+// No app-open advert comes up over a full-screen advert of any network, nor right after one
+// closed; the video under it still pays once.
+TEST_F(NetworkTest, NoAppOpenAdvertWhileAFullScreenAdvertIsUp) {
+    using CB = sdk::chartboost::Event;
+    const auto at = sdk::chartboost::Location::default_location();
+    struct Case {
+        const char* network;
+        std::function<void()> show;
+        std::function<void()> finish_and_close;
+    };
+    const Case cases[] = {
+        {"admob",
+         [this] {
+             auto* a = AD_GoogleAds_Manager::instance(eng);
+             fakes->admob.listener->on_rewarded_loaded(a->rewardedAd);
+             frames();
+             AIO_Ads_Manager::instance(eng)->AIO_Show_RWD();
+         },
+         [this] {
+             const sdk::AdId shown = AD_GoogleAds_Manager::instance(eng)->rewardedAd;
+             fakes->admob.listener->on_rewarded_earned_reward(shown, {});
+             fakes->admob.listener->on_rewarded_closed(shown);
+         }},
+        {"applovin",
+         [this] {
+             fakes->applovin.ready = {0};
+             AIO_Ads_Manager::instance(eng)->AIO_Show_RWD();
+         },
+         [this] {
+             fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {});
+             fakes->applovin.of(Format::Rewarded)->on_hidden(Format::Rewarded, "", {});
+         }},
+        {"ironsource",
+         [this] {
+             fakes->ironsource.rewarded_available = true;
+             AIO_Ads_Manager::instance(eng)->AIO_Show_RWD();
+         },
+         [this] {
+             fakes->ironsource.listener->on_rewarded_video_rewarded({});
+             fakes->ironsource.listener->on_rewarded_video_closed();
+         }},
+        {"audience",
+         [this] {
+             fb_listener(fb().rewardedVideoAd).on_rewarded_loaded(fb().rewardedVideoAd);
+             frames();
+             AIO_Ads_Manager::instance(eng)->AIO_Show_RWD();
+         },
+         [this] {
+             // The shown video's id: a fresh one is created when it closes.
+             const sdk::AdId shown = fb().rewardedVideoAd;
+             fb_listener(shown).on_rewarded_complete(shown);
+             fb_listener(shown).on_rewarded_closed(shown);
+         }},
+        {"kestrel",
+         [this] {
+             fakes->kestrel.ready = {"Android_Rewarded"};
+             AIO_Ads_Manager::instance(eng)->AIO_Show_RWD();
+         },
+         [this] {
+             fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", sdk::kestrel::ShowCompletionState::Completed);
+         }},
+        {"chartboost",
+         [this, at] {
+             fakes->chartboost.has_rv = true;
+             AIO_Ads_Manager::instance(eng)->AIO_Show_RWD();
+             fakes->chartboost.fire(CB::DidDisplayRewardedVideo, [at](auto& l) { l.did_display_rewarded_video(at); });
+         },
+         [this, at] {
+             fakes->chartboost.fire(CB::DidDismissRewardedVideo, [at](auto& l) { l.did_dismiss_rewarded_video(at); });
+             fakes->chartboost.fire(CB::DidCloseRewardedVideo, [at](auto& l) { l.did_close_rewarded_video(at); });
+         }},
+    };
+    auto regain_focus = [this] {
+        eng.set_focus(false);
+        eng.set_focus(true);
+        frames();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        start_all();
+        // Only this case's network has a video ready.
+        fakes->applovin.ready.clear();
+        fakes->ironsource.rewarded_available = false;
+        fakes->kestrel.ready.clear();
+        fakes->chartboost.has_rv = false;
+        prefs().set_int(keys::REWARD_VALUE, 0);
+        prefs().set_int(keys::TOTAL_DRIFT_COIN, 0);
+        prefs().set_int(keys::RWD_VIDEO_CALL, 2);
+        fakes->admob.listener->on_app_open_loaded(sdk::AdId{900});
+        frames();
+        c.show();
+        frames();
+        fakes->admob.calls.clear();
+
+        regain_focus();
+        EXPECT_EQ(fakes->admob.count("show_app_open"), 0u) << "the video is on screen";
+        EXPECT_TRUE(logged("CAN'T SHOW: a full-screen advert is on screen"));
+
+        c.finish_and_close();
+        frames();
+        EXPECT_EQ(get(keys::REWARD_VALUE), 1);
+        EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 500);
+        regain_focus();
+        EXPECT_EQ(fakes->admob.count("show_app_open"), 0u) << "coming back from the video";
+        regain_focus();
+        EXPECT_EQ(fakes->admob.count("show_app_open 900"), 1u);
+        EXPECT_EQ(get(keys::REWARD_VALUE), 1);
+        destroy_all();
+        log->clear();
     }
 }
 
