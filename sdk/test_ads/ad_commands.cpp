@@ -8,20 +8,13 @@
 
 #include "engine/compat/float_chars.h"
 #include "engine/script/script_runner.h"
-#include "sdk/admob.h"
-#include "sdk/applovin.h"
-#include "sdk/audience.h"
-#include "sdk/chartboost.h"
-#include "sdk/ironsource.h"
-#include "sdk/kestrel.h"
 #include "sdk/test_ads/test_adverts.h"
 
 namespace sdk::test {
 
 namespace {
 
-// Longest latency or duration a script may set: a typo of minutes must not stall a run.
-constexpr double kMaxSeconds = 3600.0;
+constexpr double kMaxSeconds = kMaxAdvertSeconds;
 
 std::string_view next_word(std::string_view& s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -40,18 +33,6 @@ bool parse_int(std::string_view s, int& out) {
 bool parse_seconds(std::string_view s, double& out) {
     auto [p, ec] = engine::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out >= 0.0 && out <= kMaxSeconds;
-}
-
-bool is_error_code(Network n, int code) {
-    switch (n) {
-        case Network::AdMob: { admob::ErrorCode c; return admob::parse_error_code(code, c); }
-        case Network::AppLovin: { applovin::ErrorCode c; return applovin::parse_error_code(code, c); }
-        case Network::Audience: { audience::ErrorCode c; return audience::parse_error_code(code, c); }
-        case Network::IronSource: { ironsource::ErrorCode c; return ironsource::parse_error_code(code, c); }
-        case Network::Kestrel: { kestrel::LoadError c; return kestrel::parse_load_error(code, c); }
-        case Network::Chartboost: { chartboost::ImpressionError c; return chartboost::parse_impression_error(code, c); }
-    }
-    return false;
 }
 
 // Reads "NETWORK FORMAT" off the front of `rest`; an error text when they do not name a pair
@@ -86,7 +67,7 @@ void add_ad_commands(engine::ScriptRunner& runner, TestAdverts& ads) {
         if (auto err = network_and_format(rest, n, f); !err.empty()) return err;
         int code;
         if (!parse_int(rest, code)) return "usage: ad-error NETWORK FORMAT CODE";
-        if (!is_error_code(n, code)) return fmt::format("{} has no error code {}", network_name(n), code);
+        if (!AdSettings::has_error_code(n, code)) return fmt::format("{} has no error code {}", network_name(n), code);
         ads.settings().at(n, f).error_code = code;
         return {};
     });
