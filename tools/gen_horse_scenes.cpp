@@ -10,13 +10,16 @@
 //
 // A ride scene, in file order (the order of creation and of first runs):
 //   Main Camera    the chase view, pointed at the horse in play (HorseCamera)
-//   World          ground, boundary walls, houses, the props of the scene's street plan, the
+//   World          ground, boundary walls, houses, the props of the scene's street plan and
+//                  of each mission played there (shown by MissionGoal), the
 //                  bomb pads (BombTrigger) and the finish arch (trigger tagged "Level_1")
 //   Horse, Horse1  the two horses (HorseAnim, HorseMove, HorseCollider; Horse1 starts hidden)
-//   HUD_Can        the countdown (cTimer) and the mission name
+//   HUD_Can        the countdown (cTimer), the mission name, the mission's goal (MissionGoal)
+//                  and the pause button
 //   Horse_Can, Horse1_Can   each horse's score, health bar and ride controls (stick and buttons)
 //   HorseSwitch    HorseChange, bound to both canvases' swap buttons
-//   End_Can        the mission end panel (MissionEnd)
+//   End_Can        the mission end panel (MissionEnd): retry, next, back to the missions
+//   Pause_Can      the pause panel (HorsePause): resume, the missions, the truck game's menu
 // Every prop is a figure of primitive children with one box collider on its root, which carries
 // the scoring tag; a smashed prop gets its rigid body there.
 #include <array>
@@ -51,6 +54,8 @@ constexpr const char* kHorse1Canvas = "Horse1_Can";
 constexpr const char* kSwitch = "HorseSwitch";
 constexpr const char* kHud = "HUD_Can";
 constexpr const char* kEnd = "End_Can";
+constexpr const char* kPause = "Pause_Can";
+constexpr const char* kMenuScene = "Splash";  // the truck game's menu
 constexpr const char* kPlayerTag = "Player";
 constexpr const char* kFinishTag = "Level_1";
 constexpr const char* kBombTemplate = "SimpleBomb";
@@ -84,45 +89,46 @@ constexpr std::array<ClipSpec, 5> kHorseClips = {{{"horseIdle", 2.0, true, 0},
                                                   {"horseSnipLeft", 0.6, false, 1}}};
 
 // Mission n: its scene is TypingScene's table; its picture is one of the intro's target kinds.
+// Each mission has a goal of its own (MissionGoal), checked at the finish: `goal` names what
+// counts (a HorseCollider counter, or "Score"), `target` how many; `placed` props of `tag` are
+// set along the street for that mission alone, in a pattern of their own, so missions that share
+// a scene play apart.
 struct MissionSpec {
     const char* scene;
     const char* target;   // the TypingScene picture field shown
-    const char* caption;  // what to smash
+    const char* caption;  // the goal in words
+    const char* goal;
+    int needed;
+    const char* tag;  // the props placed for it; nullptr: none of its own
+    int placed;
 };
 constexpr std::array<MissionSpec, kMissionCount> kMissions = {{
-    {"BigCity", "Barrel", "Roll the barrels over"},
-    {"BigCity", "Box", "Burst the boxes"},
-    {"BigCity", "BrickWall", "Knock the brick walls down"},
-    {"BigCity", "Hydrant", "Topple the hydrants"},
-    {"BigCity", "GasTank", "Send the gas tanks flying"},
-    {"BigCity", "Sign_Bord", "Flatten the sign boards"},
-    {"SmallCity", "Umrella", "Blow the umbrellas away"},
-    {"BigCity", "Container", "Shove the containers"},
-    {"Farm", "WoodFence", "Break the wooden fences"},
-    {"Farm", "FoodBar", "Storm the food stalls"},
-    {"Farm", "WoodFence_1", "Smash the pig pens"},
-    {"BigCity", "MetalFence", "Bend the metal fences"},
-    {"SmallCity", "Character", "Scare the crowd off the street"},
-    {"SmallCity", "CharacterGroup", "Clear the market"},
-    {"BigCity", "Container_2", "Empty the container yard"},
-    {"SmallCity", "Barrel", "Barrels in the old town"},
-    {"BigCity", "GasTank", "Gas tanks at rush hour"},
-    {"BigCity", "Hydrant", "Hydrants on every corner"},
-    {"BigCity", "Box", "The delivery day"},
-    {"BigCity", "BrickWall", "Bring the city down"},
+    {"BigCity", "Barrel", "Roll 6 barrels over", "Barrel", 6, "barrel", 8},
+    {"BigCity", "Box", "Burst 8 boxes", "Box", 8, "box", 10},
+    {"BigCity", "BrickWall", "Knock 5 brick walls down", "Wall", 5, "brickswall", 6},
+    {"BigCity", "Hydrant", "Topple 6 hydrants", "Hydrant", 6, "Hydrant", 8},
+    {"BigCity", "GasTank", "Send 5 gas tanks flying", "GasTank", 5, "gastank", 6},
+    {"BigCity", "Sign_Bord", "Flatten 6 sign boards", "SignBoard", 6, "Signbord", 8},
+    {"SmallCity", "Umrella", "Blow 6 umbrellas away", "Umbrella", 6, "umbrella", 8},
+    {"BigCity", "Container", "Shove 4 containers", "Container", 4, "container", 5},
+    {"Farm", "WoodFence", "Break 8 wooden fences", "Wood", 8, "wood", 10},
+    {"Farm", "FoodBar", "Storm the food stalls: 6 crates", "Box", 6, "box", 8},
+    {"Farm", "WoodFence_1", "Smash 6 pig pens", "pigWoodWall", 6, "pigwood", 8},
+    {"BigCity", "MetalFence", "Bend 6 metal fences", "Patra", 6, "metalpatra", 8},
+    {"SmallCity", "Character", "Scare the crowd off the street: score 400", "Score", 400, "Signbord", 6},
+    {"SmallCity", "CharacterGroup", "Clear the market: score 700", "Score", 700, "umbrella", 10},
+    {"BigCity", "Container_2", "Empty the container yard: 6 containers", "Container", 6, "container", 8},
+    {"SmallCity", "Barrel", "8 barrels in the old town", "Barrel", 8, "barrel", 10},
+    {"BigCity", "GasTank", "7 gas tanks at rush hour", "GasTank", 7, "gastank", 9},
+    {"BigCity", "Hydrant", "Hydrants on every corner: 9", "Hydrant", 9, "Hydrant", 12},
+    {"BigCity", "Box", "The delivery day: 11 boxes", "Box", 11, "box", 14},
+    {"BigCity", "BrickWall", "Bring the city down: 8 brick walls", "Wall", 8, "brickswall", 10},
 }};
-// TypingScene's fifteen pictures, in its field order, with the tint the intro draws them in.
-struct PictureSpec {
-    const char* field;
-    Rgba tint;
-};
-constexpr std::array<PictureSpec, 15> kPictures = {{
-    {"Barrel", {0.2, 0.4, 0.8, 1}},     {"Box", {0.75, 0.6, 0.35, 1}},      {"BrickWall", {0.7, 0.3, 0.22, 1}},
-    {"CharacterGroup", {0.6, 0.5, 0.8, 1}}, {"Character", {0.8, 0.55, 0.7, 1}}, {"Container", {0.15, 0.5, 0.6, 1}},
-    {"Container_2", {0.7, 0.2, 0.2, 1}}, {"FoodBar", {0.9, 0.7, 0.2, 1}},    {"GasTank", {0.85, 0.15, 0.12, 1}},
-    {"Hydrant", {0.9, 0.25, 0.2, 1}},    {"MetalFence", {0.55, 0.6, 0.65, 1}}, {"Sign_Bord", {0.2, 0.45, 0.75, 1}},
-    {"Umrella", {0.95, 0.45, 0.6, 1}},   {"WoodFence", {0.55, 0.38, 0.2, 1}}, {"WoodFence_1", {0.45, 0.3, 0.15, 1}},
-}};
+// TypingScene's fifteen pictures, in its field order. Each is drawn in its own colours
+// (tools/mission_art.h), so the intro shows it untinted.
+constexpr std::array<const char*, 15> kPictures = {"Barrel",      "Box",       "BrickWall", "CharacterGroup", "Character",
+                                                   "Container",   "Container_2", "FoodBar", "GasTank",        "Hydrant",
+                                                   "MetalFence",  "Sign_Bord", "Umrella",   "WoodFence",      "WoodFence_1"};
 
 // ---------------------------------------------------------------------------------------------
 // Materials
@@ -185,6 +191,9 @@ Obj part(const std::string& name, const std::string& mesh, V3 at, V3 size, const
 struct Figure {
     std::vector<Obj> parts;
     V3 collider_size;  // box on the root, standing on the ground
+    // Further solid boxes on the root (size, centre): a part that stands out beyond the main box
+    // and must stop the camera too, such as a tree's crown.
+    std::vector<std::pair<V3, V3>> more_solids = {};
 };
 
 // The scoring kinds of props, each with its tag (exact case) and its figure.
@@ -240,6 +249,8 @@ Figure figure_of(const std::string& tag) {
         add(part("Crown", "sphere", {0, 3.0, 0}, {2.2, 2.0, 2.2}, "Tree_Leaves"));
         add(part("Crown_Top", "sphere", {0.2, 3.9, 0.1}, {1.4, 1.3, 1.4}, "Tree_Leaves"));
         f.collider_size = {0.6, 4.4, 0.6};
+        // Above the horse's back (1.75 m), so a horse passes under the leaves and strikes the trunk.
+        f.more_solids.push_back({{2.2, 2.6, 2.2}, {0, 3.25, 0}});
     } else if (tag == "brickswall") {
         add(part("Wall", "box", {0, 0.7, 0}, {2.6, 1.4, 0.4}, "Prop_Brick"));
         add(part("Coping", "box", {0, 1.45, 0}, {2.7, 0.1, 0.5}, "Prop_Grey"));
@@ -304,6 +315,7 @@ Obj prop(const std::string& name, const std::string& tag, V3 at, double yaw) {
     o.tag(tag).pos(at);
     if (yaw != 0) o.rot(0, yaw, 0);
     o.add(sj::box_collider(f.collider_size, {0, f.collider_size.y / 2, 0}));
+    for (const auto& [size, centre] : f.more_solids) o.add(sj::box_collider(size, centre));
     o.children(f.parts);
     return o;
 }
@@ -397,45 +409,48 @@ Json clip_list() {
     return clips;
 }
 
-// A leg: a pivot at the hip or shoulder (what a clip turns) with the leg and hoof below it.
-Obj leg(const std::string& name, V3 hip, const std::string& coat) {
+// A model (assets/models/NAME.glb, tools/horse_models.h) drawn in its object's frame; `coat`
+// replaces the model's material 0.
+Obj model_part(const std::string& name, const std::string& model, V3 at, const std::string& coat = "") {
+    Obj o(name);
+    if (at.x != 0 || at.y != 0 || at.z != 0) o.pos(at);
+    Comp r("MeshRenderer");
+    r.set("model", model);
+    if (!coat.empty()) r.set("materials", Json::array({coat}));
+    o.add(r);
+    return o;
+}
+
+// A leg: a pivot at the hip or shoulder (what a clip turns) with the leg model below it.
+Obj leg(const std::string& name, V3 hip, bool hind, const std::string& coat) {
     Obj pivot(name);
     pivot.pos(hip);
-    pivot.child(part("Upper", "box", {0, -0.28, 0}, {0.2, 0.56, 0.24}, coat));
-    pivot.child(part("Lower", "box", {0, -0.7, 0}, {0.14, 0.4, 0.16}, coat));
-    pivot.child(part("Hoof", "box", {0, -0.93, 0.02}, {0.18, 0.1, 0.22}, "Horse_Hoof"));
+    pivot.child(model_part("Leg_Mesh", hind ? "Horse_Leg_Hind" : "Horse_Leg_Front", {}, coat));
     return pivot;
 }
 
-// The horse's body parts, standing on its root (the ground point under its middle), facing +Z.
+// The horse's body parts and its rider, standing on its root (the ground point under its middle),
+// facing +Z. The joints (Neck, Head, Tail and the legs) are what the clips turn.
 std::vector<Obj> horse_parts(const std::string& coat) {
     std::vector<Obj> parts;
-    parts.push_back(part("Body", "box", {0, 1.3, 0}, {0.75, 0.75, 1.9}, coat));
-    parts.push_back(part("Chest", "sphere", {0, 1.3, 0.85}, {0.74, 0.74, 0.6}, coat));
-    parts.push_back(part("Rump", "sphere", {0, 1.32, -0.85}, {0.76, 0.76, 0.6}, coat));
-    parts.push_back(part("Saddle", "box", {0, 1.7, 0.05}, {0.8, 0.1, 0.7}, "Horse_Saddle"));
+    parts.push_back(model_part("Body", "Horse_Body", {}, coat));
+    parts.push_back(model_part("Rider", "Rider", {}));
     Obj neck("Neck");
     neck.pos(0, 1.55, 0.95).rot(kNeckRest, 0, 0);
-    neck.child(part("Neck_Mesh", "box", {0, 0.35, 0}, {0.34, 0.8, 0.42}, coat));
-    neck.child(part("Mane", "box", {0, 0.4, -0.2}, {0.12, 0.8, 0.1}, "Horse_Mane"));
+    neck.child(model_part("Neck_Mesh", "Horse_Neck", {}, coat));
     Obj head("Head");
     head.pos(0, 0.75, 0.05).rot(80, 0, 0);
-    head.child(part("Skull", "box", {0, 0.25, 0}, {0.3, 0.65, 0.34}, coat));
-    head.child(part("Muzzle", "box", {0, 0.55, 0.02}, {0.26, 0.2, 0.3}, "Horse_Mane"));
-    head.child(part("Eye_L", "sphere", {-0.16, 0.1, -0.05}, {0.06, 0.06, 0.06}, "Horse_Eye"));
-    head.child(part("Eye_R", "sphere", {0.16, 0.1, -0.05}, {0.06, 0.06, 0.06}, "Horse_Eye"));
-    head.child(part("Ear_L", "box", {-0.1, -0.1, -0.15}, {0.06, 0.06, 0.16}, coat));
-    head.child(part("Ear_R", "box", {0.1, -0.1, -0.15}, {0.06, 0.06, 0.16}, coat));
+    head.child(model_part("Head_Mesh", "Horse_Head", {}, coat));
     neck.child(head);
     parts.push_back(neck);
     Obj tail("Tail");
-    tail.pos(0, 1.5, -1.15).rot(kTailRest, 0, 0);
-    tail.child(part("Tail_Mesh", "box", {0, -0.35, 0}, {0.14, 0.75, 0.1}, "Horse_Mane"));
+    tail.pos(0, 1.5, -1.1).rot(kTailRest, 0, 0);
+    tail.child(model_part("Tail_Mesh", "Horse_Tail", {}, coat));
     parts.push_back(tail);
-    parts.push_back(leg("Leg_FL", {-0.24, 0.98, 0.75}, coat));
-    parts.push_back(leg("Leg_FR", {0.24, 0.98, 0.75}, coat));
-    parts.push_back(leg("Leg_RL", {-0.24, 0.98, -0.75}, coat));
-    parts.push_back(leg("Leg_RR", {0.24, 0.98, -0.75}, coat));
+    parts.push_back(leg("Leg_FL", {-0.2, 0.98, 0.68}, false, coat));
+    parts.push_back(leg("Leg_FR", {0.2, 0.98, 0.68}, false, coat));
+    parts.push_back(leg("Leg_RL", {-0.22, 0.98, -0.7}, true, coat));
+    parts.push_back(leg("Leg_RR", {0.22, 0.98, -0.7}, true, coat));
     return parts;
 }
 
@@ -491,14 +506,13 @@ Obj horse_canvas(const std::string& name, const std::string& horse_name, int sor
     const std::string stick_path = sj::path({name, "Controls", "Stick"});
     Obj stick("Stick");
     stick.add(sj::rect_transform(Rect::bottom_left(40, 40, kStickSize, kStickSize)))
-        .add(sj::image_comp({1, 1, 1, 0.25}))
+        .add(sj::image_comp(kWhite, "stick_pad"))
         .add(Comp("HorseStick")
                  .set("horse", horse_name)
                  .set("Knob", sj::path({stick_path, "Knob"}))
                  .set("on_press", Json::array({sj::call(horse_name, "HorseAnim.TestMove")}))
                  .set("on_release", Json::array({sj::call(horse_name, "HorseAnim.NotMove")})));
-    stick.child(sj::image("Ring", Rect::fill(12), {1, 1, 1, 0.18}));
-    stick.child(sj::image("Knob", Rect::at(0.5, 0.5, kKnobSize, kKnobSize), {1, 1, 1, 0.8}));
+    stick.child(sj::image("Knob", Rect::at(0.5, 0.5, kKnobSize, kKnobSize), kWhite, "stick_knob"));
     stick.child(sj::text("Hint", Rect::bottom_left(0, -26, kStickSize, 22), "WASD / arrows, Shift runs", 13, kWhite));
     controls.child(stick);
     controls.child(action_button("BT_Jump", 0, 0, "JUMP\n[Space]",
@@ -565,6 +579,68 @@ std::vector<PropPlace> street_plan(const RideSpec& r) {
     return out;
 }
 
+// The missions played in a scene, by number.
+std::vector<int> missions_in(const RideSpec& r) {
+    std::vector<int> out;
+    for (int m = 1; m <= kMissionCount; ++m)
+        if (std::string(kMissions[static_cast<size_t>(m - 1)].scene) == r.name) out.push_back(m);
+    return out;
+}
+
+std::string mission_group(int m) { return "Mission_" + std::string(m < 10 ? "0" : "") + std::to_string(m); }
+
+// Each mission's own props, in the gaps between the street plan's rows (so they clear its props),
+// spread over the street's length in a lane pattern that differs from mission to mission: a
+// zigzag from kerb to kerb, a sweep across the street, or a weave about the centre line. All start
+// hidden; MissionGoal shows the one of the mission played.
+Obj mission_props(const RideSpec& r) {
+    constexpr double kFirstRow = 18.0, kSpacing = 11.0, kGapMiddle = 7.0;
+    const int rows = static_cast<int>((r.length - kFirstRow - 15.0) / kSpacing);
+    const int gaps = std::max(1, rows - 1);
+    const double half = r.street_width / 2 - 2.5;
+    Obj group("Mission_Props");
+    for (int m : missions_in(r)) {
+        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
+        Obj set(mission_group(m));
+        set.active(false);
+        for (int k = 0; spec.tag && k < spec.placed; ++k) {
+            const int gap = std::min(gaps - 1, (k * gaps) / spec.placed + (m % 2));
+            double lane = 0;
+            switch (m % 3) {
+                case 0: lane = k % 2 ? 0.6 : -0.6; break;
+                case 1: lane = spec.placed > 1 ? -0.8 + 1.6 * k / (spec.placed - 1) : 0; break;
+                default: lane = 0.35 * std::sin(1.3 * k + m); break;
+            }
+            const double z = kFirstRow + gap * kSpacing + kGapMiddle;
+            const double yaw = std::string(spec.tag) == "container" ? 90.0 : (k * 41 + m * 13) % 90;
+            set.child(prop("Goal_" + std::to_string(k + 1), spec.tag, {lane * half, 0, z}, yaw));
+        }
+        group.child(set);
+    }
+    return group;
+}
+
+Comp mission_goal(const RideSpec& r) {
+    Json missions = Json::array(), goals = Json::array(), targets = Json::array(), captions = Json::array(),
+         placements = Json::array();
+    for (int m : missions_in(r)) {
+        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
+        missions.push_back(m);
+        goals.push_back(spec.goal);
+        targets.push_back(spec.needed);
+        captions.push_back(spec.caption);
+        placements.push_back(sj::path({"World", "Mission_Props", mission_group(m)}));
+    }
+    return Comp("MissionGoal")
+        .set("Missions", missions)
+        .set("Goals", goals)
+        .set("Targets", targets)
+        .set("Captions", captions)
+        .set("Placements", placements)
+        .set("scorers", Json::array({kHorse, kHorse1}))
+        .set("Goal_TXT", sj::path({kHud, "Goal_TXT"}));
+}
+
 Obj world(const RideSpec& r) {
     Obj w("World");
     const double half_street = r.street_width / 2;
@@ -614,6 +690,7 @@ Obj world(const RideSpec& r) {
     int n = 0;
     for (const auto& p : street_plan(r)) props.child(prop("Prop_" + std::to_string(++n), p.tag, {p.x, 0, p.z}, p.yaw));
     w.child(props);
+    w.child(mission_props(r));
 
     Obj pads("Bomb_Pads");
     for (size_t i = 0; i < r.bomb_pads.size(); ++i) {
@@ -638,12 +715,19 @@ Obj end_canvas() {
     Obj c = sj::canvas_object(kEnd, 10);
     Obj panel("Panel_Obj");
     panel.active(false).add(sj::rect_transform(Rect::fill())).add(sj::image_comp({0, 0, 0, 0.55}));
-    panel.child(sj::panel("Card", Rect::at(0.5, 0.5, 560, 440), {0.1, 0.12, 0.16, 0.95}));
-    panel.child(sj::text("Title_TXT", Rect::at(0.5, 0.5, 520, 56, 0, -175), "", 40, kGold));
-    panel.child(sj::text("Score_TXT", Rect::at(0.5, 0.5, 520, 44, 0, -120), "", 30, kWhite));
-    panel.child(sj::text("Counters_TXT", Rect::at(0.5, 0.5, 480, 220, 0, 20), "", 19, kWhite, "upper_center"));
-    panel.child(sj::button("BT_Back", Rect::at(0.5, 0.5, 260, 64, 0, 170), "MISSIONS",
-                           {sj::call(kEnd, "MissionEnd.BT_Back")}, {0.15, 0.45, 0.85, 1}, 26));
+    panel.child(sj::panel("Card", Rect::at(0.5, 0.5, 600, 480), {0.1, 0.12, 0.16, 0.95}));
+    panel.child(sj::text("Title_TXT", Rect::at(0.5, 0.5, 520, 56, 0, -195), "", 40, kGold));
+    panel.child(sj::text("Score_TXT", Rect::at(0.5, 0.5, 520, 40, 0, -145), "", 30, kWhite));
+    panel.child(sj::text("Goal_TXT", Rect::at(0.5, 0.5, 560, 30, 0, -108), "", 20, kGold));
+    panel.child(sj::text("Counters_TXT", Rect::at(0.5, 0.5, 480, 190, 0, 10), "", 19, kWhite, "upper_center"));
+    // Retry and next above; the way back to the mission list (which the back key clicks) below.
+    panel.child(sj::button("BT_Retry", Rect::at(0.5, 0.5, 250, 60, -135, 140), "RETRY",
+                           {sj::call(kEnd, "MissionEnd.BT_Retry")}, {0.85, 0.45, 0.1, 1}, 26));
+    panel.child(sj::button("BT_Next", Rect::at(0.5, 0.5, 250, 60, 135, 140), "NEXT",
+                           {sj::call(kEnd, "MissionEnd.BT_Next")}, {0.15, 0.6, 0.25, 1}, 26));
+    Obj back = sj::button("BT_Back", Rect::at(0.5, 0.5, 520, 50, 0, 205), "MISSIONS",
+                          {sj::call(kEnd, "MissionEnd.BT_Back")}, {0.15, 0.45, 0.85, 1}, 24);
+    panel.child(back.add(Comp("BackButton")));
     c.child(panel);
     const std::string p = sj::path({kEnd, "Panel_Obj"});
     c.add(Comp("MissionEnd")
@@ -654,8 +738,36 @@ Obj end_canvas() {
               .set("Title_TXT", sj::path({p, "Title_TXT"}))
               .set("Score_TXT", sj::path({p, "Score_TXT"}))
               .set("Counters_TXT", sj::path({p, "Counters_TXT"}))
-              .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"})}))
+              .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"}),
+                                                sj::path({kHud, "BT_Pause"})}))
+              .set("goal", sj::path({kHud}))
+              .set("Goal_TXT", sj::path({p, "Goal_TXT"}))
+              .set("Next_Obj", sj::path({p, "BT_Next"}))
               .set("intro_scene", kIntroScene));
+    return c;
+}
+
+// The pause panel: resume (the back key's choice), the mission list, or the truck game's menu.
+Obj pause_canvas() {
+    Obj c = sj::canvas_object(kPause, 20);
+    Obj panel("Panel_Obj");
+    panel.active(false).add(sj::rect_transform(Rect::fill())).add(sj::image_comp({0, 0, 0, 0.55}));
+    panel.child(sj::panel("Card", Rect::at(0.5, 0.5, 460, 360), {0.1, 0.12, 0.16, 0.95}));
+    panel.child(sj::text("Title_TXT", Rect::at(0.5, 0.5, 420, 56, 0, -125), "PAUSED", 40, kGold));
+    Obj resume = sj::button("BT_Resume", Rect::at(0.5, 0.5, 320, 60, 0, -40), "RESUME",
+                            {sj::call(kPause, "HorsePause.BT_Resume")}, {0.15, 0.6, 0.25, 1}, 26);
+    panel.child(resume.add(Comp("BackButton")));
+    panel.child(sj::button("BT_Missions", Rect::at(0.5, 0.5, 320, 56, 0, 35), "MISSIONS",
+                           {sj::call(kPause, "HorsePause.BT_Missions")}, {0.15, 0.45, 0.85, 1}, 24));
+    panel.child(sj::button("BT_Menu", Rect::at(0.5, 0.5, 320, 56, 0, 105), "TRUCK MENU",
+                           {sj::call(kPause, "HorsePause.BT_Menu")}, {0.35, 0.38, 0.44, 1}, 24));
+    c.child(panel);
+    c.add(Comp("HorsePause")
+              .set("Pause_Obj", sj::path({kPause, "Panel_Obj"}))
+              .set("mission_end", kEnd)
+              .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"})}))
+              .set("intro_scene", kIntroScene)
+              .set("menu_scene", kMenuScene));
     return c;
 }
 
@@ -679,6 +791,13 @@ Json ride_scene(const RideSpec& r) {
     time.add(Comp("cTimer").set("timer", r.seconds).set("temp", sj::path({kHud, "Time_TXT"})));
     hud.child(time);
     hud.child(sj::text("Mission_TXT", Rect::at(0.5, 0, 400, 24, 0, 82), r.title, 18, kWhite));
+    hud.child(sj::panel("Goal_Back", Rect::at(0.5, 0, 520, 30, 0, 110), kShade));
+    hud.child(sj::text("Goal_TXT", Rect::at(0.5, 0, 520, 30, 0, 110), "", 20, kGold));
+    // Pause, beside the clock; the back key clicks it.
+    Obj pause = sj::button("BT_Pause", Rect::at(0.5, 0, 56, 56, 110, 40), "II", {sj::call(kPause, "HorsePause.BT_Pause")},
+                           {0.35, 0.38, 0.44, 0.9}, 26);
+    hud.child(pause.add(Comp("BackButton")));
+    hud.add(mission_goal(r));
     s.add(hud);
     s.add(horse_canvas(kHorseCanvas, kHorse, 1, true));
     s.add(horse_canvas(kHorse1Canvas, kHorse1, 1, false));
@@ -690,6 +809,7 @@ Json ride_scene(const RideSpec& r) {
                .set("horse1", kHorse1));
     s.add(sw);
     s.add(end_canvas());
+    s.add(pause_canvas());
     return s.json();
 }
 
@@ -720,9 +840,10 @@ std::string picture_name(const std::string& field) {
     return "mission_" + lower;
 }
 
-const PictureSpec& picture(const std::string& field) {
-    for (const auto& p : kPictures)
-        if (field == p.field) return p;
+// A mission's target must be one of the pictures TypingScene has a field for.
+const char* picture(const std::string& field) {
+    for (const char* p : kPictures)
+        if (field == p) return p;
     throw std::runtime_error("no picture field \"" + field + "\"");
 }
 
@@ -744,13 +865,21 @@ Json intro_scene() {
     s.add(stage);
 
     Obj c = sj::canvas_object("Intro_Can", 0);
-    c.child(sj::text("Title", Rect::top_left(40, 24, 520, 60), "HORSE MISSIONS", 44, kWhite, "middle_left"));
+    // The title on a dark band: white letters alone vanish into the pale sky.
+    c.child(sj::panel("Title_Back", Rect::top_left(24, 20, 440, 68), {0.08, 0.1, 0.14, 0.85}));
+    c.child(sj::text("Title", Rect::top_left(44, 24, 420, 60), "HORSE MISSIONS", 44, kGold, "middle_left"));
+    // Back to the truck game's menu; the back key clicks it.
+    Obj menu = sj::button("BT_Menu", Rect::top_left(24, 100, 200, 52), "< TRUCK MENU",
+                          {sj::call("Intro_Can", "SceneDoor.BT_Open")}, {0.35, 0.38, 0.44, 0.95}, 22);
+    c.child(menu.add(Comp("BackButton")));
     c.child(sj::panel("Board", Rect::top_right(30, 30, 520, 540), {0.08, 0.1, 0.14, 0.85}));
     // The mission's picture with its caption written across it.
     Obj pic("MissionIMG");
     pic.add(sj::rect_transform(Rect::top_right(60, 50, 460, 220))).add(Comp("RawImage").set("color", sj::color(kNoMission)));
     c.child(pic);
-    c.child(sj::text("Mission_Caption", Rect::top_right(70, 60, 440, 200), "", 26, kWhite));
+    // The caption sits on a shaded band over the picture's foot, which the pictures keep plain.
+    c.child(sj::panel("Caption_Band", Rect::top_right(60, 200, 460, 70), kShade));
+    c.child(sj::text("Mission_Caption", Rect::top_right(70, 200, 440, 70), "", 22, kWhite));
     // Twenty mission buttons, five to a row.
     for (int m = 1; m <= kMissionCount; ++m) {
         const int col = (m - 1) % 5, row = (m - 1) / 5;
@@ -763,15 +892,16 @@ Json intro_scene() {
                        {sj::call("Intro_Can", "TypingScene.goClick")}, {0.15, 0.6, 0.25, 1}, 32));
     Comp typing("TypingScene");
     typing.set("MissionIMG", "Intro_Can/MissionIMG");
-    for (const auto& p : kPictures) typing.set(p.field, picture_name(p.field));
+    for (const char* p : kPictures) typing.set(p, picture_name(p));
     Json pictures = Json::array(), tints = Json::array(), captions = Json::array();
     for (int m = 1; m <= kMissionCount; ++m) {
         const auto& mission = kMissions[static_cast<size_t>(m - 1)];
-        pictures.push_back(picture_name(mission.target));
-        tints.push_back(sj::color(picture(mission.target).tint));
+        pictures.push_back(picture_name(picture(mission.target)));
+        tints.push_back(sj::color(kWhite));
         captions.push_back("MISSION " + std::to_string(m) + " - " + mission.scene + "\n" + mission.caption);
     }
     c.add(typing);
+    c.add(Comp("SceneDoor").set("scene", kMenuScene));
     c.add(Comp("MissionList")
               .set("MissionIMG", "Intro_Can/MissionIMG")
               .set("Caption_TXT", "Intro_Can/Mission_Caption")

@@ -1091,6 +1091,7 @@ Obj fail_volume(const FailVolume& f, int index) {
     Obj o(numbered(chasm ? "Chasm" : "Water", index));
     o.tag(kTagGameOver).pos(at(f.r.c, centre_y)).rot(0, f.r.heading, 0);
     o.add(sj::box_collider({f.r.width, height, f.r.length}, {}, true)).add(Comp("Check_Over"));
+    if (!chasm) o.add(Comp("Fail_Cause").set("Cause", "water"));  // the failed panel says why; a chasm is a drop
     constexpr double surface_top = 0.03, surface_thickness = 0.1;
     Obj surface("Surface");
     surface.pos(0, surface_top - surface_thickness / 2 - centre_y, 0)
@@ -1423,10 +1424,17 @@ struct DialogButton {
 Obj dialog(const std::string& name, const std::string& title, const std::string& subtitle,
            const std::vector<DialogButton>& buttons) {
     Obj can = sj::canvas_object(name, 10, false);
+    // The end panels come up after the interstitial and promotion that follow them, not beneath.
+    if (name == "LVL_Complete_Can" || name == "LVL_Failed_Can") can.add(Comp("After_Adverts"));
     can.child(sj::panel("Backdrop", Rect::fill(), kBackdrop));
     Obj window = sj::panel("Window", Rect::at(0.5, 0.5, 520, 380), kWindow, sj::kPanelSprite);
     window.child(sj::text("Title", strip(20, 50), title, 36, kGold));
     if (!subtitle.empty()) window.child(sj::text("Subtitle", strip(72, 30), subtitle, 20, kWhite));
+    // The failed panel says why the run ended, where the other panels keep their subtitle.
+    if (name == "LVL_Failed_Can") {
+        const std::string reason = name + "/Window/Reason_TXT";
+        window.child(sj::text("Reason_TXT", strip(72, 30), "", 22, kWhite).add(Comp("Fail_Reason").set("Reason_TXT", reason)));
+    }
     for (auto& b : buttons) {
         Obj button = sj::button(b.name, b.rect, b.caption, {controller_call(b.handler)}, b.colour);
         if (b.pulses) button.add(Comp("Scale_Animation"));

@@ -26,6 +26,7 @@
 
 #include "game/menu/fortune_wheel_manager.h"
 #include "asset_files.h"
+#include "horse_art.h"
 #include "scene_json.h"
 #include "wheel_layout.h"
 
@@ -608,7 +609,7 @@ struct Picture {
 };
 
 std::vector<Picture> pictures() {
-    return {
+    std::vector<Picture> list = {
         {"coin", kIcon, kIcon, coin},
         {"gold", kIcon, kIcon, gold},
         {"spin", kIcon, kIcon, spin},
@@ -636,6 +637,8 @@ std::vector<Picture> pictures() {
         {"speedo_dial", kSpeedo, kSpeedo, speedo_dial},
         {"speedo_needle", kSpeedo, kSpeedo, speedo_needle},
     };
+    for (auto& art : horse_art::pictures()) list.push_back({art.name, art.width, art.height, art.draw});
+    return list;
 }
 
 // How the front end stretches the frames: the corners keep `border` texture pixels, drawn

@@ -17,7 +17,7 @@ struct PixelRect {
 };
 
 // UI pixels (the engine's screen of UiSystem::kDefaultScreenHeight), scaled by the window.
-inline constexpr float kBannerHeight = 50.0f;  // the networks' standard banner
+inline constexpr float kBannerHeight = sdk::test::kBannerHeight;
 inline constexpr float kCloseWidth = 300.0f;
 inline constexpr float kCloseHeight = 56.0f;
 inline constexpr float kCloseMargin = 24.0f;
