@@ -680,6 +680,8 @@ void SceneRenderer::end() {
 
     // ---- resolve the samples into the window ----
     resolve(still);
+    // The passes after this one draw over the whole window, not the smaller view.
+    glViewport(0, 0, width_, height_);
     picture_kept_ = still;
     // This frame is the one the next is compared with; the swapped-out lists keep their capacity.
     kept_view_ = view_;
