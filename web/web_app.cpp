@@ -505,7 +505,9 @@ std::string WebApp::read(const std::string& target) {
     engine::ScriptRunner& runner = session_->runner();
     std::string got;
     auto out = std::move(runner.out);
-    runner.out = [&got](const std::string& line) { got = line; };
+    runner.out = [&got](const std::string& line) {
+        if (got.empty()) got = line;  // the value's line, not the closing count after it
+    };
     runner.run_text("print " + target + "\n", "read");
     runner.out = std::move(out);
     return got;

@@ -212,8 +212,17 @@
     return response.text();
   }
 
-  window.addEventListener('error', (e) => showError('The game stopped: ' + (e.message || 'an error') +
-                                                      (e.filename ? ' (' + e.filename.split('/').pop() + ':' + e.lineno + ')' : '')));
+  window.addEventListener('error', (e) => {
+    // The packed assets are fetched by hauler.js, which throws "<status> : <address>" when they fail.
+    const data = /^(?:Uncaught )?(?:Error: )?(.*) : (\S*hauler\.data)$/.exec(e.message || '');
+    if (data) {
+      showError('The game data cannot be loaded (' + data[2].split('/').pop() + ': ' + (data[1] || 'no answer') +
+                '). Reload the page; if this stays, the site is missing the file.');
+      return;
+    }
+    showError('The game stopped: ' + (e.message || 'an error') +
+              (e.filename ? ' (' + e.filename.split('/').pop() + ':' + e.lineno + ')' : ''));
+  });
   window.addEventListener('unhandledrejection', (e) => showError('The game stopped: ' + describe(e.reason)));
 
   async function start() {

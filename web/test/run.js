@@ -50,8 +50,8 @@ async function box(browser, objectPath) {
   const [x, y, w, h] = text.split(' ').map(Number);
   return { x, y, w, h, cx: x + w / 2, cy: y + h / 2 };
 }
-function vec(text) {  // "Truck_1:Transform.position = 1 2 3" -> [1, 2, 3]
-  const m = text.match(/= (\S+) (\S+) (\S+)$/);
+function vec(text) {  // 'Truck_1:Transform.position = "1 2 3"' -> [1, 2, 3]
+  const m = text.match(/= "?(\S+) (\S+) ([^\s"]+)"?$/);
   return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
 }
 
@@ -121,7 +121,9 @@ const cases = {
       check(Number(r.status) === 0, 'a reload finds the progress', r.log.trim().split('\n').pop() || r.error);
       await browser.waitFor(`${SAVED} > 0 && !window.haulerStoring`, 'the copy to IndexedDB');
 
-      // Garbage over the stored file, as a crash in the middle of a write could leave it.
+      // Garbage over the stored file, as a crash in the middle of a write could leave it, from a
+      // page of the same site that does not hold the store (the game copies it back on leaving).
+      await browser.open('scripts/web_progress_read.script');
       const damaged = await browser.evaluate(`new Promise((resolve, reject) => {
         const open = indexedDB.open('/data');
         open.onerror = () => reject(open.error);
@@ -129,20 +131,22 @@ const cases = {
           const db = open.result, tx = db.transaction('FILE_DATA', 'readwrite'), store = tx.objectStore('FILE_DATA');
           const keys = store.getAllKeys();
           keys.onsuccess = () => {
-            const file = keys.result.find((k) => /\\.db$/.test(k));
-            if (!file) { resolve(''); return; }
-            const get = store.get(file);
-            get.onsuccess = () => {
-              const entry = get.result, bytes = new Uint8Array(entry.contents.length);
-              for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 131 + 7) & 0xff;
-              entry.contents = bytes;
-              store.put(entry, file);
-            };
-            tx.oncomplete = () => { db.close(); resolve(file); };
+            // The database and its write-ahead log: either alone still holds a readable store.
+            const files = keys.result.filter((k) => /prefs\\.sqlite3(-wal)?$/.test(k));
+            for (const file of files) {
+              const get = store.get(file);
+              get.onsuccess = () => {
+                const entry = get.result, bytes = new Uint8Array(entry.contents.length);
+                for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 131 + 7) & 0xff;
+                entry.contents = bytes;
+                store.put(entry, file);
+              };
+            }
+            tx.oncomplete = () => { db.close(); resolve(files.join(' ')); };
           };
         };
       })`);
-      check(damaged !== '', 'the stored database file is found in IndexedDB', damaged);
+      check(/prefs\.sqlite3/.test(damaged), 'the stored database files are found in IndexedDB', damaged);
       r = await runScript(browser, 'scripts/web_progress_read.script');
       check(Number(r.status) === 0, 'a damaged store is replaced by its backup, progress kept', r.log.trim().split('\n').pop() || r.error);
       const files = await browser.evaluate(`FS.readdir('/data').join(' ')`);
@@ -221,7 +225,7 @@ const cases = {
         browser.client.Fetch.fulfillRequest({ requestId, responseCode: 404, body: Buffer.from('not found').toString('base64') }));
       await browser.open('');
       text = await browser.waitFor(MESSAGE, 'a message');
-      check(/hauler\.data/.test(text) && /404/.test(text), 'missing game data is named on the page', text);
+      check(/game data/.test(text) && /hauler\.data/.test(text) && /Not Found/.test(text), 'missing game data is named on the page', text);
       await browser.client.Fetch.disable();
       // A bad address option.
       await browser.open('?seed=abc');
