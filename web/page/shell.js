@@ -161,6 +161,8 @@
     showError,
     showMessage(text) { showMessage(text, false); },
     loaded() { loadingEl.style.display = 'none'; document.body.dataset.ready = '1'; },
+    // Milliseconds from the navigation to the first frame drawn, for whoever measures the page.
+    firstFrameDrawn() { document.body.dataset.firstFrame = String(performance.now()); },
     logLine(line) {
       console.log(line);
       logEl.classList.add('shown');

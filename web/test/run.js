@@ -40,9 +40,9 @@ function callText(browser, fn, arg) {
     const s = Module.UTF8ToString(p); Module._free(p); Module._free(a); return s; })()`);
 }
 
-// What `hauler_read` says for a script target, "" when it cannot be read.
-function read(browser, target) {
-  return callText(browser, '_hauler_read', target);
+// What a script's `print TARGET` says, "" when it cannot be read.
+async function read(browser, target) {
+  return (await callText(browser, '_hauler_script', 'print ' + target)).split('\n')[0];
 }
 async function box(browser, objectPath) {
   const text = await callText(browser, '_hauler_element_box', objectPath);
