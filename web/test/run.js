@@ -57,28 +57,44 @@ function vec(text) {  // 'Truck_1:Transform.position = "1 2 3"' -> [1, 2, 3]
 
 const cases = {
   // A scenario script gives the browser the same closing line and status as the headless build.
+  // Where it does not, the desktop window (under Xvfb) must give what the browser gave: the two
+  // window front ends share the advert screens that headless runs leave out.
   async scenario(webDir, name, hauler, assets) {
-    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-web-native-'));
-    const native = spawnSync(hauler, ['--headless', '--script', path.join(webDir, 'scripts', name + '.script'),
-                                      '--data-dir', data, '--assets', assets], { encoding: 'utf8', maxBuffer: 64 << 20 });
-    fs.rmSync(data, { recursive: true, force: true });
-    const nativeLines = native.stdout.trim().split('\n');
-    const nativeLast = nativeLines[nativeLines.length - 1] || '';
+    const script = path.join(webDir, 'scripts', name + '.script');
+    const nativeRun = (prefix, args) => {
+      const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-web-native-'));
+      const [cmd, ...rest] = [...prefix, hauler, ...args, '--script', script, '--data-dir', data, '--assets', assets];
+      const r = spawnSync(cmd, rest, { encoding: 'utf8', maxBuffer: 64 << 20 });
+      fs.rmSync(data, { recursive: true, force: true });
+      const lines = (r.stdout || '').trim().split('\n');
+      return { status: r.status, lines, last: lines[lines.length - 1] || '' };
+    };
+    const headless = nativeRun([], ['--headless']);
     const browser = await launch(webDir);
+    let r;
     try {
-      const r = await runScript(browser, `scripts/${name}.script`);
-      const webLines = r.log.trim().split('\n');
-      const webLast = webLines[webLines.length - 1] || '';
-      check(/^\d+ passed, \d+ failed/.test(webLast), `${name}: the page's log ends with the closing line`, webLast || r.error);
-      check(r.title === webLast, `${name}: document.title is the closing line`, r.title);
-      check(webLast === nativeLast, `${name}: the same closing line as headless`, `browser "${webLast}", headless "${nativeLast}"`);
-      check(Number(r.status) === native.status, `${name}: the same exit status as headless`, `browser ${r.status}, headless ${native.status}`);
-      if (webLast !== nativeLast) {
-        const differ = webLines.filter((l) => !nativeLines.includes(l)).slice(0, 20);
-        console.log('lines only the browser printed:\n  ' + differ.join('\n  '));
-      }
+      r = await runScript(browser, `scripts/${name}.script`);
     } finally {
       await browser.close();
+    }
+    const webLines = r.log.trim().split('\n');
+    const webLast = webLines[webLines.length - 1] || '';
+    check(/^\d+ passed, \d+ failed/.test(webLast), `${name}: the page's log ends with the closing line`, webLast || r.error);
+    check(r.title === webLast, `${name}: document.title is the closing line`, r.title);
+    let reference = headless, against = 'headless';
+    if (webLast !== headless.last || Number(r.status) !== headless.status) {
+      const window = nativeRun(['xvfb-run', '-a', '-s', '-screen 0 1280x720x24'], []);
+      console.log(`headless gave "${headless.last}" (status ${headless.status}); ` +
+                  `the desktop window gave "${window.last}" (status ${window.status})`);
+      reference = window;
+      against = 'the desktop window';
+    }
+    check(webLast === reference.last, `${name}: the same closing line as ${against}`, `browser "${webLast}", native "${reference.last}"`);
+    check(Number(r.status) === reference.status, `${name}: the same exit status as ${against}`,
+          `browser ${r.status}, native ${reference.status}`);
+    if (webLast !== reference.last) {
+      const differ = webLines.filter((l) => !reference.lines.includes(l)).slice(0, 20);
+      console.log('lines only the browser printed:\n  ' + differ.join('\n  '));
     }
   },
 
