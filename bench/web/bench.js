@@ -17,6 +17,7 @@ const { launch, sleep } = require(path.join(root, 'web/test/browser.js'));
 const webDir = path.join(root, 'build/web');
 const native = path.join(root, 'build/ci');
 const MB = 1024 * 1024;
+const LEVEL_FRAMES = 1500;
 
 function gzipped(file) { return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length; }
 
@@ -45,16 +46,6 @@ async function main() {
     console.log(`first menu frame: ${firsts.map((t) => (t / 1000).toFixed(2)).join(' s, ')} s after navigation ` +
                 '(the first load uncached, then cached)');
 
-    // Level 15, fixed 1/60 s frames with the autopilot, as the native benchmark plays it.
-    await browser.open('?script=scripts/web_bench_level15.script');
-    await browser.waitFor('document.body.dataset.scriptStatus', 'the level set-up', 120000);
-    await browser.open('?scene=PlayArea&offline=1&frame-stats=1');
-    await browser.waitFor('document.body.dataset.ready', 'level 15', 60000);
-    await callText(browser, '_hauler_script', 'autopilot on\nframes 120');
-    await browser.evaluate('Module._hauler_reset_frame_stats()');
-    await callText(browser, '_hauler_script', 'frames 3000');
-    console.log(`level 15 in the browser (one thread): ${await callText(browser, '_hauler_frame_stats')}`);
-
     // RenderBench, frames as fast as they come (a timer, not the display's rate), every one drawn anew.
     await browser.open('?scene=RenderBench&offline=1&redraw=1&frame-stats=1&fps=1000');
     await browser.waitFor('document.body.dataset.ready', 'RenderBench', 60000);
@@ -65,6 +56,22 @@ async function main() {
     console.log(`RenderBench in headless Chromium, SwiftShader, ${size}: ${await callText(browser, '_hauler_frame_stats')}`);
   } finally {
     await browser.close();
+  }
+
+  // Level 15, fixed 1/60 s frames with the autopilot, as the native benchmark plays it. A small
+  // window: the logic is timed apart from the drawing, which on the CPU would make the run long.
+  const small = await launch(webDir, { width: 320, height: 320 });
+  try {
+    await small.open('?script=scripts/web_bench_level15.script');
+    await small.waitFor('document.body.dataset.scriptStatus', 'the level set-up', 120000);
+    await small.open('?scene=PlayArea&offline=1&frame-stats=1');
+    await small.waitFor('document.body.dataset.ready', 'level 15', 60000);
+    await callText(small, '_hauler_script', 'autopilot on\nframes 120');
+    await small.evaluate('Module._hauler_reset_frame_stats()');
+    await callText(small, '_hauler_script', `frames ${LEVEL_FRAMES}`);
+    console.log(`level 15 in the browser (one thread): ${await callText(small, '_hauler_frame_stats')}`);
+  } finally {
+    await small.close();
   }
 
   const bench = spawnSync('taskset', ['-c', '0', path.join(native, 'hauler_bench'), '--benchmark_filter=BM_LevelFrame/15'],
