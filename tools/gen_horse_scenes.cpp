@@ -497,8 +497,11 @@ Obj horse_canvas(const std::string& name, const std::string& horse_name, int sor
     c.child(sj::text("Score_Caption", Rect::top_right(20, 22, 200, 26), "SCORE", 18, kGold));
     c.child(sj::text("Score_TXT", Rect::top_right(20, 44, 200, 48), "0", 34, kWhite));
     c.child(sj::text("Health_Caption", Rect::top_left(20, 20, 240, 24), "HEALTH", 18, kWhite, "middle_left"));
+    // A dark track with a green fill: the share of health left reads at a glance.
     Obj bar("Health_Bar");
-    bar.add(sj::rect_transform(Rect::top_left(20, 46, 240, 20))).add(Comp("Scrollbar").set("size", kStartHealth));
+    bar.add(sj::rect_transform(Rect::top_left(20, 46, 240, 20)))
+        .add(sj::image_comp({0.08, 0.1, 0.14, 0.85}, "", 1.0, false))
+        .add(Comp("Scrollbar").set("size", kStartHealth).set("handle_color", sj::color({0.2, 0.78, 0.3, 1})));
     c.child(bar);
 
     Obj controls("Controls");

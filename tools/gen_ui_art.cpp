@@ -476,9 +476,12 @@ void wheel_disc(cairo_t* cr) {
         cairo_stroke(cr);
         const int prize = game::wheel_prize(wheel_layout::sector_stop_angle(k));
         const double text_r = rim_inner - 88;
-        // The text's up points out of the wheel, so the sector under the pointer reads upright.
+        // The text's up points out of the wheel in the upper half, so the sector under the pointer
+        // reads upright; in the lower half it points in, so the wheel at rest reads no prize
+        // upside down.
+        const bool lower = std::sin(mid) > 1e-6;
         centred_text(cr, std::to_string(prize), c + text_r * std::cos(mid), c + text_r * std::sin(mid), 50, kWhite,
-                     mid + kPi / 2, 7);
+                     mid + kPi / 2 + (lower ? kPi : 0.0), 7);
     }
     // The rim, with a lamp at every sector edge and middle.
     disc(cr, c, c, (rim_outer + rim_inner) / 2);
