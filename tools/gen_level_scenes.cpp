@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "level_actors.h"
+#include "level_dressing.h"
 #include "level_edges.h"
 #include "level_touch_controls.h"
 #include "scene_json.h"
@@ -68,11 +69,8 @@ constexpr const char* kMatRoadLine = "Road_Line";
 constexpr const char* kMatKerb = "Kerb";
 constexpr const char* kMatGrass = "Grass";
 constexpr const char* kMatWater = "Water";
-constexpr const char* kMatChasm = "Chasm";
 constexpr const char* kMatBridge = "Bridge";
-constexpr const char* kMatBarrier = "Barrier";
 constexpr const char* kMatBall = "Ball";
-constexpr const char* kMatCheckpoint = "Checkpoint";
 constexpr const char* kMatParkBay = "ParkBay";
 constexpr const char* kMatStartLine = "Start_Line";
 constexpr const char* kMatTrim = "Truck_Trim";
@@ -232,6 +230,7 @@ struct FailVolume {
 struct Barrier {
     OrientedRect r;
     double height = kBarrierSize[1];
+    level_dressing::BlockLook look = level_dressing::BlockLook::Barrier;
 };
 
 // A ball that rolls down a ramp beside the road, across it, into a catcher barrier that removes it.
@@ -261,6 +260,7 @@ struct Level {
     std::vector<Checkpoint> checkpoints;
     std::vector<Pose> resets;
     std::optional<Pose> bay;
+    Pose lot_entry;  // with a bay: where its lot begins
     level_actors::Plan actors;  // pedestrians, animals, props and hazards (tools/level_actors.cpp)
     // Filled by the route proof.
     double route_length = 0;
@@ -677,6 +677,7 @@ private:
             b.r.c = at + right_of(pose_.heading) * (side * (w() / 2 - 1.0 + kBarrierSize[0] / 2));
             b.r.width = kBarrierSize[0];
             b.r.length = kBarrierSize[2];
+            b.look = level_dressing::BlockLook::Crate;  // cargo left on the road, not a road barrier
             lv_.barriers.push_back(b);
         }
     }
@@ -713,6 +714,7 @@ private:
     void bay() {
         // The lot continues the road; the bay stands at its far half, in line with the road so
         // that a truck drives straight in.
+        lv_.lot_entry = pose_;
         add_piece(pose_.p, pose_.heading, kLotLength, pose_.y, pose_.y, Surface::Lot, kLotWidth, true);
         Pose b = pose_;
         b.p = pose_.p + fwd(pose_.heading) * (kLotLength - kBayLength / 2 - 3.0);
@@ -1082,7 +1084,7 @@ Obj road_piece(const RoadPiece& p, int index) {
 }
 
 // A failure volume: a trigger tagged "GameOver" with Check_Over, reaching from below the grass to
-// kFailVolumeTop, and the surface a player sees (water or the dark of a chasm).
+// kFailVolumeTop, and the water a player sees in it, with its banks and bed (a gorge's are rock).
 Obj fail_volume(const FailVolume& f, int index) {
     constexpr double bottom = -1.0;
     const double height = kFailVolumeTop - bottom;
@@ -1095,14 +1097,15 @@ Obj fail_volume(const FailVolume& f, int index) {
     constexpr double surface_top = 0.03, surface_thickness = 0.1;
     Obj surface("Surface");
     surface.pos(0, surface_top - surface_thickness / 2 - centre_y, 0)
-        .add(sj::mesh_renderer("box", {f.r.width, surface_thickness, f.r.length}, {chasm ? kMatChasm : kMatWater}));
+        .add(sj::mesh_renderer("box", {f.r.width, surface_thickness, f.r.length}, {kMatWater}));
     o.child(surface);
+    level_dressing::add_shore(o, f.r.width, f.r.length, surface_top - centre_y, chasm);
     return o;
 }
 
 Obj barrier(const Barrier& b, int index, double base_y) {
     Obj o = box(numbered("Barrier", index), at(b.r.c, base_y + b.height / 2), {0, b.r.heading, 0},
-                {b.r.width, b.height, b.r.length}, kMatBarrier, Solid::Collider);
+                {b.r.width, b.height, b.r.length}, level_dressing::block_material(b.look), Solid::Collider);
     o.tag(kTagHazard).add(Comp("Over_Collision"));
     return o;
 }
@@ -1126,15 +1129,15 @@ void ball_run(const BallRun& run, int index, std::vector<Obj>& out) {
 }
 
 // A checkpoint: a trigger across the road tagged "CheckPoint" with CheckPoint_Trigger, drawn as a
-// see-through curtain. Its object stands at half the box's height, so that the curtain, the
-// arrow's aim and the coin burst spawned at its position all sit above the road. Hidden in the
-// file: the chain shows one at a time.
+// gate over it. Its object stands at half the box's height, so that the arrow's aim and the coin
+// burst spawned at its position sit above the road. Hidden in the file: the chain shows one at a
+// time.
 Obj checkpoint_object(const Checkpoint& c, int index) {
     Obj o(numbered("CP", index));
     o.tag(kTagCheckPoint).active(false).pos(at(c.pose.p, c.pose.y + kCheckpointHeight / 2)).rot(0, c.pose.heading, 0);
     o.add(sj::box_collider({c.width, kCheckpointHeight, kCheckpointDepth}, {}, true))
-        .add(Comp("CheckPoint_Trigger"))
-        .add(sj::mesh_renderer("box", {c.width, kCheckpointHeight, 0.2}, {kMatCheckpoint}));
+        .add(Comp("CheckPoint_Trigger"));
+    level_dressing::add_checkpoint_gate(o, c.width, kCheckpointHeight / 2);
     return o;
 }
 
@@ -1247,8 +1250,17 @@ Obj track_object(const Level& lv) {
         Obj arch("Start_Arch");
         arch.pos(at(lv.start.p, kRoadTop)).rot(0, lv.start.heading, 0);
         const double half = lv.width / 2 + kKerbWidth + 0.6;
-        level_scenery::add_gantry(arch, half);
+        level_scenery::add_gantry(arch, half, level_dressing::start_board_material());
         mode.child(arch);
+    }
+    if (lv.bay || !lv.checkpoints.empty()) {
+        // The finish stands where the level is won: at the last checkpoint, or where the lot of
+        // a parking bay begins.
+        const Pose& at_finish = lv.bay ? lv.lot_entry : lv.checkpoints.back().pose;
+        const double width = lv.bay ? lv.width + 2 * kKerbWidth : lv.checkpoints.back().width;
+        Obj fin = level_dressing::finish("Finish", width);
+        fin.pos(at(at_finish.p, at_finish.y + kSurfaceProud)).rot(0, at_finish.heading, 0);
+        mode.child(fin);
     }
     n = 0;
     for (auto& b : lv.barriers) {
@@ -1578,8 +1590,10 @@ Json coin_fountain_template() {
     for (int i = 0; i < 8; ++i) {
         const double a = i * 45.0;
         const P2 p = fwd(a) * 1.6;
-        root.child(box(numbered("Coin", i + 1), {p.x, 0.4 * (i % 2), p.z}, {90, a, 0}, {0.6, 0.1, 0.6}, kMatCoin,
-                       Solid::None));
+        // Discs standing on edge, faces outward, as coins spilled from a burst.
+        Obj coin(numbered("Coin", i + 1));
+        coin.pos(p.x, 0.4 * (i % 2), p.z).rot(90, a, 0).add(sj::mesh_renderer("cylinder", {0.6, 0.08, 0.6}, {kMatCoin}));
+        root.child(coin);
     }
     return root.json();
 }
@@ -1743,9 +1757,8 @@ std::vector<std::pair<std::string, Rgba>> material_table() {
     return {
         {kMatRoad, {0.24, 0.24, 0.26, 1}},       {kMatRoadLine, {0.95, 0.95, 0.9, 1}},
         {kMatKerb, {0.78, 0.3, 0.28, 1}},        {kMatGrass, {0.32, 0.55, 0.25, 1}},
-        {kMatWater, {0.15, 0.4, 0.75, 0.85}},    {kMatChasm, {0.07, 0.05, 0.05, 1}},
-        {kMatBridge, {0.55, 0.52, 0.47, 1}},     {kMatBarrier, {0.95, 0.55, 0.1, 1}},
-        {kMatBall, {0.8, 0.12, 0.1, 1}},         {kMatCheckpoint, {0.15, 0.95, 0.35, 0.55}},
+        {kMatWater, {0.15, 0.4, 0.75, 0.85}},    {kMatBridge, {0.55, 0.52, 0.47, 1}},
+        {kMatBall, {0.8, 0.12, 0.1, 1}},
         {kMatParkBay, {0.2, 0.6, 1.0, 0.45}},    {kMatStartLine, {0.97, 0.97, 0.97, 1}},
         {kMatTrim, {0.14, 0.14, 0.15, 1}},
         {kMatGlass, {0.55, 0.72, 0.85, 0.8}},    {kMatArrow, {1.0, 0.85, 0.1, 0.9}},
@@ -1774,6 +1787,8 @@ Json merged_materials(const std::filesystem::path& file) {
     }
     // The textured surfaces first, so the plain colours below stay for the rest.
     for (auto& [name, m] : level_scenery::materials())
+        if (!doc.contains(name)) doc[name] = m;
+    for (auto& [name, m] : level_dressing::materials())
         if (!doc.contains(name)) doc[name] = m;
     for (auto& [name, c] : material_table())
         if (!doc.contains(name)) doc[name] = sj::material(c);
