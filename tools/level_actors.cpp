@@ -515,7 +515,9 @@ private:
 
     Obj pedestrian(const std::string& name, const std::string& group_path, P at, double heading, int start) {
         Obj o = Obj::of_template(pedestrian_look(plan_.pedestrians), name);
-        o.pos(v3(at, 0.02)).rot(0, heading, 0);
+        // Feet on the grass (its top is y = 0): a figure that dropped in from above would settle
+        // in its first seconds, and the stuck check would count that as walking.
+        o.pos(v3(at, 0)).rot(0, heading, 0);
         o.add(Comp("PlayerMovement")
                   .set("distance", kPedestrianArrival)
                   .set("pathGroup", group_path)
