@@ -34,8 +34,11 @@ public:
     }
     void reset_place() { frame_ = engine::Mat4(1.0f); }
 
+    // A triangle without area is left out: it draws nothing, and its normal would be NaN.
     void triangle(Vec3 a, Vec3 b, Vec3 c) {
-        const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        const Vec3 cross = glm::cross(b - a, c - a);
+        if (!(glm::dot(cross, cross) > 1e-20f)) return;
+        const Vec3 n = glm::normalize(cross);
         auto& p = prim();
         const auto base = static_cast<uint32_t>(p.positions.size());
         for (Vec3 v : {a, b, c}) add(p, v, n);
@@ -108,8 +111,10 @@ public:
         for (int r = 0; r < rings; ++r)
             for (int s = 0; s < segments; ++s) {
                 const Vec3 a = point(s, r), b = point(s + 1, r), c = point(s + 1, r + 1), d = point(s, r + 1);
-                if (r != 0) triangle(a, c, d);
-                if (r != rings - 1) triangle(a, b, c);
+                // The first ring's a and b sit on the top pole and the last ring's c and d on the
+                // bottom one: there only the other half of the quad has an area.
+                if (r != rings - 1) triangle(a, c, d);
+                if (r != 0) triangle(a, b, c);
             }
     }
 

@@ -1,12 +1,13 @@
 #include "desktop/window/gl_program.h"
 
+#include "desktop/window/scene_shaders.h"
+
 namespace desktop {
 
 namespace {
 
-// Precision lines are required by GLSL ES and accepted (and ignored) by desktop GLSL.
-constexpr const char* kVersion = "#version 330 core\n";
-constexpr const char* kPrecision = "precision highp float;\nprecision highp sampler2DShadow;\n";
+constexpr const char* kVersion = shaders::kDesktopVersion;
+constexpr const char* kPrecision = shaders::kPrecision;
 
 GLuint compile(GLenum type, const char* prefix, const char* body, std::string& error) {
     GLuint shader = glCreateShader(type);

@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/window/gl_program.h"
+#include "desktop/window/scene_shaders.h"
 #include "desktop/window/texture_cache.h"
 
 namespace desktop {
@@ -10,43 +11,6 @@ namespace desktop {
 namespace {
 
 constexpr int kUiFloatsPerVertex = 8;  // x, y, u, v, r, g, b, a
-
-const char* const kUiVertex = R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_colour;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_colour;
-void main() {
-    v_uv = a_uv;
-    v_colour = a_colour;
-    vec2 ndc = vec2(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0);
-    gl_Position = vec4(ndc, 0.0, 1.0);
-}
-)";
-
-const char* const kUiFragment = R"(
-in vec2 v_uv;
-in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 o_colour;
-void main() {
-    o_colour = v_colour * texture(u_texture, v_uv);
-}
-)";
-
-const char* const kLineVertex = R"(
-layout(location = 0) in vec3 a_position;
-uniform mat4 u_view;
-void main() { gl_Position = u_view * vec4(a_position, 1.0); }
-)";
-
-const char* const kLineFragment = R"(
-uniform vec4 u_colour;
-out vec4 o_colour;
-void main() { o_colour = u_colour; }
-)";
 
 }  // namespace
 
@@ -62,11 +26,11 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& error) {
-    ui_program_ = link_program(kUiVertex, kUiFragment, error);
+    ui_program_ = link_program(shaders::kUiVertex, shaders::kUiFragment, error);
     if (!ui_program_) return false;
     u_screen_ = glGetUniformLocation(ui_program_, "u_screen");
     u_texture_ = glGetUniformLocation(ui_program_, "u_texture");
-    line_program_ = link_program(kLineVertex, kLineFragment, error);
+    line_program_ = link_program(shaders::kUiLineVertex, shaders::kLineFragment, error);
     if (!line_program_) return false;
     u_line_view_ = glGetUniformLocation(line_program_, "u_view");
     u_line_colour_ = glGetUniformLocation(line_program_, "u_colour");

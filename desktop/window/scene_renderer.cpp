@@ -53,7 +53,7 @@ constexpr size_t kTerrainPiecesPerSide = 4;
 constexpr float kFlatCasterRatio = 0.05f;
 
 engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec3(0.0f)), engine::Vec3(2.2f)); }
-// The shaders' output curve (`encode` in scene_shaders.h), for colours the CPU writes directly.
+// The shaders' output curve (`encode` in shaders/lit.frag), for colours the CPU writes directly.
 engine::Vec3 encode(engine::Vec3 c) { return glm::max(1.13f * glm::sqrt(c) - 0.13f * c, engine::Vec3(0.0f)); }
 
 // `detail` 0 is the finest; 1 and 2 the coarser levels of the round shapes.
@@ -139,7 +139,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     }
     shadow_program_ = link_program(shaders::kShadowVertex, shaders::kShadowFragment, error, shaders::kMeshInputs);
     sky_program_ = shadow_program_ ? link_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
-    line_program_ = sky_program_ ? link_program(shaders::kLineVertex, shaders::kLineFragment, error) : 0;
+    line_program_ = sky_program_ ? link_program(shaders::kWorldLineVertex, shaders::kLineFragment, error) : 0;
     if (!line_program_) return false;
     shadow_light_vp_ = glGetUniformLocation(shadow_program_, "u_light_vp");
     sky_inverse_ = glGetUniformLocation(sky_program_, "u_inverse_view_proj");

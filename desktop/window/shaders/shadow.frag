@@ -1,0 +1,2 @@
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
