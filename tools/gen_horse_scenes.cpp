@@ -25,8 +25,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/scene_names.h"
 #include "scene_json.h"
 
 namespace {
@@ -43,7 +45,7 @@ using sj::V3;
 // Names the game's code looks up or the scripts reach
 // ---------------------------------------------------------------------------------------------
 
-constexpr const char* kIntroScene = "MissionIntro";
+constexpr std::string_view kIntroScene = game::scenes::kMissionIntro;
 constexpr const char* kHorse = "Horse";
 constexpr const char* kHorse1 = "Horse1";
 constexpr const char* kHorseCanvas = "Horse_Can";
@@ -64,7 +66,7 @@ constexpr const char* kOrangeLeaves = "orangeLeaves";
 // ---------------------------------------------------------------------------------------------
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kMissionCount = 20;
+constexpr int kMissionCount = game::scenes::kMissionCount;
 constexpr double kBombMass = 0.3;      // kg: the throw's push gives it a few m/s along +Z
 constexpr double kHorseMass = 450.0;   // kg: heavy enough to shove a smashed prop aside
 constexpr double kStartHealth = 1.0;
@@ -111,6 +113,13 @@ constexpr std::array<MissionSpec, kMissionCount> kMissions = {{
     {"BigCity", "Box", "The delivery day"},
     {"BigCity", "BrickWall", "Bring the city down"},
 }};
+// The intro loads each mission's scene from the game's list; this table must name the same.
+constexpr bool mission_scenes_match() {
+    for (size_t i = 0; i < kMissions.size(); ++i)
+        if (std::string_view(kMissions[i].scene) != game::scenes::kMissions[i]) return false;
+    return true;
+}
+static_assert(mission_scenes_match(), "kMissions must give each mission the scene game/scene_names.h gives it");
 // TypingScene's fifteen pictures, in its field order, with the tint the intro draws them in.
 struct PictureSpec {
     const char* field;
@@ -655,7 +664,7 @@ Obj end_canvas() {
               .set("Score_TXT", sj::path({p, "Score_TXT"}))
               .set("Counters_TXT", sj::path({p, "Counters_TXT"}))
               .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"})}))
-              .set("intro_scene", kIntroScene));
+              .set("intro_scene", std::string(kIntroScene)));
     return c;
 }
 
@@ -826,8 +835,8 @@ int main(int argc, char** argv) {
     if (!sj::read_generator_args(argc, argv, "gen_horse_scenes", root, check)) return 2;
     try {
         std::vector<std::pair<std::filesystem::path, Json>> files;
-        files.push_back({root / "assets/scenes/MissionIntro.json", intro_scene()});
-        for (const auto& r : rides()) files.push_back({root / ("assets/scenes/" + std::string(r.name) + ".json"), ride_scene(r)});
+        files.push_back({sj::scene_file(root, kIntroScene), intro_scene()});
+        for (const auto& r : rides()) files.push_back({sj::scene_file(root, r.name), ride_scene(r)});
         files.push_back({root / "assets/templates/SimpleBomb.json", bomb_template()});
         files.push_back({root / "assets/templates/explosion.json",
                          effect_template(kExplosion, "Spawned by BombContact where a bomb strikes.", "Effect_Fire",

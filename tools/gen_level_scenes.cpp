@@ -24,9 +24,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "game/scene_names.h"
 #include "level_build.h"
 #include "level_emit.h"
 
@@ -39,8 +41,8 @@ int main(int argc, char** argv) {
     try {
         const auto levels = build_levels();
         std::vector<std::pair<std::filesystem::path, Json>> files;
-        files.push_back({root / "assets/scenes/PlayArea.json", play_area_scene(levels)});
-        files.push_back({root / "assets/scenes/Loading.json", loading_scene()});
+        files.push_back({sj::scene_file(root, game::scenes::kLevel), play_area_scene(levels)});
+        files.push_back({sj::scene_file(root, game::scenes::kLoading), loading_scene()});
         for (int i = 1; i <= kTruckCount; ++i)
             files.push_back({root / ("assets/templates/" + numbered("Truck", i, 1) + ".json"), truck_template(i)});
         files.push_back({root / "assets/templates/MoneyCoinFountain.json", coin_fountain_template()});
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
             if (lv.min_hazard_clearance < 1e8) std::snprintf(clearance, sizeof clearance, "%.1f m", lv.min_hazard_clearance);
             std::printf("level %2d: %5.0f m, %4.0f s simulated of %3.0f s, %2zu checkpoints%s, %2zu barrier blocks, %zu "
                         "balls, %zu failure volumes, road %4.1f m wide, edge margin %.1f m, hazard clearance %s: %s\n",
-                        lv.number, lv.route_length, lv.route_seconds, kLevelSeconds[static_cast<size_t>(lv.number - 1)],
+                        lv.number, lv.route_length, lv.route_seconds, level_seconds(lv.number),
                         lv.checkpoints.size(), lv.bay ? " + bay" : "", lv.barriers.size(), lv.balls.size(),
                         lv.fail.size(), lv.width, lv.min_edge_margin, clearance, lv.summary.c_str());
             std::printf("          %s\n", lv.actors.summary().c_str());

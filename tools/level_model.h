@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level/level_table.h"
 #include "level_actors.h"
 #include "scene_json.h"
 
@@ -29,15 +30,17 @@ using sj::V3;
 
 // How long a checkpoint's coin burst stays before it removes itself (seconds of game time).
 inline constexpr double kCoinFountainSeconds = 1.5;
-inline constexpr int kLevelCount = 15;
+inline constexpr int kLevelCount = game::levels::kCount;
 // The level controller's clock in the level mode (seconds); the levels are sized against it.
-inline constexpr std::array<double, kLevelCount> kLevelSeconds = {50,  60,  90,  110, 130, 160, 190, 200,
-                                                           210, 215, 190, 220, 230, 240, 245};
+inline double level_seconds(int number) {
+    const game::levels::Level* facts = game::levels::level(number);
+    return facts ? facts->clock_seconds : 0.0;
+}
 
 inline constexpr const char* kControllerObject = "PlayArea Controller";
 inline constexpr const char* kLevelManagerObject = "Level_Manager";
 inline constexpr const char* kCameraObject = "Level Camera";
-inline constexpr const char* kResetMarker = "CAR_RESET_POS";
+inline const std::string kResetMarker{game::levels::kResetMarker};
 inline constexpr const char* kSoundObject = "SOUND";
 
 // Materials this tool names (their colours: material_table).

@@ -176,7 +176,7 @@ void prove_route(Level& lv) {
     }
     lv.route_length = travelled;
     lv.route_seconds = seconds;
-    const double budget = kLevelSeconds[static_cast<size_t>(lv.number - 1)] * kTimeMargin;
+    const double budget = level_seconds(lv.number) * kTimeMargin;
     if (seconds > budget) {
         char msg[160];
         std::snprintf(msg, sizeof msg, "route of %.0f m takes %.0f s; the budget is %.0f s", travelled, seconds, budget);

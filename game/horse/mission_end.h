@@ -13,6 +13,7 @@
 #include "game/horse/c_timer.h"
 #include "game/horse/horse_anim.h"
 #include "game/horse/horse_collider.h"
+#include "game/scene_names.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ public:
     engine::ComponentRef<engine::Text> Score_TXT;
     engine::ComponentRef<engine::Text> Counters_TXT;
     std::vector<engine::ObjectRef> Controls_Obj;
-    std::string intro_scene = "MissionIntro";
+    std::string intro_scene{scenes::kMissionIntro};
     bool IsMissionOver = false;
 
     void BT_Back();
