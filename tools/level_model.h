@@ -117,17 +117,16 @@ inline constexpr double kSpawnLift = 0.3;        // a truck is spawned this far 
 inline constexpr double kLevelGap = 150.0;        // between the grass of two neighbouring levels
 inline constexpr int kLevelColumns = 5;
 
-// Route proof: the simplified autopilot and the margins it must keep.
+// Route proof: the model truck the autopilot's rules drive, and the margins it must keep.
 inline constexpr double kSimStep = 0.25;          // metres per simulation step
 inline constexpr double kAutopilotKmh = 36.0;     // every truck's autopilot_speed_kmh
-inline constexpr double kSimTopSpeed = kAutopilotKmh / 3.6;  // m/s
-inline constexpr double kSimMinSpeed = 2.0;       // m/s, it never crawls slower toward a checkpoint
-inline constexpr double kSimLateralAccel = 3.5;   // m/s², its grip limit in turns
+inline constexpr double kAutopilotCornerKmh = 12.0;  // and its autopilot_corner_kmh
 inline constexpr double kSimAccel = 4.0;          // m/s², quick to speed up ...
 inline constexpr double kSimBrake = 3.0;          // ... and slow to brake: both make it swing wider
-inline constexpr double kSimParkDecel = 1.5;      // m/s², its braking curve into a bay
 inline constexpr double kSimWheelbase = 4.4;      // longest truck (4)
-inline constexpr double kSimMaxSteerDeg = 32.0;
+inline constexpr double kSimMaxSteerDeg = 32.0;   // and its lock, the least of the four
+inline constexpr double kSimMass = 3000.0;        // kg, truck 4: the heaviest for its brakes
+inline constexpr double kSimBrakeForce = 12000.0;  // N, truck 4's (3000 N seed times 4)
 inline constexpr double kTruckHalfWidth = 1.45;   // widest truck (4), plus its mirrors
 inline constexpr double kTruckHalfLength = 4.2;   // longest truck: how far ahead of its centre the nose is
 inline constexpr double kRoadMargin = 0.5;        // the truck's side stays this far inside the road edge

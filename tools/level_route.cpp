@@ -1,10 +1,11 @@
-// Route proof: the road keeps clear of itself, the water keeps clear of the road, and a simplified
-// autopilot drives the checkpoint chain.
+// Route proof: the road keeps clear of itself, the water keeps clear of the road, and a model truck
+// driven by the autopilot's rules drives the checkpoint chain.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/vehicle/autopilot_rules.h"
 #include "level_build.h"
 
 namespace level_gen {
@@ -72,15 +73,17 @@ void fit_fail_volumes(Level& lv) {
     }
 }
 
-// The simplified autopilot follows the rules of the real one (engine/vehicle/autopilot.cpp): it
-// steers along the arc through the active target that is tangent to its heading (pure pursuit),
-// limits that curvature so that the sideways acceleration stays below its grip limit at the
-// current speed, and aims for the speed at which the arc stays below it, reaching it with finite
-// acceleration and braking (so a truck that arrives fast at a sharp turn swings wide, as the real
-// one does). It switches to the next target when the truck's nose enters a checkpoint's box. The
-// truck's centre must stay on a road piece with its side inside the edge, and clear of barriers,
-// catchers, ball ramps and the water beside a causeway; the time it takes must fit the clock.
+// The model truck drives by the autopilot's own rules (engine/vehicle/autopilot_rules.h): it
+// steers along the pure-pursuit arc through the active target, at the speed that arc and the
+// approach to the target allow, slowing for the turn at a checkpoint as the autopilot does when
+// that checkpoint becomes active. What is simplified is the truck: it runs on rails along the
+// arc it steers and reaches its wanted speed with finite acceleration and braking, so a truck
+// that arrives fast at a sharp turn still swings wide. It switches to the next target when its
+// nose enters a checkpoint's box. Its centre must stay on a road piece with its side inside the
+// edge, and clear of barriers, catchers, ball ramps and the water beside a causeway; the time it
+// takes must fit the clock.
 void prove_route(Level& lv) {
+    namespace rules = engine::autopilot_rules;
     std::vector<P2> targets;
     std::vector<const Checkpoint*> boxes;
     for (auto& c : lv.checkpoints) {
@@ -100,28 +103,55 @@ void prove_route(Level& lv) {
         if (f.kind == FailKind::WaterBeside) keep_clear.push_back(f.r);
     for (auto& a : lv.actors.keep_clear) keep_clear.push_back({{a.x, a.z}, a.heading, a.width, a.length});
 
+    const rules::Truck truck{static_cast<float>(kSimWheelbase), static_cast<float>(kSimMaxSteerDeg),
+                             static_cast<float>(kAutopilotKmh)};
+    const float decel = static_cast<float>(rules::brake_use * kSimBrakeForce / kSimMass);
     P2 p = lv.start.p;
     double heading = lv.start.heading;
     double v = 0;  // m/s
     lv.route.clear();
     size_t target = 0;
+    size_t corner_for = targets.size();  // the target corner_kmh was worked out for
+    float corner_kmh = 0;
     double travelled = 0, seconds = 0;
     const char* trace_level = std::getenv("GEN_LEVEL_TRACE");  // prints the simulated drive of one level
     const bool trace = trace_level && std::atoi(trace_level) == lv.number;
-    const double min_radius = kSimWheelbase / std::tan(rad(kSimMaxSteerDeg));
     while (target < targets.size()) {
+        if (corner_for != target) {
+            corner_for = target;
+            corner_kmh = static_cast<float>(kAutopilotKmh);
+            if (boxes[target] && target + 1 < targets.size()) {
+                const P2 in = targets[target] - p, out = targets[target + 1] - targets[target];
+                const double cosine = dot(in, out) / std::max(len(in) * len(out), 1e-9);
+                const double turn = deg(std::acos(std::clamp(cosine, -1.0, 1.0)));
+                corner_kmh = rules::corner_kmh(static_cast<float>(kAutopilotKmh), static_cast<float>(kAutopilotCornerKmh),
+                                               static_cast<float>(turn));
+            }
+        }
         const P2 to = targets[target] - p;
         const double distance = len(to);
         const double bearing = std::remainder(deg(std::atan2(to.x, to.z)) - heading, 360.0);
-        const double turn = std::min(std::abs(bearing), 90.0);
-        const double pursuit_radius =
-            turn >= 90.0 ? min_radius : std::max(distance / std::max(2 * std::sin(rad(turn)), 1e-4), min_radius);
-        double curvature = std::min(1 / pursuit_radius, kSimLateralAccel / std::max(v * v, 0.01));
-        double wanted = std::max(std::min(kSimTopSpeed, std::sqrt(kSimLateralAccel * pursuit_radius)), kSimMinSpeed);
-        if (!boxes[target]) wanted = std::min(wanted, std::max(std::sqrt(2 * kSimParkDecel * distance), 1.1));
+        const float speed_kmh = static_cast<float>(v * rules::kmh_per_ms);
+        const rules::Steering pursuit =
+            rules::pursue(truck, static_cast<float>(bearing), static_cast<float>(distance), speed_kmh);
+        float wanted_kmh = rules::arc_kmh(truck, pursuit.radius);
+        if (const Checkpoint* box = boxes[target]) {
+            // The turn begins where the nose enters the checkpoint's box.
+            double reach = distance - kTruckHalfLength;
+            if (distance > 1e-6) {
+                const P2 along = to * (1.0 / distance);
+                reach -= std::abs(dot(along, right_of(box->pose.heading))) * box->width / 2 +
+                         std::abs(dot(along, fwd(box->pose.heading))) * kCheckpointDepth / 2;
+            }
+            wanted_kmh = rules::checkpoint_kmh(wanted_kmh, corner_kmh, decel, static_cast<float>(reach));
+        } else {
+            wanted_kmh = rules::park_kmh(wanted_kmh, static_cast<float>(distance));
+        }
+        const double wanted = wanted_kmh / rules::kmh_per_ms;
         const double dt = kSimStep / std::max(v, 0.5);
         v = v < wanted ? std::min(wanted, v + kSimAccel * dt) : std::max(wanted, v - kSimBrake * dt);
-        heading += deg(curvature * kSimStep) * (bearing >= 0 ? 1 : -1);
+        const double curvature = std::tan(std::abs(pursuit.steer) * rad(kSimMaxSteerDeg)) / kSimWheelbase;
+        heading += deg(curvature * kSimStep) * (pursuit.steer >= 0 ? 1 : -1);
         p = p + fwd(heading) * kSimStep;
         travelled += kSimStep;
         seconds += dt;

@@ -47,10 +47,17 @@ constexpr bool shapes_match() {
     return true;
 }
 static_assert(shapes_match(), "tools/truck_shapes.h must give the trucks' dimensions as kTrucks does");
-// The route proof assumes the largest truck.
+// The route proof assumes the largest truck, with the least lock and the heaviest for its brakes.
 static_assert(kTrucks[3].wheelbase <= kSimWheelbase && kTrucks[3].width / 2 <= kTruckHalfWidth &&
                   kTrucks[3].length / 2 <= kTruckHalfLength,
               "the route proof must assume a truck at least as large as truck 4");
+constexpr bool proof_truck_is_the_hardest() {
+    for (const auto& t : kTrucks)
+        if (t.max_steer_deg < kSimMaxSteerDeg || kSeedBrake * t.brake_scale / t.mass < kSimBrakeForce / kSimMass)
+            return false;
+    return true;
+}
+static_assert(proof_truck_is_the_hardest(), "the route proof must steer and brake no better than the worst truck");
 
 std::string paint_name(int n) { return numbered("Paint", n, 1); }
 
@@ -89,7 +96,8 @@ Json truck_template(int number) {
                  .set("brake_force_scale", t.brake_scale)
                  .set("drift_key", "DRIFT_START")
                  .set("steer_angle_key", "STEER_ANGLE")
-                 .set("autopilot_speed_kmh", kAutopilotKmh));
+                 .set("autopilot_speed_kmh", kAutopilotKmh)
+                 .set("autopilot_corner_kmh", kAutopilotCornerKmh));
 
     // Drawn: the truck's model, whose material 0 is the paint (the cargo body keeps its own colour).
     Obj body("Body");
