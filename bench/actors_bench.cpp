@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/template.h"

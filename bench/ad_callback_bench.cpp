@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/main_thread.h"
 #include "sdk/sdk_types.h"
 

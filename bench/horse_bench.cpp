@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/game_types.h"
 #include "game/horse/horse_collider.h"
 

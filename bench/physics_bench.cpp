@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/vehicle/solid_ground_raycaster.h"
 #include "engine/physics/physics_world.h"

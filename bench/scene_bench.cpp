@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/vehicle/autopilot.h"
 #include "game/game_types.h"

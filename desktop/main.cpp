@@ -2,32 +2,32 @@
 // the headless runner that tests, benchmarks and the scripted demo use.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
-#include "engine/vehicle/autopilot.h"
 #include "desktop/number_options.h"
-#include "game/game_types.h"
-#include "game/menu/first_run.h"
-#include "sdk/test_ads/ad_commands.h"
-#include "sdk/test_ads/test_adverts.h"
+#include "launch/startup.h"
 
 #ifdef HAULER_HAS_DESKTOP
 #include "desktop/window/window_app.h"
 #endif
 
-namespace {
+// The installed data folder, relative to the folder of the binary (set by the build from the
+// install layout, so an installed tree can move as a whole).
+#ifndef HAULER_DATA_FROM_BINARY
+#define HAULER_DATA_FROM_BINARY "../share/hauler"
+#endif
 
-// The scene the app opens with; the menu seeds the store, so it must come first.
-constexpr const char* kFirstScene = "Splash";
+namespace {
 
 struct Options {
     bool headless = false;
@@ -37,7 +37,7 @@ struct Options {
     std::string script;
     uint64_t seed = 1;
     std::string data_dir;
-    std::string assets = HAULER_SOURCE_DIR "/assets";
+    std::string assets;  // empty: beside the binary, then the installed data folder
     double fps = 60.0;
     bool print_log = false;
     bool offline = false;
@@ -47,56 +47,57 @@ struct Options {
     bool redraw = false;
 };
 
-int run_headless(const Options& o) {
+// The folder this binary lives in; empty when the system does not say.
+std::filesystem::path binary_folder(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0 && std::string(argv0).find('/') != std::string::npos)
+        self = std::filesystem::weakly_canonical(argv0, ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+// Where the assets are looked for, in order: --assets alone when given; else beside the binary
+// (a build tree links them there), then the installed data folder.
+std::vector<std::string> assets_candidates(const Options& o, const char* argv0) {
+    if (!o.assets.empty()) return {o.assets};
+    const std::filesystem::path bin = binary_folder(argv0);
+    if (bin.empty()) return {};
+    return {(bin / "assets").lexically_normal().string(),
+            (bin / HAULER_DATA_FROM_BINARY / "assets").lexically_normal().string()};
+}
+
+launch::Options start_options(const Options& o, const std::string& assets, bool headless) {
+    launch::Options l;
+    l.assets = assets;
+    l.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
+    l.scene = o.scene;
+    l.script = o.script;
+    l.seed = o.seed;
+    l.headless = headless;
+    l.offline = o.offline;
+    l.print_log = o.print_log;
+    l.fps = o.fps;
+    return l;
+}
+
+int run_headless(const Options& o, const std::string& assets) {
     if (o.frame_stats || o.no_vsync || o.redraw) {
         std::fprintf(stderr, "hauler: %s belongs to the window mode\n",
                      o.frame_stats ? "--frame-stats" : (o.no_vsync ? "--no-vsync" : "--redraw"));
         return 2;
     }
-    engine::EngineConfig cfg;
-    cfg.assets_dir = o.assets;
-    cfg.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
-    cfg.seed = o.seed;
-    cfg.headless = true;
-    cfg.offline = o.offline;
-
-    auto log = std::make_shared<engine::MemorySink>();
-    engine::Log::global().add_sink(log);
-    if (o.print_log) engine::Log::global().add_sink(std::make_shared<engine::ConsoleSink>());
-
-    game::register_game_types();
-    engine::Engine eng(cfg);
-    auto& ads = sdk::test::install_test_platform(eng);
-    const float dt = static_cast<float>(1.0 / o.fps);
-    engine::ScriptRunner runner(eng, *log, dt);
-    runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
-    sdk::test::add_ad_commands(runner, ads);
-    runner.add_command("screenshot", [](std::string_view) {
-        return std::string("screenshot needs the window (this run has none)");
-    });
-
-    // Without --print-log nobody reads the log: what a player must know goes to stderr.
-    if (const std::string notice = engine::unsaved_progress_notice(eng.prefs()); !notice.empty())
-        std::fprintf(stderr, "hauler: %s\n", notice.c_str());
-
-    const std::string first = o.scene.empty() ? (o.script.empty() ? kFirstScene : "") : o.scene;
-    if (!first.empty()) {
-        game::prepare_first_scene(eng.prefs(), first);
-        const size_t seen = log->lines().size();
-        if (!eng.load_scene_now(first)) {
-            std::fprintf(stderr, "hauler: cannot load the scene \"%s\"\n", first.c_str());
-            if (!o.print_log)
-                for (size_t i = seen; i < log->lines().size(); ++i) std::fprintf(stderr, "  %s\n", log->lines()[i].c_str());
-            return 2;
-        }
+    std::string error;
+    auto session = launch::Session::start(start_options(o, assets, true), error);
+    if (!session || !session->open_first_scene(error)) {
+        std::fprintf(stderr, "hauler: %s\n", error.c_str());
+        return 2;
     }
-
-    int status = 0;
-    if (!o.script.empty()) status = runner.run_file(o.script);
+    engine::Engine& eng = session->engine();
+    int status = session->run_script();
     long frames = o.frames;
     if (frames < 0 && o.seconds >= 0.0) frames = static_cast<long>(o.seconds * o.fps + 0.5);
     if (frames < 0 && o.script.empty()) frames = static_cast<long>(10 * o.fps);
-    for (long i = 0; i < frames && !eng.app().quit_requested(); ++i) runner.step();
+    for (long i = 0; i < frames && !eng.app().quit_requested(); ++i) session->runner().step();
     return status;
 }
 
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
     app.add_option("--script", o.script, "Scenario script to play (headless or in the window), then exit");
     app.add_option("--seed", o.seed, "Seed of the engine's random source")->check(desktop::decimal_u64());
     app.add_option("--data-dir", o.data_dir, "Folder of the saved progress (default $XDG_DATA_HOME/hauler)");
-    app.add_option("--assets", o.assets, "Folder of scenes, templates and sounds");
+    app.add_option("--assets", o.assets,
+                   "Folder of scenes, templates and sounds (default: beside the binary, else the installed data folder)");
     CLI::Option* fps =
         app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")
             ->check(desktop::finite_in({1.0, 1000.0}));
@@ -131,6 +133,10 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    std::string assets_error;
+    const std::string assets = launch::find_assets(assets_candidates(o, argc > 0 ? argv[0] : nullptr), assets_error);
+    if (!assets_error.empty()) assets_error += o.assets.empty() ? "\n(name the folder with --assets)" : "";
+
 #ifdef HAULER_HAS_DESKTOP
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -141,14 +147,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         desktop::WindowOptions w;
-        w.assets = o.assets;
-        w.data_dir = o.memory_store ? std::string() : (o.data_dir.empty() ? engine::default_data_dir() : o.data_dir);
-        w.seed = o.seed;
-        w.scene = o.scene;
-        w.offline = o.offline;
-        w.print_log = o.print_log;
-        w.script = o.script;
-        w.fps = o.fps;
+        w.start = start_options(o, assets, false);
+        w.start_error = assets_error;
         w.frames = o.frames;
         w.seconds = o.seconds;
         w.frame_stats = o.frame_stats;
@@ -157,5 +157,9 @@ int main(int argc, char** argv) {
         return desktop::run_window(w);
     }
 #endif
-    return run_headless(o);
+    if (assets.empty()) {
+        std::fprintf(stderr, "hauler: %s\n", assets_error.c_str());
+        return 2;
+    }
+    return run_headless(o, assets);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace fuzz {
 

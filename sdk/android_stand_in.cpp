@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace sdk::android {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace sdk {
 

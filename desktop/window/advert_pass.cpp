@@ -4,7 +4,7 @@
 #include <string>
 
 #include "desktop/window/advert_layout.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "sdk/test_ads/test_adverts.h"
 

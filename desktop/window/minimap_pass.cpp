@@ -6,7 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "desktop/window/gl_renderer.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/vehicle/minimap.h"
 
 namespace desktop {

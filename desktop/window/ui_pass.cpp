@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "desktop/window/ui_cover.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"

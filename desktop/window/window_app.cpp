@@ -28,22 +28,15 @@
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/prefs/store_notice.h"
+#include "engine/runtime/engine.h"
 #include "engine/script/script_runner.h"
 #include "engine/ui/ui_system.h"
-#include "engine/vehicle/autopilot.h"
-#include "game/game_types.h"
-#include "game/menu/first_run.h"
-#include "sdk/test_ads/ad_commands.h"
 #include "sdk/test_ads/test_adverts.h"
 
 namespace desktop {
 
 namespace {
 
-constexpr const char* kFirstScene = "Splash";
 constexpr const char* kWindowTitle = "Hauler";
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
@@ -166,6 +159,8 @@ private:
     std::vector<SDL_GameController*> pads_;
 
     bool open_window();
+    // Says why the run cannot start (stderr, and a message box for a player); the exit status.
+    int fail_start(const std::string& message);
     void open_pad(int device_index);
     void close_pad(SDL_JoystickID id, engine::Input& in);
     void open_audio();
@@ -464,10 +459,10 @@ void WindowApp::run_frames(engine::Engine& engine, float fixed_dt) {
     long frames = options_.frames;
     // At a fixed frame time, seconds are counted in frames as headless counts them.
     if (frames < 0 && options_.seconds >= 0.0 && fixed_dt > 0.0f)
-        frames = static_cast<long>(options_.seconds * options_.fps + 0.5);
+        frames = static_cast<long>(options_.seconds * options_.start.fps + 0.5);
     const bool by_time = frames < 0 && options_.seconds >= 0.0;
     // A script's run ends with it unless more frames were asked for.
-    if (frames < 0 && !by_time && !options_.script.empty()) return;
+    if (frames < 0 && !by_time && !options_.start.script.empty()) return;
     frame_time_sum_ = 0.0;
     for (long n = 0; !quit_ && !engine.app().quit_requested(); ++n) {
         if (frames >= 0 && n >= frames) break;
@@ -476,7 +471,19 @@ void WindowApp::run_frames(engine::Engine& engine, float fixed_dt) {
     }
 }
 
+int WindowApp::fail_start(const std::string& message) {
+    std::fprintf(stderr, "hauler: %s\n", message.c_str());
+    // A player who started the game from a menu has no terminal: the window says it too. A run
+    // that plays a script or counts its frames is not watched, so it does not wait for a click.
+    const WindowOptions& o = options_;
+    if (o.start.script.empty() && o.frames < 0 && o.seconds < 0.0)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), sdl_.window);
+    return 2;
+}
+
 int WindowApp::run() {
+    const launch::Options& start = options_.start;
+    if (!options_.start_error.empty()) return fail_start(options_.start_error);
     if (!open_window()) return 1;
     open_audio();
 
@@ -491,41 +498,16 @@ int WindowApp::run() {
     ScenePass scene_pass;
     scene_pass.set_redraw(options_.redraw);
     DebugPass debug_pass;
-    UiImages images(options_.assets + "/" + kUiArtFolder);
+    UiImages images(start.assets + "/" + kUiArtFolder);
     UiPass ui_pass(texts, images);
     Passes passes{gl, texts, scene_pass, debug_pass, ui_pass};
     passes_ = &passes;
 
-    // Sinks leave the global log with this run (the engine is gone by then).
-    struct LogSinks {
-        std::shared_ptr<engine::ConsoleSink> console;
-        std::shared_ptr<engine::MemorySink> memory;
-        ~LogSinks() {
-            if (console) engine::Log::global().remove_sink(console.get());
-            if (memory) engine::Log::global().remove_sink(memory.get());
-        }
-    } sinks;
-    if (options_.print_log) {
-        sinks.console = std::make_shared<engine::ConsoleSink>();
-        engine::Log::global().add_sink(sinks.console);
-    }
-    if (!options_.script.empty()) {  // the script's expect-log reads it
-        sinks.memory = std::make_shared<engine::MemorySink>();
-        engine::Log::global().add_sink(sinks.memory);
-    }
-
-    engine::EngineConfig cfg;
-    cfg.assets_dir = options_.assets;
-    cfg.data_dir = options_.data_dir;
-    cfg.seed = options_.seed;
-    cfg.headless = false;
-    cfg.offline = options_.offline;
-    game::register_game_types();
-    engine::Engine engine(cfg);
+    auto session = launch::Session::start(start, error);
+    if (!session) return fail_start(error);
+    engine::Engine& engine = session->engine();
     if (sdl_.audio) engine.audio().set_backend(std::make_unique<MixerBackend>());
-    // Before the first scene: the advert adapters find their SDKs when they are created.
-    // A script's adverts answer in lock-step, as headless, so that it plays the same in both.
-    sdk::test::TestAdverts& ads = sdk::test::install_test_platform(engine, !options_.script.empty());
+    sdk::test::TestAdverts& ads = session->ads();
     AdvertPass advert_pass(texts, ads);
     adverts_ = &advert_pass;
     struct Unhook {
@@ -533,43 +515,29 @@ int WindowApp::run() {
         ~Unhook() { p = nullptr; }
     } unhook{adverts_};
 
-    // As headless: a script opens its own scenes unless one is named.
-    const std::string first = options_.scene.empty() ? (options_.script.empty() ? kFirstScene : "") : options_.scene;
-    if (!first.empty()) game::prepare_first_scene(engine.prefs(), first);
-    if (!first.empty() && !engine.load_scene_now(first)) {
-        std::fprintf(stderr, "hauler: cannot load the scene \"%s\" (run with --print-log for the reason)\n",
-                     first.c_str());
-        return 2;
-    }
     engine::AppServices& app = engine.app();
-    if (!app.product_name().empty()) SDL_SetWindowTitle(sdl_.window, app.product_name().c_str());
     app.set_clipboard_hook([](const std::string& text) {
         if (SDL_SetClipboardText(text.c_str()) != 0)
             std::fprintf(stderr, "hauler: cannot copy to the clipboard: %s\n", SDL_GetError());
     });
     app.set_notice_hook([&ui_pass](const std::string& text) { ui_pass.show_notice(text); });
-    if (std::string unsaved = engine::unsaved_progress_notice(engine.prefs()); !unsaved.empty()) {
-        std::fprintf(stderr, "hauler: %s\n", unsaved.c_str());
-        ui_pass.set_lasting_notice(std::move(unsaved));
-    }
+    if (!session->unsaved_notice().empty()) ui_pass.set_lasting_notice(session->unsaved_notice());
+    if (!session->open_first_scene(error)) return fail_start(error);
+    if (!app.product_name().empty()) SDL_SetWindowTitle(sdl_.window, app.product_name().c_str());
     read_screenshot_variables();
 
     ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
     start_ticks_ = last_frame_begin_ = SDL_GetPerformanceCounter();
-    const float fixed_dt = options_.script.empty() ? 0.0f : static_cast<float>(1.0 / options_.fps);
+    const bool scripted = !start.script.empty();
+    const float fixed_dt = scripted ? session->frame_dt() : 0.0f;
     int status = 0;
-    if (!options_.script.empty()) {
-        engine::ScriptRunner runner(engine, *sinks.memory, fixed_dt);
-        runner.set_autopilot = [&engine](bool on) { engine::set_autopilot(engine, on); };
-        sdk::test::add_ad_commands(runner, ads);
-        runner.run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
-        runner.add_command("screenshot", [this, &engine](std::string_view rest) -> std::string {
-            const std::string path(rest);
-            if (path.empty() || path.find_first_not_of(' ') == std::string::npos) return "usage: screenshot FILE";
+    if (scripted) {
+        session->runner().run_frame = [this, &engine, fixed_dt] { frame(engine, fixed_dt); };
+        session->set_screenshot([this, &engine](const std::string& path) {
             std::string error;
-            return capture(engine, path, error) ? std::string() : "screenshot: " + error;
+            return capture(engine, path, error) ? std::string() : error;
         });
-        status = runner.run_file(options_.script);
+        status = session->run_script();
     }
     run_frames(engine, fixed_dt);
 

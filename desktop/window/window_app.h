@@ -1,22 +1,19 @@
 #pragma once
 // The desktop front end: a window with OpenGL 3.3 rendering, SDL_mixer sound, keyboard and
 // mouse input, around the same Engine the headless runner drives.
-#include <cstdint>
 #include <string>
+
+#include "launch/startup.h"
 
 namespace desktop {
 
 struct WindowOptions {
-    std::string assets;
-    std::string data_dir;
-    std::string scene;  // empty: the first scene of the app
-    uint64_t seed = 1;
-    bool offline = false;
-    bool print_log = false;
-    // A scenario script played in the window, each frame at the fixed time 1/fps as headless;
-    // the run ends after it (and after `frames` / `seconds`). Empty: play until closed.
-    std::string script;
-    double fps = 60.0;
+    // What the shared start-up takes. Its script is played in the window, each frame at the
+    // fixed time 1/fps as headless; the run ends after it (and after `frames` / `seconds`).
+    // Without a script: play until closed.
+    launch::Options start;
+    // Set when the start cannot go on (no assets folder): the window says so and ends.
+    std::string start_error;
     long frames = -1;      // frames to run (after the script); -1: not limited
     double seconds = -1.0;  // seconds of frame time to run (after the script); -1: not limited
     bool frame_stats = false;  // print the frame statistics line at exit

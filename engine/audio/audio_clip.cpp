@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

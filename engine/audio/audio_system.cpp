@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/object_builder.h"
 

@@ -1,6 +1,6 @@
 #include "engine/core/component.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
 

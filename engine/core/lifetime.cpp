@@ -1,6 +1,6 @@
 #include "engine/core/lifetime.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // Every such handler starts with HAULER_ASSERT_MAIN_THREAD(engine()); a handler reached
 // straight from an SDK's worker thread stops the program with a message naming the fix. It
 // holds in every build: a reward paid off the main thread races the store.
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine::detail {
 [[noreturn]] void main_thread_violation(const char* where);

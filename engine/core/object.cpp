@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

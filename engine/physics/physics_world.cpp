@@ -10,7 +10,7 @@
 #include <glm/geometric.hpp>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"

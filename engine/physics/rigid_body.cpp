@@ -1,6 +1,6 @@
 #include "engine/physics/rigid_body.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/registry.h"
 

@@ -108,7 +108,7 @@ Pref_Store::~Pref_Store() {
 int32_t Pref_Store::get_int(std::string_view key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return 0;
-    if (it->second.type != Type::int_value) {
+    if (it->second.type != Type::Int) {
         log_line(fmt::format("Pref_Store: key \"{}\" holds a float, read as int", key));
         return 0;
     }
@@ -118,25 +118,25 @@ int32_t Pref_Store::get_int(std::string_view key) const {
 float Pref_Store::get_float(std::string_view key) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return 0.0f;
-    if (it->second.type != Type::float_value) {
+    if (it->second.type != Type::Float) {
         log_line(fmt::format("Pref_Store: key \"{}\" holds an int, read as float", key));
         return 0.0f;
     }
     return it->second.f;
 }
 
-void Pref_Store::set_int(std::string_view key, int32_t value) { write(key, Type::int_value, value, 0.0f); }
+void Pref_Store::set_int(std::string_view key, int32_t value) { write(key, Type::Int, value, 0.0f); }
 
-void Pref_Store::set_float(std::string_view key, float value) { write(key, Type::float_value, 0, value); }
+void Pref_Store::set_float(std::string_view key, float value) { write(key, Type::Float, 0, value); }
 
 int32_t Pref_Store::add_int(std::string_view key, int32_t delta) {
     int64_t base = 0;
-    if (const auto it = values_.find(key); it != values_.end() && it->second.type == Type::int_value)
+    if (const auto it = values_.find(key); it != values_.end() && it->second.type == Type::Int)
         base = it->second.i;
     const int64_t sum = std::clamp<int64_t>(base + delta, std::numeric_limits<int32_t>::min(),
                                             std::numeric_limits<int32_t>::max());
     const auto result = static_cast<int32_t>(sum);
-    write(key, Type::int_value, result, 0.0f);
+    write(key, Type::Int, result, 0.0f);
     return result;
 }
 
@@ -149,7 +149,7 @@ void Pref_Store::write(std::string_view key, Type type, int32_t i, float f) {
     }
     Entry& entry = it->second;
     if (entry.type != type) {
-        const auto name = [](Type t) { return t == Type::float_value ? "a float" : "an int"; };
+        const auto name = [](Type t) { return t == Type::Float ? "a float" : "an int"; };
         log_line(fmt::format("Pref_Store: key \"{}\" held {}, now holds {}", key, name(entry.type), name(type)));
     } else if (entry.i == i && std::bit_cast<uint32_t>(entry.f) == std::bit_cast<uint32_t>(f)) {
         return;  // unchanged: nothing to write at the end of the frame
@@ -182,7 +182,7 @@ bool Pref_Store::flush() {
         const auto& [key, entry] = *dirty_[n];
         sqlite3_bind_text(upsert, param_key, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsert, param_type, static_cast<int>(entry.type));
-        if (entry.type == Type::int_value) {
+        if (entry.type == Type::Int) {
             sqlite3_bind_int(upsert, param_ivalue, entry.i);
             sqlite3_bind_null(upsert, param_fvalue);
         } else {

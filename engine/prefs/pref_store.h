@@ -72,10 +72,10 @@ public:
     const std::string& memory_reason() const { return memory_reason_; }
 
 private:
-    enum class Type : int32_t { int_value = 1, float_value = 2 };
+    enum class Type : int32_t { Int = 1, Float = 2 };
 
     struct Entry {
-        Type type = Type::int_value;
+        Type type = Type::Int;
         int32_t i = 0;
         float f = 0.0f;
         bool dirty = false;

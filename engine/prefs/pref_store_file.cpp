@@ -55,7 +55,7 @@ constexpr int column_type = 1;
 constexpr int column_ivalue = 2;
 constexpr int column_fvalue = 3;
 
-enum class Verdict { ok, damaged, unavailable };
+enum class Verdict { Ok, Damaged, Unavailable };
 
 Verdict verdict_of(int rc) {
     switch (rc & 0xff) {
@@ -71,9 +71,9 @@ Verdict verdict_of(int rc) {
         case SQLITE_CANTOPEN:
         case SQLITE_PROTOCOL:
         case SQLITE_INTERRUPT:
-            return Verdict::unavailable;
+            return Verdict::Unavailable;
         default:
-            return Verdict::damaged;
+            return Verdict::Damaged;
     }
 }
 
@@ -197,7 +197,7 @@ std::string immutable_uri(const std::string& file) {
 struct Pref_Store::Opened {
     Db db;
     Map values;
-    Verdict verdict = Verdict::ok;
+    Verdict verdict = Verdict::Ok;
     std::string why;
     int skipped_rows = 0;
     std::vector<std::string> skipped_keys;  // of the skipped rows whose key is a text
@@ -256,14 +256,14 @@ Pref_Store::Opened Pref_Store::open_file(const std::string& file, int flags, boo
         const int ivalue_type = sqlite3_column_type(s, column_ivalue);
         const int fvalue_type = sqlite3_column_type(s, column_fvalue);
         bool row_ok = key_ok && sqlite3_column_type(s, column_type) == SQLITE_INTEGER;
-        if (row_ok && type == static_cast<int64_t>(Type::int_value)) {
+        if (row_ok && type == static_cast<int64_t>(Type::Int)) {
             const int64_t value = sqlite3_column_int64(s, column_ivalue);
             row_ok = ivalue_type == SQLITE_INTEGER && value >= std::numeric_limits<int32_t>::min() &&
                      value <= std::numeric_limits<int32_t>::max();
-            entry.type = Type::int_value;
+            entry.type = Type::Int;
             entry.i = static_cast<int32_t>(value);
-        } else if (row_ok && type == static_cast<int64_t>(Type::float_value)) {
-            entry.type = Type::float_value;
+        } else if (row_ok && type == static_cast<int64_t>(Type::Float)) {
+            entry.type = Type::Float;
             if (fvalue_type == SQLITE_NULL) {
                 entry.f = std::numeric_limits<float>::quiet_NaN();  // how SQLite keeps a NaN
             } else {
@@ -335,8 +335,8 @@ bool Pref_Store::attach(const std::string& data_dir) {
 
     if (existed) {
         Opened opened = open_file(file, SQLITE_OPEN_READWRITE, true, true);
-        if (opened.verdict == Verdict::ok) return adopt(opened, file);
-        if (opened.verdict == Verdict::unavailable) {
+        if (opened.verdict == Verdict::Ok) return adopt(opened, file);
+        if (opened.verdict == Verdict::Unavailable) {
             opened.db.reset();
             log_line(fmt::format("Pref_Store: cannot open the store \"{}\" ({}); left the file as it is; {}",
                                  file, opened.why, memory_only));
@@ -360,11 +360,11 @@ bool Pref_Store::attach(const std::string& data_dir) {
     if (exists(backup)) {
         Opened saved = open_file(backup, SQLITE_OPEN_READWRITE, false, true);
         std::string why = saved.why;
-        int rc = saved.verdict == Verdict::ok ? copy_database(saved.db.get(), file, why) : SQLITE_CORRUPT;
+        int rc = saved.verdict == Verdict::Ok ? copy_database(saved.db.get(), file, why) : SQLITE_CORRUPT;
         restored = rc == SQLITE_OK;
         // A backup that cannot be copied for want of space must not be replaced by an empty
         // store at the next backup: play goes on in memory from its values.
-        if (saved.verdict == Verdict::unavailable || (!restored && verdict_of(rc) == Verdict::unavailable)) {
+        if (saved.verdict == Verdict::Unavailable || (!restored && verdict_of(rc) == Verdict::Unavailable)) {
             log_line(fmt::format("Pref_Store: cannot restore the backup \"{}\" ({}); it is kept as it is and {}",
                                  backup, why, memory_only));
             saved.db.reset();
@@ -373,14 +373,14 @@ bool Pref_Store::attach(const std::string& data_dir) {
         }
     }
     Opened opened = open_file(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, restored);
-    if (opened.verdict != Verdict::ok && restored) {
+    if (opened.verdict != Verdict::Ok && restored) {
         restored = false;
         opened.db.reset();
         remove_with_companions(file);
         opened = open_file(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, false);
     }
     const char* outcome = restored ? "restored the last good backup" : "started from an empty store";
-    if (opened.verdict != Verdict::ok) {
+    if (opened.verdict != Verdict::Ok) {
         log_line(fmt::format("Pref_Store: cannot create the store \"{}\" ({}); {}", file, opened.why, memory_only));
         return false;
     }
@@ -431,7 +431,7 @@ void Pref_Store::recover_unreadable(int skipped, const std::vector<std::string>&
     Map saved;
     if (exists(backup)) {
         Opened opened = open_file(immutable_uri(backup), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, true);
-        if (opened.verdict == Verdict::ok) saved = std::move(opened.values);
+        if (opened.verdict == Verdict::Ok) saved = std::move(opened.values);
     }
     int recovered = 0;
     for (const std::string& key : keys) {
@@ -451,7 +451,7 @@ void Pref_Store::recover_unreadable(int skipped, const std::vector<std::string>&
 void Pref_Store::load_read_only(const std::string& file) {
     if (!exists(file)) return;
     Opened opened = open_file(immutable_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, true);
-    if (opened.verdict == Verdict::ok) values_ = std::move(opened.values);
+    if (opened.verdict == Verdict::Ok) values_ = std::move(opened.values);
 }
 
 // Written beside the backup and renamed over it, so a crash while copying never leaves a

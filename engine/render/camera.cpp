@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/scene/binding.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/registry.h"
 
 namespace engine {

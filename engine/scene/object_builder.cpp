@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/json_read.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/template.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/object_builder.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 
 #include "engine/app/app_services.h"
 #include "engine/core/checked_number.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/store_notice.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/canvas.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

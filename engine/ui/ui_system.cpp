@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/back_button.h"
 #include "engine/ui/button.h"

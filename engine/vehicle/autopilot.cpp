@@ -23,7 +23,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/autopilot.h"

@@ -1,6 +1,6 @@
 #include "game/actors/destroy_delay.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/actors/draw_gizmo.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/render/render_settings.h"
 #include "game/actors/path_nodes.h"
 

@@ -1,6 +1,6 @@
 #include "game/actors/hammer_pole.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/animation.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "game/actors/path_nodes.h"
 

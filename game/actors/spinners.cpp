@@ -1,6 +1,6 @@
 #include "game/actors/spinners.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animation.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

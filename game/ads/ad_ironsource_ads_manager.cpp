@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "game/ads/ad_fbads_manager.h"

@@ -1,6 +1,6 @@
 #include "game/ads/ad_requests.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/ads/aio_ads_manager.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/ads/aio_ads_manager.h"
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/ads/ad_fbads_manager.h"

@@ -2,7 +2,7 @@
 // The rule every advert manager follows when it is created: its object survives scene loads,
 // and the first copy becomes the class's static `instance`. A later copy (the next scene's own
 // object, say) destroys its object at once and does nothing further.
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // own; the listener only copies the event's arguments into a call posted to the engine's
 // main-thread queue, and the adapter's handler runs there, in the next frame, if the adapter
 // still exists. Nothing of the game is touched on the SDK's thread.
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/main_thread.h"
 
 namespace game {

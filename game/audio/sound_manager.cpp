@@ -1,6 +1,6 @@
 #include "game/audio/sound_manager.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/progress/keys.h"

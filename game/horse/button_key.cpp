@@ -1,6 +1,6 @@
 #include "game/horse/button_key.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 
 namespace game {

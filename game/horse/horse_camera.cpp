@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/vehicle/chase_camera.h"
 
 namespace game {

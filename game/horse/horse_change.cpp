@@ -1,6 +1,6 @@
 #include "game/horse/horse_change.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "game/progress/keys.h"
 

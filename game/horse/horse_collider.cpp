@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "game/horse/horse_anim.h"
 #include "game/horse/horse_stick.h"

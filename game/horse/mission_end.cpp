@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "game/horse/horse_move.h"
 

@@ -1,6 +1,6 @@
 #include "game/horse/mission_list.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/horse/typing_scene.h"
 #include "game/progress/keys.h"
 

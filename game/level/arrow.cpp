@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/pref_store.h"
 #include "game/level/play_area.h"

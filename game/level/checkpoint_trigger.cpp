@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/template.h"
 #include "game/level/checkpoint_plus.h"

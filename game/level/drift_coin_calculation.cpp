@@ -1,7 +1,7 @@
 #include "game/level/drift_coin_calculation.h"
 
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "game/level/level_support.h"
 #include "game/level/play_area.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/image.h"

@@ -8,7 +8,7 @@
 
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/pref_store.h"

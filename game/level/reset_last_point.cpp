@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/level/level_table.h"
 
 namespace game {

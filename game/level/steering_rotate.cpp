@@ -1,6 +1,6 @@
 #include "game/level/steering_rotate.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "game/progress/keys.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "game/level/level_support.h"
 #include "game/progress/keys.h"

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/field_traits.h"
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 

@@ -1,6 +1,6 @@
 #include "game/ui/mouse_drag_rotation.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

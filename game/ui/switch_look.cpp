@@ -1,6 +1,6 @@
 #include "game/ui/switch_look.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 
 namespace game {

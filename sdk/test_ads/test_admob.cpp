@@ -1,6 +1,6 @@
 #include "sdk/test_ads/test_admob.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace sdk::test {
 

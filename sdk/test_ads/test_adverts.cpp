@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "sdk/android_stand_in.h"
 #include "sdk/test_ads/network_sim.h"

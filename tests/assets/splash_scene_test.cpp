@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

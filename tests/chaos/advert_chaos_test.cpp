@@ -21,7 +21,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/ads/ad_chartboost_ads_manager.h"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/main_thread.h"
 #include "sdk/admob.h"
 #include "sdk/applovin.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "sdk/android_stand_in.h"
 
 using namespace sdk::android;

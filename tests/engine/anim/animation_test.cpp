@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/anim/animation.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "tests/engine/scene/scene_fixture.h"
 

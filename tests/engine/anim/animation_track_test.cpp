@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/anim/animation.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "tests/engine/scene/scene_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/app/app_services.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "tests/engine/scene/scene_fixture.h"
 

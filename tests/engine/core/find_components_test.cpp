@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/main_thread_queue.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/app/app_services.h"
 #include "engine/core/checked_number.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"

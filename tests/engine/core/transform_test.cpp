@@ -2,7 +2,7 @@
 // local position carried through each parent's scale, rotation and position in turn.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

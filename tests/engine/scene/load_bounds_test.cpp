@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/object_builder.h"
 #include "engine/scene/template.h"

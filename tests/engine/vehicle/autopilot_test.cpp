@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/vehicle/autopilot.h"
 #include "engine/vehicle/vehicle_controller.h"

@@ -1,7 +1,7 @@
 // The minimap's road: pieces marked by Minimap_Road, as the map sees them in world space.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/vehicle/minimap.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 // The speedometer's needle and read-out.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/speedometer.h"
 

@@ -4,7 +4,7 @@
 // as the parking bay expects, and the controller naming them. Plus flat ground and road pieces.
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"

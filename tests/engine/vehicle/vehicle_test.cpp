@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/pref_store.h"

@@ -3,7 +3,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/minimap.h"
 #include "tests/engine/vehicle/truck_fixture.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/anim/animation.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "game/game_types.h"
 

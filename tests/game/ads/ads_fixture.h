@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/ads/ad_chartboost_ads_manager.h"
 #include "game/ads/ad_fbads_manager.h"
 #include "game/ads/ad_google_ads_manager.h"

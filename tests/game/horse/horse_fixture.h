@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/anim/animation.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/registry.h"

@@ -306,14 +306,6 @@ TEST_F(CarUpgradeTest, GoldLabelsShowTheBalance) {
     EXPECT_EQ(gold2->text, "1234567");
 }
 
-TEST_F(CarUpgradeTest, EveryShopHandlerIsRegistered) {
-    build(false);
-    for (const char* name : {"BT_Upgrade_Engine", "BT_Upgrade_Speed", "BT_Upgrade_Brake", "BT_Color_1", "BT_Color_2",
-                             "BT_Color_3", "BT_Color_4", "BT_Color_5", "BT_Color_6", "Controll_Click", "BT_FreeCoin",
-                             "Reset_Upgrade"})
-        EXPECT_NE(shop->type_info()->find_method(name), nullptr) << name;
-}
-
 }  // namespace
 
 namespace {

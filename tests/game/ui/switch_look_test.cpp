@@ -1,7 +1,7 @@
 // Switch_Look: the music and sound buttons show the stored switch.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
