@@ -9,6 +9,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/store_notice.h"
 #include "engine/script/script_runner.h"
 #include "engine/vehicle/autopilot.h"
@@ -92,6 +93,7 @@ std::unique_ptr<Session> Session::start(const Options& options, std::string& err
     game::register_game_types();
     s->engine_ = std::make_unique<engine::Engine>(cfg);
     engine::Engine& eng = *s->engine_;
+    if (!options.storage_refused.empty()) eng.replace_prefs(engine::Pref_Store::in_memory(options.storage_refused));
 
     // Before the first scene: the advert adapters find their SDKs when they are created. A run
     // that must play the same every time (headless, or any script) has its adverts answer in

@@ -38,6 +38,9 @@ inline constexpr std::string_view kFirstScene = game::scenes::kMenu;
 struct Options {
     std::string assets;    // the assets folder (see find_assets)
     std::string data_dir;  // folder of the saved progress; empty: kept in memory only
+    // Why the platform refused its storage (a browser in private mode); with an empty data_dir
+    // progress is kept in memory and the player gets the unsaved-progress notice with this reason.
+    std::string storage_refused;
     std::string scene;     // first scene; empty: kFirstScene, or none when a script opens its own
     std::string script;    // scenario script file; empty: none
     uint64_t seed = 1;

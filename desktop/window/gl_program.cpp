@@ -6,7 +6,12 @@ namespace desktop {
 
 namespace {
 
+// WebGL 2 speaks GLSL ES 3.00; the shader bodies compile as both.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersion = shaders::kEsVersion;
+#else
 constexpr const char* kVersion = shaders::kDesktopVersion;
+#endif
 constexpr const char* kPrecision = shaders::kPrecision;
 
 GLuint compile(GLenum type, const char* prefix, const char* body, std::string& error) {

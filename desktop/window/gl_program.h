@@ -3,7 +3,7 @@
 // get their version line here, so the same text builds for the desktop and a GLES 3 device.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "desktop/window/gl.h"
 
 namespace desktop {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "desktop/window/gl.h"
 
 #include "engine/math/math.h"
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "desktop/window/gl.h"
 
 #include "desktop/window/frustum.h"
 #include "desktop/window/texture_cache.h"

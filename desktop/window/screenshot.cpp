@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "desktop/window/gl.h"
 #include <stb_image_write.h>
 
 namespace desktop {

@@ -17,26 +17,34 @@ constexpr int kMaxPixelSize = 400;
 
 }  // namespace
 
+struct TextCache::Font {
+    TTF_Font* ttf = nullptr;
+};
+
 TextCache::TextCache(std::string font_path) : font_path_(std::move(font_path)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, e] : entries_)
         if (e.tex.texture) glDeleteTextures(1, &e.tex.texture);
     for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+        if (f) {
+            TTF_CloseFont(f->ttf);
+            delete f;
+        }
 }
 
-TTF_Font* TextCache::font(int pixel_size, bool bold) {
+TextCache::Font* TextCache::font(int pixel_size, bool bold) {
     const auto key = std::make_pair(pixel_size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(font_path_.c_str(), pixel_size);
+    TTF_Font* ttf = TTF_OpenFont(font_path_.c_str(), pixel_size);
+    Font* f = ttf ? new Font{ttf} : nullptr;
     if (!f) {
         if (!font_missing_logged_)
             std::fprintf(stderr, "hauler: cannot open font %s (%s); texts are not drawn\n", font_path_.c_str(),
                          TTF_GetError());
         font_missing_logged_ = true;
     } else if (bold) {
-        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
     }
     fonts_.emplace(key, f);  // a failed open is remembered too, so it is not retried every frame
     return f;
@@ -45,8 +53,8 @@ TTF_Font* TextCache::font(int pixel_size, bool bold) {
 int TextCache::line_height(int pixel_size, bool bold) {
     if (pixel_size < kMinPixelSize) pixel_size = kMinPixelSize;
     if (pixel_size > kMaxPixelSize) pixel_size = kMaxPixelSize;
-    TTF_Font* f = font(pixel_size, bold);
-    return f ? TTF_FontLineSkip(f) : 0;
+    Font* f = font(pixel_size, bold);
+    return f ? TTF_FontLineSkip(f->ttf) : 0;
 }
 
 const TextTexture& TextCache::get(const TextKeyView& key) {
@@ -67,8 +75,9 @@ TextTexture TextCache::render(const TextKeyView& key) {
     int size = key.pixel_size;
     if (size < kMinPixelSize) size = kMinPixelSize;
     if (size > kMaxPixelSize) size = kMaxPixelSize;
-    TTF_Font* f = font(size, key.bold);
-    if (!f) return out;
+    Font* font_at_size = font(size, key.bold);
+    if (!font_at_size) return out;
+    TTF_Font* f = font_at_size->ttf;
 
     // SDL_ttf wants a terminated string; the view may point into a longer buffer.
     const std::string text(key.text);

@@ -1,6 +1,6 @@
 #pragma once
-// Rendered texts as GL textures, found by TextKey. A text is rendered with SDL_ttf once and
-// reused while it stays unchanged; entries not drawn for a while are released, so a ticking
+// Rendered texts as GL textures, found by TextKey. A text is rendered once (with SDL_ttf on the
+// desktop, stb_truetype in the browser: web/text_raster.cpp) and reused while it stays unchanged; entries not drawn for a while are released, so a ticking
 // counter does not pile up textures. Needs a current GL context; owns its fonts and textures.
 #include <cstdint>
 #include <map>
@@ -9,11 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "desktop/window/gl.h"
 #include "desktop/window/text_key.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace desktop {
 
@@ -48,14 +45,15 @@ private:
     };
     std::string font_path_;
     bool font_missing_logged_ = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct Font;  // the rasteriser's font at one size, defined beside it
+    std::map<std::pair<int, bool>, Font*> fonts_;
     std::unordered_map<TextKey, Entry, TextKeyHash, TextKeyEqual> entries_;
     std::vector<uint8_t> rgba_;  // conversion buffer, reused
     uint64_t frame_ = 0;
     uint64_t renders_ = 0;
     TextTexture empty_;
 
-    TTF_Font* font(int pixel_size, bool bold);
+    Font* font(int pixel_size, bool bold);
     TextTexture render(const TextKeyView& key);
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "desktop/window/gl.h"
 
 namespace desktop {
 

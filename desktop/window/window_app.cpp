@@ -11,7 +11,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "desktop/window/gl.h"
 
 #include "desktop/window/advert_pass.h"
 #include "desktop/window/frame_stats.h"

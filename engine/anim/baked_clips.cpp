@@ -1,7 +1,6 @@
 #include "engine/anim/baked_clips.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/anim/arc_series.h"
+#include "engine/compat/bit_cast.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ constexpr float kStraightCos = 1.0f - std::numeric_limits<float>::epsilon();
 size_t hash_clips(const std::vector<AnimationClip>& clips) {
     size_t h = clips.size();
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    auto mix_float = [&mix](float f) { mix(std::bit_cast<uint32_t>(f)); };
+    auto mix_float = [&mix](float f) { mix(engine::bit_cast<uint32_t>(f)); };
     for (const auto& c : clips) {
         mix(std::hash<std::string>{}(c.name));
         mix_float(c.length);

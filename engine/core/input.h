@@ -45,6 +45,9 @@ struct Input {
     // Fingers held on a touch screen (the front end also moves the pointer with the first one,
     // so buttons answer touch as they answer the mouse). A finger beyond the last slot is ignored.
     static constexpr size_t kMaxTouches = 5;
+    // The device's tilt as a steering amount, -1 (full left) to 1, where the platform reads one
+    // (a phone's browser that granted device orientation); empty elsewhere: the pointer stands in.
+    std::optional<float> tilt;
     std::array<TouchPoint, kMaxTouches> touches{};
 
     bool key_held(Key k) const { return held[static_cast<size_t>(k)]; }

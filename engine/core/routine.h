@@ -10,11 +10,12 @@
 // A Routine is move-only; it does nothing until a component starts it (Component::start_routine),
 // which runs it at once up to its first wait. Time is handed in by the engine, never read from
 // a global clock.
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/compat/coroutine.h"
 
 namespace engine {
 
@@ -39,13 +40,13 @@ public:
         static void* operator new(std::size_t size) { return detail::routine_frame_alloc(size); }
         static void operator delete(void* p, std::size_t size) noexcept { detail::routine_frame_free(p, size); }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

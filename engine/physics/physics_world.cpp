@@ -134,9 +134,11 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();  // pose relative to the owner's object
     uint64_t revision = 0;                           // static: chain revision it was placed at
     // The colliders with a higher key that touch this one, and the step that last saw each.
+    // `other` is that collider's record, dropped from here whenever it leaves the world.
     struct Partner {
         uint64_t key;
         uint64_t seen;
+        ColliderRecord* other;
     };
     std::vector<Partner> partners;
 };
@@ -261,9 +263,8 @@ void PhysicsWorld::advance(float scaled_dt) {
         ++steps;
     }
     if (accumulator_ >= fixed) accumulator_ = 0.0;  // capped: the rest of a hitch is not made up
-    // A push for "the next step" that found no step this frame is dropped, not saved up.
-    if (steps == 0)
-        for (auto& b : bodies_) b->component->pending_force_ = Vec3(0.0f);
+    // A push for "the next step" waits for that step, however many frames run first: at 60 fps
+    // and more some frames hold no step, and a one-shot push (a thrown bomb) must not be lost.
 }
 
 void PhysicsWorld::step(float dt) {
@@ -311,6 +312,7 @@ void PhysicsWorld::sync_in(float dt) {
         RigidBody& rb = *b.component;
         const Transform& t = rb.transform();
         if (b.kinematic) {
+            rb.pending_force_ = Vec3(0.0f);  // frozen since the push: it ignores forces
             // Only the world pose: Bullet derives the velocity from the last pose it kept.
             const uint64_t rev = chain_revision(rb.object());
             btVector3 lin(0, 0, 0), ang(0, 0, 0);
@@ -372,9 +374,40 @@ ColliderRecord* PhysicsWorld::collider_at(const btCollisionObject* o, int child)
     return b->solids[static_cast<size_t>(child)];
 }
 
+namespace {
+
+// A collider's box in world space as Bullet holds it; false while it is out of the world.
+bool world_bounds(const ColliderRecord& c, btVector3& min, btVector3& max) {
+    if (c.object) {
+        c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), min, max);
+        return true;
+    }
+    const BodyRecord* b = c.owner;
+    if (!b || !b->in_world || !c.shape || std::find(b->solids.begin(), b->solids.end(), &c) == b->solids.end())
+        return false;
+    c.shape->getAabb(b->body->getWorldTransform() * c.local, min, max);
+    return true;
+}
+
+// Bullet drops the points of two bodies pressed into each other for a step now and then (the
+// solver pushes them a hair apart, and the broadphase lets the pair go with its manifold), so
+// one unseen step is no separation: a pair stays touching while its bounding boxes are still
+// within contact_keep_distance of each other, for up to contact_grace_steps.
+bool separated(const ColliderRecord& a, const ColliderRecord::Partner& p, uint64_t step) {
+    if (p.seen == step) return false;
+    if (step - p.seen > PhysicsWorld::contact_grace_steps) return true;
+    btVector3 a_min, a_max, b_min, b_max;
+    if (!world_bounds(a, a_min, a_max) || !world_bounds(*p.other, b_min, b_max)) return true;
+    constexpr float k = PhysicsWorld::contact_keep_distance;
+    const btVector3 keep(k, k, k);
+    return !TestAabbAgainstAabb2(a_min - keep, a_max + keep, b_min, b_max);
+}
+
+}  // namespace
+
 void PhysicsWorld::collect_events() {
     // Each touching pair is remembered on its lower-keyed collider, stamped with the step that
-    // saw it; a pair not seen in this step has separated. Events come in the dispatcher's
+    // saw it, until it has separated (see separated()). Events come in the dispatcher's
     // manifold order, which reproduces from run to run.
     events_.clear();
     contacts_.clear();
@@ -401,8 +434,9 @@ void PhysicsWorld::collect_events() {
     }
     for (auto& c : colliders_)
         if (!c->partners.empty())
-            std::erase_if(c->partners, [this](const ColliderRecord::Partner& p) { return p.seen != step_count_; });
+            std::erase_if(c->partners, [this, &c](const ColliderRecord::Partner& p) { return separated(*c, p, step_count_); });
 }
+
 
 void PhysicsWorld::collect_pair(ColliderRecord* c0, ColliderRecord* c1, const void* manifold, int begin, int end) {
     const auto* m = static_cast<const btPersistentManifold*>(manifold);
@@ -442,7 +476,7 @@ void PhysicsWorld::collect_pair(ColliderRecord* c0, ColliderRecord* c1, const vo
                              a_is_body0 ? n : -n, p.getDistance()});
     }
     if (!entered) return;
-    a->partners.push_back({b_key, step_count_});
+    a->partners.push_back({b_key, step_count_, b});
     e.contact_count = static_cast<uint32_t>(contacts_.size()) - e.contact_begin;
     events_.push_back(e);
 }
@@ -695,6 +729,7 @@ void PhysicsWorld::remove_body(RigidBody& rb) {
     if (!b) return;
     rb.velocity_ = from_bt(b->body->getLinearVelocity());
     rb.angular_velocity_ = from_bt(b->body->getAngularVelocity());
+    rb.pending_force_ = Vec3(0.0f);  // its step will not come: a body that returns starts unpushed
     remove_from_world(*b);
     const std::vector<ColliderRecord*> mine = b->members;
     for (auto* c : mine) detach(*c);

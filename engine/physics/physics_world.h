@@ -15,7 +15,8 @@
 // Event rules: a collision needs at least one dynamic (non-kinematic) body in the pair; a trigger
 // entry needs a trigger collider and at least one body (kinematic counts); two colliders of one
 // body never meet. Only entries are reported: each pair of colliders once while it overlaps, again
-// after it has separated (or after one of them left the world and came back). A trigger entry
+// after it has separated (or after one of them left the world and came back); a pair that loses
+// its contact points while its colliders stay within contact_keep_distance has not separated. A trigger entry
 // needs real overlap (a contact point of the narrow phase, not bounding boxes); a collision
 // needs the surfaces within collision_entry_distance, or the solver pushing them apart (a fast
 // body is stopped just short of the surface).
@@ -70,6 +71,11 @@ public:
     static constexpr int max_steps_per_frame = 5;
     // Solid surfaces closer than this (metres) count as touching for a collision entry.
     static constexpr float collision_entry_distance = 0.01f;
+    // A touching pair whose contact points are gone stays touching, with no new entry, while
+    // its colliders' bounding boxes are within this distance (metres) of each other, for at
+    // most contact_grace_steps fixed steps.
+    static constexpr float contact_keep_distance = 0.05f;
+    static constexpr uint64_t contact_grace_steps = 5;
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;

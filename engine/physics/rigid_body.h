@@ -53,9 +53,10 @@ public:
     Vec3 angular_velocity() const;
     void set_angular_velocity(Vec3 w);
 
-    // Force and Acceleration push during the next fixed step only: in a frame without a step
-    // (time scale 0) they are dropped, so a push scaled by the frame time never builds up. A
-    // kinematic body ignores forces.
+    // Force and Acceleration push during the next fixed step only. Pushes given in frames that
+    // run no step (frames faster than the fixed step, time scale 0) add up and act together in
+    // the next step that runs; a body that leaves the world or turns kinematic first drops them.
+    // A kinematic body ignores forces.
     void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
 
     // Freezes the body where it stands (velocities cleared) or releases it to the simulation.

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 
+#include "engine/compat/bit_cast.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -64,6 +64,12 @@ void Pref_Store::SqliteCloser::operator()(sqlite3* db) const noexcept { sqlite3_
 void Pref_Store::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
 
 std::unique_ptr<Pref_Store> Pref_Store::in_memory() { return std::unique_ptr<Pref_Store>(new Pref_Store()); }
+
+std::unique_ptr<Pref_Store> Pref_Store::in_memory(std::string reason) {
+    std::unique_ptr<Pref_Store> store(new Pref_Store());
+    store->memory_reason_ = std::move(reason);
+    return store;
+}
 
 namespace {
 
@@ -151,7 +157,7 @@ void Pref_Store::write(std::string_view key, Type type, int32_t i, float f) {
     if (entry.type != type) {
         const auto name = [](Type t) { return t == Type::Float ? "a float" : "an int"; };
         log_line(fmt::format("Pref_Store: key \"{}\" held {}, now holds {}", key, name(entry.type), name(type)));
-    } else if (entry.i == i && std::bit_cast<uint32_t>(entry.f) == std::bit_cast<uint32_t>(f)) {
+    } else if (entry.i == i && engine::bit_cast<uint32_t>(entry.f) == engine::bit_cast<uint32_t>(f)) {
         return;  // unchanged: nothing to write at the end of the frame
     }
     entry.type = type;
@@ -209,6 +215,7 @@ bool Pref_Store::flush() {
     for (auto* item : dirty_) item->second.dirty = false;
     dirty_.clear();
     clear_pending_ = false;
+    ++commits_;
     if (flush_failing_) log_line(fmt::format("Pref_Store: writing \"{}\" works again", path_));
     flush_failing_ = false;
     return true;

@@ -38,6 +38,9 @@ public:
     static std::unique_ptr<Pref_Store> open(const std::string& data_dir);
     // For tests and headless runs that must leave nothing behind.
     static std::unique_ptr<Pref_Store> in_memory();
+    // A store in memory because the platform refused its storage (a browser in private mode):
+    // the reason is the player's notice, as for a data directory that cannot be written.
+    static std::unique_ptr<Pref_Store> in_memory(std::string reason);
 
     ~Pref_Store();
     Pref_Store(const Pref_Store&) = delete;
@@ -64,6 +67,9 @@ public:
 
     // True when writes reach a file and survive the process.
     bool persistent() const { return db_ != nullptr; }
+    // Transactions written so far: a front end that must copy the file elsewhere (the browser's
+    // storage) does so after a frame that raised it.
+    uint64_t commits() const { return commits_; }
     // Where the file is (empty for a store in memory).
     const std::string& path() const { return path_; }
     // Why a store opened on a data directory runs in memory, in a few words for the player
@@ -119,6 +125,7 @@ private:
 
     std::string path_;
     std::string memory_reason_;
+    uint64_t commits_ = 0;
     Db db_;
     Stmt begin_;
     Stmt commit_;

@@ -43,10 +43,6 @@ public:
 protected:
     void start() override { start_phases(); }
     void update() override;
-
-private:
-    float st = 0.0f;
-    float end = 0.0f;
 };
 
 class Move_Pole : public PhasedMover {

@@ -91,10 +91,12 @@ void Touch_Drive::update() {
         }
         if (grip) want.steer = std::clamp((grip->at.x - drag_from_x_) / kWheelFullLockPixels, -1.0f, 1.0f);
     } else {
-        // The desktop's stand-in for tilting the device: the pointer's place, held or not.
+        // The device's tilt where the platform reads it; elsewhere the desktop's stand-in, the
+        // pointer's place, held or not.
         const engine::Vec2 at = in.pointer;
         const float half = engine().ui().screen_size().x * 0.5f;
-        const float x = half > 0.0f ? std::clamp((at.x - half) / half, -1.0f, 1.0f) : 0.0f;
+        const float x = in.tilt ? std::clamp(*in.tilt, -1.0f, 1.0f)
+                                : (half > 0.0f ? std::clamp((at.x - half) / half, -1.0f, 1.0f) : 0.0f);
         want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
     }
     wanted_ = want;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/compat/float_chars.h"
 #include "engine/script/script_runner.h"
 #include "sdk/admob.h"
 #include "sdk/applovin.h"
@@ -37,7 +38,7 @@ bool parse_int(std::string_view s, int& out) {
 }
 
 bool parse_seconds(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = engine::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out >= 0.0 && out <= kMaxSeconds;
 }
 

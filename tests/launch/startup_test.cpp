@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/runtime/engine.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/script/script_runner.h"
 #include "launch/startup.h"
 #include "sdk/test_ads/test_adverts.h"
@@ -112,6 +113,25 @@ TEST(StartupTest, AdvertsAnswerInLockStepUnlessAPlayerHasTheWindow) {
         ASSERT_NE(s, nullptr) << error;
         EXPECT_EQ(s->ads().lock_step(), c.lock_step) << "headless " << c.headless << " script \"" << c.script << "\"";
     }
+}
+
+// A platform that refused its storage plays on in memory, and the player is told why; a run that
+// asked for no storage at all (tests, headless) says nothing.
+TEST(StartupTest, RefusedStorageKeepsProgressInMemoryWithTheReasonAsNotice) {
+    std::string error;
+    launch::Options refused = options(false);
+    refused.storage_refused = "the browser refused its storage (QuotaExceededError)";
+    auto s = launch::Session::start(refused, error);
+    ASSERT_NE(s, nullptr) << error;
+    EXPECT_FALSE(s->engine().prefs().persistent());
+    EXPECT_NE(s->unsaved_notice().find("Progress will not be saved"), std::string::npos) << s->unsaved_notice();
+    EXPECT_NE(s->unsaved_notice().find("QuotaExceededError"), std::string::npos) << s->unsaved_notice();
+    s->engine().prefs().set_int("coins", 5);
+    EXPECT_EQ(s->engine().prefs().get_int("coins"), 5);
+
+    auto quiet = launch::Session::start(options(true), error);
+    ASSERT_NE(quiet, nullptr) << error;
+    EXPECT_EQ(quiet->unsaved_notice(), "");
 }
 
 TEST(StartupTest, TheScreenshotCommandUsesTheFrontEndsHookOrRefuses) {

@@ -66,21 +66,79 @@ TEST(PhysicsForces, ForceModesGiveTheirVelocityChange) {
     }
 }
 
-TEST(PhysicsForces, AContinuousForceInAFrameWithoutAStepPushesNothing) {
+TEST(PhysicsForces, APushInAnyFrameActsOnceWhateverTheFrameRate) {
+    // Physics steps at 50 Hz: at these rates some frames run no step, and a push given in one
+    // of them must wait for the next step instead of being lost. One body is pushed in each
+    // frame of a second, so every phase of frame against step is tried.
+    constexpr float push = 40.0f;
+    constexpr float mass = 2.0f;
+    for (ForceMode mode : {ForceMode::Force, ForceMode::Impulse}) {
+        const float expected = mode == ForceMode::Force ? push * step / mass : push / mass;
+        for (float fps : {60.0f, 120.0f, 144.0f}) {
+            SCOPED_TRACE(testing::Message() << fps << " fps, mode " << static_cast<int>(mode));
+            Engine eng;
+            const int frames = static_cast<int>(fps);
+            std::vector<RigidBody*> bodies;
+            for (int i = 0; i < frames; ++i)
+                bodies.push_back(&floating_box(eng, "B", {static_cast<float>(i) * 3.0f, 0, 0}, mass));
+            eng.frame(1.0f / fps);
+            for (int i = 0; i < frames; ++i) {
+                bodies[static_cast<size_t>(i)]->add_force({0, 0, push}, mode);
+                eng.frame(1.0f / fps);
+            }
+            for (int i = 0; i < 5; ++i) eng.frame(1.0f / fps);
+            for (int i = 0; i < frames; ++i)
+                EXPECT_NEAR(bodies[static_cast<size_t>(i)]->velocity().z, expected, 1e-4f) << "pushed in frame " << i;
+        }
+    }
+}
+
+TEST(PhysicsForces, PushesGivenWhileTimeStandsStillActTogetherInTheNextStep) {
     Engine eng;
     RigidBody& rb = floating_box(eng, "B", {0, 0, 0});
     eng.frame(step);
     eng.set_time_scale(0.0f);
     for (int i = 0; i < 20; ++i) {
-        rb.add_force({500, 0, 0}, ForceMode::Force);
-        rb.add_force({0, 0, 500}, ForceMode::Acceleration);
+        rb.add_force({5, 0, 0}, ForceMode::Force);
+        rb.add_force({0, 0, 5}, ForceMode::Acceleration);
         eng.frame(step);
     }
     EXPECT_EQ(rb.velocity(), Vec3(0.0f));
     EXPECT_EQ(rb.transform().position(), Vec3(0.0f));
     eng.set_time_scale(1.0f);
-    eng.frame(step);  // nothing saved up from the frozen frames
-    EXPECT_EQ(rb.velocity(), Vec3(0.0f));
+    eng.frame(step);
+    EXPECT_NEAR(rb.velocity().x, 20 * 5.0f * step, 1e-4f);
+    EXPECT_NEAR(rb.velocity().z, 20 * 5.0f * step, 1e-4f);
+    eng.frame(step);  // spent in that one step
+    EXPECT_NEAR(rb.velocity().x, 20 * 5.0f * step, 1e-4f);
+}
+
+TEST(PhysicsForces, ABodyThatLeavesTheWorldOrFreezesBeforeTheStepDropsItsPush) {
+    struct Case {
+        const char* name;
+        void (*before_step)(RigidBody&);
+        void (*after_step)(RigidBody&);
+    };
+    const Case cases[] = {
+        {"deactivated", [](RigidBody& rb) { rb.object().set_active(false); },
+         [](RigidBody& rb) { rb.object().set_active(true); }},
+        {"frozen", [](RigidBody& rb) { rb.set_kinematic(true); }, [](RigidBody& rb) { rb.set_kinematic(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine eng;
+        RigidBody& rb = floating_box(eng, "B", {0, 0, 0});
+        eng.frame(step);
+        eng.set_time_scale(0.0f);
+        rb.add_force({50, 0, 0}, ForceMode::Force);
+        c.before_step(rb);
+        eng.set_time_scale(1.0f);
+        eng.frame(step);
+        c.after_step(rb);
+        eng.frame(step);
+        eng.frame(step);
+        EXPECT_EQ(rb.velocity(), Vec3(0.0f));
+    }
 }
 
 TEST(PhysicsBodies, FreezingHoldsTheBodyAndReleasingLetsItFallAgain) {

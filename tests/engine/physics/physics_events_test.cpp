@@ -295,6 +295,64 @@ TEST_F(PhysicsEventsTest, ContactNormalsPointAtEachReceiverWhicheverBodyBulletLi
     }
 }
 
+// ---------------------------------------------------------------- contacts that persist
+
+// Walks its object forward each frame, as a ridden horse does: the horizontal velocity is set
+// afresh, the fall is left to gravity, and the heading is written back to the transform.
+class Walker : public Component {
+public:
+    float speed = 2.0f;
+
+protected:
+    void update() override {
+        auto* body = get_component<RigidBody>();
+        transform().set_rotation(Quat(1, 0, 0, 0));
+        const Vec3 v = body->velocity();
+        body->set_velocity({0, v.y, speed});
+        body->set_angular_velocity(Vec3(0.0f));
+    }
+};
+
+TEST_F(PhysicsEventsTest, WalkingIntoAPoleAndPushingOnEntersOnceAtEveryFrameRate) {
+    for (float fps : {60.0f, 120.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        Engine e;
+        g_entries.clear();
+        auto& ground = e.create_object("Ground");
+        ground.transform().set_position({0, -0.5f, 0});
+        ground.add_component<BoxCollider>().size = {40, 1, 40};
+        auto& pole = e.create_object("Pole");
+        pole.transform().set_position({0, 0, 3.0f});
+        auto& pc = pole.add_component<BoxCollider>();
+        pc.center = {0, 2.5f, 0};
+        pc.size = {0.3f, 5.0f, 0.3f};
+        pole.add_component<Recorder>();
+        auto& horse = e.create_object("Horse");
+        horse.transform().set_position({0, 0.01f, 0});
+        auto& hc = horse.add_component<BoxCollider>();
+        hc.center = {0, 0.875f, 0};
+        hc.size = {0.9f, 1.75f, 2.4f};
+        auto& rb = horse.add_component<RigidBody>();
+        rb.mass = 450.0f;
+        rb.never_sleep = true;
+        horse.add_component<Walker>();
+        horse.add_component<Recorder>();
+        const int frames = static_cast<int>(fps * 6.0f);  // reaches the pole after 0.9 s, then leans on it
+        for (int i = 0; i < frames; ++i) e.frame(1.0f / fps);
+        ASSERT_LT(horse.transform().position().z, 1.9f) << "the pole held the horse";
+        EXPECT_EQ(count("Horse", "Pole", false), 1);
+        EXPECT_EQ(count("Pole", "Horse", false), 1);
+        EXPECT_EQ(count("Horse", "Ground", false), 1) << "standing on the ground is one contact";
+
+        // Backing off well clear and walking in again is a new collision.
+        horse.get_component<Walker>()->speed = -2.0f;
+        for (int i = 0; i < static_cast<int>(fps); ++i) e.frame(1.0f / fps);
+        horse.get_component<Walker>()->speed = 2.0f;
+        for (int i = 0; i < static_cast<int>(fps * 2.0f); ++i) e.frame(1.0f / fps);
+        EXPECT_EQ(count("Horse", "Pole", false), 2);
+    }
+}
+
 // ---------------------------------------------------------------- handlers that change the world
 
 class DestroyOther : public Component {
