@@ -35,6 +35,8 @@ struct FieldInfo {
     std::function<size_t(const Component*)> size;
     // Writes the field from a script text; false with `error` set when the text does not fit.
     std::function<bool(Component*, std::string_view text, int index, Engine&, std::string& error)> set;
+    // Static fields only: the value without a component (a script's TYPE.FIELD).
+    std::function<std::optional<ScriptValue>(Engine&, int index)> shared_value;
 };
 
 struct MethodInfo {
@@ -124,6 +126,33 @@ struct TypeInfo : TypeInfoBase {
         f.set = [ptr](Component*, std::string_view text, int index, Engine& e, std::string& err) {
             return FieldTraits<F>::parse(*ptr, text, index, e, err);
         };
+        f.shared_value = [ptr](Engine&, int index) { return FieldTraits<F>::value(*ptr, index); };
+        fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field every component of the type shares, kept per engine: `state` gives the engine's
+    // copy of the struct that holds it (made on first use), so two engines never share a value.
+    template <class S, class F>
+    TypeInfo& static_field(std::string n, S& (*state)(Engine&), F S::*member) {
+        FieldInfo f;
+        f.name = std::move(n);
+        f.is_static = true;
+        f.is_array = FieldTraits<F>::is_array;
+        f.load = [state, member](Component*, const nlohmann::json& j, LoadContext& ctx) {
+            FieldTraits<F>::load(state(ctx.engine).*member, j, ctx);
+        };
+        f.value = [state, member](const Component* c, int index) -> std::optional<ScriptValue> {
+            if (!c) return std::nullopt;
+            return FieldTraits<F>::value(state(c->engine()).*member, index);
+        };
+        f.size = [state, member](const Component* c) -> size_t {
+            return c ? FieldTraits<F>::size(state(c->engine()).*member) : 0;
+        };
+        f.set = [state, member](Component*, std::string_view text, int index, Engine& e, std::string& err) {
+            return FieldTraits<F>::parse(state(e).*member, text, index, e, err);
+        };
+        f.shared_value = [state, member](Engine& e, int index) { return FieldTraits<F>::value(state(e).*member, index); };
         fields.push_back(std::move(f));
         return *this;
     }

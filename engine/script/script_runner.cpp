@@ -252,6 +252,7 @@ std::string ScriptRunner::narration(std::string_view text) {
 
 std::optional<ScriptValue> ScriptRunner::read_target(const Target& t) {
     if (t.object) return transform_value(*t.object, t.transform_field);
+    if (t.field->is_static && t.field->shared_value) return t.field->shared_value(engine_, t.index);
     return t.field->value(t.component, t.index);
 }
 

@@ -24,7 +24,7 @@ constexpr uint64_t kRewardedView = 1;
 
 const char* yes_no(bool b) { return b ? "True" : "False"; }
 Event event_at(int i) { return static_cast<Event>(i); }
-AIO_Ads_Manager* facade() { return AIO_Ads_Manager::instance.get(); }
+AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void AD_ChartboostAds_Manager::describe(engine::TypeInfo<AD_ChartboostAds_Manage
 void AD_ChartboostAds_Manager::on_create() {
     self_ = handle<AD_ChartboostAds_Manager>();
     if (auto* p = sdk::platform(engine())) sdk_ = p->chartboost;
-    claim_instance(*this, instance);
+    claim_instance(*this);
 }
 
 void AD_ChartboostAds_Manager::on_enable() {
@@ -59,7 +59,7 @@ void AD_ChartboostAds_Manager::on_disable() {
 
 void AD_ChartboostAds_Manager::on_destroy() {
     sdk_ = nullptr;
-    release_instance(*this, instance);
+    release_instance(*this);
 }
 
 // The SDK initialises itself from its own configuration; the adapter only asks.
@@ -113,7 +113,7 @@ void AD_ChartboostAds_Manager::handle_rewarded_closed(const Location& location) 
         engine::log_line("Chartboost: a second reward for one rewarded view is ignored");
         return;
     }
-    if (auto* f = facade()) f->AIO_RWD_VIDEO_SUCCESS();
+    if (auto* f = facade(engine())) f->AIO_RWD_VIDEO_SUCCESS();
     keys::add(engine().prefs(), keys::M_TOTAL_COINS, kClosedVideoCoins);
 }
 

@@ -9,13 +9,14 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/ads/reward_ledger.h"
+#include "game/run_state.h"
 #include "sdk/chartboost.h"
 
 namespace game {
 
 class AD_ChartboostAds_Manager : public engine::Component, private sdk::chartboost::Listener {
 public:
-    static inline engine::ComponentHandle<AD_ChartboostAds_Manager> instance;
+    static AD_ChartboostAds_Manager* instance(engine::Engine& e) { return live_instance<AD_ChartboostAds_Manager>(e); }
 
     bool autocache = true;
     bool showInterstitial = true;   // the answer to the SDK's should-display-interstitial question

@@ -26,7 +26,7 @@ using sdk::audience::AdSize;
 constexpr const char* kRewardUser = "USER_ID";
 constexpr const char* kRewardCurrency = "REWARD_ID";
 
-AIO_Ads_Manager* facade() { return AIO_Ads_Manager::instance.get(); }
+AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void AD_FBAds_Manager::describe(engine::TypeInfo<AD_FBAds_Manager>& t) {
 // ---- lifecycle ----
 
 void AD_FBAds_Manager::on_create() {
-    if (!claim_instance(*this, instance)) return;
+    if (!claim_instance(*this)) return;
     self_ = handle<AD_FBAds_Manager>();
     if (auto* p = sdk::platform(engine())) sdk_ = p->audience;
 }
@@ -68,7 +68,7 @@ void AD_FBAds_Manager::on_destroy() {
         live_ads_.clear();
         sdk_ = nullptr;
     }
-    release_instance(*this, instance);
+    release_instance(*this);
 }
 
 sdk::AdId AD_FBAds_Manager::create(sdk::AdId id) {
@@ -101,7 +101,7 @@ void AD_FBAds_Manager::ShowInterstitial() {
         LoadInterstitial();  // a fresh one loads while the shown one is on screen
     } else {
         LoadInterstitial();
-        if (auto* next = AD_KestrelAds_Manager::instance.get()) next->KestrelADS_ShowInterstitialAd();
+        if (auto* next = AD_KestrelAds_Manager::instance(engine())) next->KestrelADS_ShowInterstitialAd();
     }
     engine::log_line("Show Int");
 }
@@ -123,7 +123,7 @@ void AD_FBAds_Manager::ShowRewardedVideo() {
             isLoaded = false;
         } else {
             LoadRewardedVideo();
-            if (auto* next = AD_KestrelAds_Manager::instance.get()) next->KestrelADS_Show_RWD_VIDEO();
+            if (auto* next = AD_KestrelAds_Manager::instance(engine())) next->KestrelADS_Show_RWD_VIDEO();
         }
     }
     engine::log_line("Show Reward Video");
@@ -156,7 +156,7 @@ void AD_FBAds_Manager::handle_event(Event event, sdk::AdId ad) {
         case Event::BannerLoaded:
             engine::log_line("Banner loaded.");
             if (sdk_ && adView) sdk_->show_banner(adView, AdPosition::Bottom);
-            if (auto* f = facade()) f->Show_Baanner_Canvas_Object();
+            if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
             break;
         case Event::BannerImpression: engine::log_line("Banner logged impression."); break;
         case Event::BannerClicked: engine::log_line("Banner clicked."); break;
@@ -195,7 +195,7 @@ void AD_FBAds_Manager::handle_event(Event event, sdk::AdId ad) {
                 engine::log_line("Audience Network: a second reward for one rewarded view is ignored");
                 break;
             }
-            if (auto* f = facade()) f->AIO_RWD_VIDEO_SUCCESS();
+            if (auto* f = facade(engine())) f->AIO_RWD_VIDEO_SUCCESS();
             break;
         case Event::RewardedActivityDestroyed:
             if (!didClose) {
@@ -211,7 +211,7 @@ void AD_FBAds_Manager::handle_failed(Failure what, std::string_view error) {
     switch (what) {
         case Failure::Banner:
             engine::log_line(fmt::format("Banner failed to load with error: {}", error));
-            if (auto* next = AD_IronSourceAds_Manager::instance.get()) next->Show_Banner_ADS();
+            if (auto* next = AD_IronSourceAds_Manager::instance(engine())) next->Show_Banner_ADS();
             break;
         case Failure::Interstitial:
             engine::log_line(fmt::format("Interstitial ad failed to load with error: {}", error));

@@ -13,13 +13,14 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/ads/reward_ledger.h"
+#include "game/run_state.h"
 #include "sdk/audience.h"
 
 namespace game {
 
 class AD_FBAds_Manager : public engine::Component, private sdk::audience::Listener {
 public:
-    static inline engine::ComponentHandle<AD_FBAds_Manager> instance;
+    static AD_FBAds_Manager* instance(engine::Engine& e) { return live_instance<AD_FBAds_Manager>(e); }
 
     std::string Bannerid;
     std::string Interstitialid;

@@ -18,19 +18,19 @@ void AD_Function_Call::describe(engine::TypeInfo<AD_Function_Call>& t) {
 }
 
 void AD_Function_Call::Show_Banner() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Show_Banner();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Show_Banner();
 }
 
 void AD_Function_Call::Hide_Banner() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Hide_Banner();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Hide_Banner();
 }
 
 void AD_Function_Call::Show_INS() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Show_INS();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Show_INS();
 }
 
 void AD_Function_Call::Show_RWD() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Show_RWD();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Show_RWD();
 }
 
 void AD_Function_Call::update() {

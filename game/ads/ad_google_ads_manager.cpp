@@ -30,7 +30,7 @@ const char* yes_no(bool b) { return b ? "True" : "False"; }
 // Banners, interstitials and rewarded adverts carry one keyword.
 AdRequest CreateAdRequest() { return AdRequest{{kRequestKeyword}}; }
 
-AIO_Ads_Manager* facade() { return AIO_Ads_Manager::instance.get(); }
+AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void AD_GoogleAds_Manager::describe(engine::TypeInfo<AD_GoogleAds_Manager>& t) {
 // ---- lifecycle ----
 
 void AD_GoogleAds_Manager::on_create() {
-    if (!claim_instance(*this, instance)) return;
+    if (!claim_instance(*this)) return;
     self_ = handle<AD_GoogleAds_Manager>();
     if (auto* p = sdk::platform(engine())) sdk_ = p->admob;
     if (sdk_) sdk_->set_listener(this);
@@ -67,7 +67,7 @@ void AD_GoogleAds_Manager::on_create() {
 void AD_GoogleAds_Manager::on_destroy() {
     if (sdk_) sdk_->set_listener(nullptr);  // waits for a callback still running on this listener
     sdk_ = nullptr;
-    release_instance(*this, instance);
+    release_instance(*this);
 }
 
 void AD_GoogleAds_Manager::start() {
@@ -104,7 +104,7 @@ void AD_GoogleAds_Manager::Show_Banner_ADS() {
         if (sdk_) sdk_->show_banner(bannerView);
         // The next request builds a fresh view: requests alternate between re-show and new.
         IS_Banner_Loaded = false;
-        if (auto* f = facade()) f->Show_Baanner_Canvas_Object();
+        if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
         return;
     }
     RequestBannerAd();
@@ -120,12 +120,12 @@ void AD_GoogleAds_Manager::RequestBannerAd() {
 
 void AD_GoogleAds_Manager::Banner_Load_Sucess() {
     IS_Banner_Loaded = true;
-    if (auto* f = facade()) f->Show_Baanner_Canvas_Object();
+    if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
 }
 
 void AD_GoogleAds_Manager::FAil_TO_NextBanner_Show() {
     IS_Banner_Loaded = false;
-    if (auto* fb = AD_FBAds_Manager::instance.get()) fb->Show_Banner_ADS();
+    if (auto* fb = AD_FBAds_Manager::instance(engine())) fb->Show_Banner_ADS();
 }
 
 void AD_GoogleAds_Manager::Hide_Banner_ADS() {
@@ -144,7 +144,7 @@ void AD_GoogleAds_Manager::ShowInterstitialAd() {
         return;
     }
     RequestAndLoadInterstitialAd();
-    if (auto* next = ADS_AppLovin_Manager::instance.get()) next->Applovin_ShowRewardedInterstitialAd();
+    if (auto* next = ADS_AppLovin_Manager::instance(engine())) next->Applovin_ShowRewardedInterstitialAd();
 }
 
 // No load-failed handler: a failed load stays not loaded until the next request.
@@ -169,7 +169,7 @@ void AD_GoogleAds_Manager::ShowRewardedAd() {
         return;
     }
     RequestAndLoadRewardedAd();
-    if (auto* next = ADS_AppLovin_Manager::instance.get()) next->Applovin_ShowRewardedAd();
+    if (auto* next = ADS_AppLovin_Manager::instance(engine())) next->Applovin_ShowRewardedAd();
 }
 
 // The previous rewarded advert is not destroyed: one still on screen closes and pays as usual.
@@ -180,11 +180,11 @@ void AD_GoogleAds_Manager::RequestAndLoadRewardedAd() {
 }
 
 void AD_GoogleAds_Manager::Get_Reward_Success() {
-    if (auto* f = facade()) f->AIO_RWD_VIDEO_SUCCESS();
+    if (auto* f = facade(engine())) f->AIO_RWD_VIDEO_SUCCESS();
 }
 
 void AD_GoogleAds_Manager::Call_For_Ads_Preload() {
-    if (auto* f = facade()) f->BT_Show_App_Promotion();
+    if (auto* f = facade(engine())) f->BT_Show_App_Promotion();
     if (!interstitialAd || !sdk_ || !sdk_->is_interstitial_loaded(interstitialAd)) RequestAndLoadInterstitialAd();
     if (!rewardedAd || !IS_Video_Loaded) RequestAndLoadRewardedAd();
     interClose = true;
@@ -219,11 +219,11 @@ void AD_GoogleAds_Manager::ShowAdIfAvailable() {
     shown_app_open_ = ad;  // the five handlers follow this advert
     if (sdk_) sdk_->show_app_open(ad);
     engine::log_line("ADS_OPEN");
-    if (auto* f = facade()) f->BT_Show_App_Promotion();
+    if (auto* f = facade(engine())) f->BT_Show_App_Promotion();
 }
 
 void AD_GoogleAds_Manager::on_focus(bool has_focus) {
-    if (!is_instance(*this, instance)) return;
+    if (!is_instance(*this)) return;
     if (!has_focus) {
         engine::log_line("CHECK PAUSE");
         currentTime = static_cast<float>(engine().time().game_time);

@@ -13,13 +13,14 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/ads/reward_ledger.h"
+#include "game/run_state.h"
 #include "sdk/admob.h"
 
 namespace game {
 
 class AD_GoogleAds_Manager : public engine::Component, private sdk::admob::Listener {
 public:
-    static inline engine::ComponentHandle<AD_GoogleAds_Manager> instance;
+    static AD_GoogleAds_Manager* instance(engine::Engine& e) { return live_instance<AD_GoogleAds_Manager>(e); }
 
     // Configuration (the defaults are the SDK maker's public sample units).
     std::string adUnitId_Banner = "ca-app-pub-3940256099942544/6300978111";

@@ -22,7 +22,7 @@ using sdk::ironsource::BannerSize;
 constexpr float kPollSeconds = 10.0f;
 constexpr uint64_t kRewardedView = 1;  // the SDK holds one rewarded video at a time
 
-AIO_Ads_Manager* facade() { return AIO_Ads_Manager::instance.get(); }
+AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void AD_IronSourceAds_Manager::describe(engine::TypeInfo<AD_IronSourceAds_Manage
 // ---- lifecycle ----
 
 void AD_IronSourceAds_Manager::on_create() {
-    if (!claim_instance(*this, instance)) return;
+    if (!claim_instance(*this)) return;
     self_ = handle<AD_IronSourceAds_Manager>();
     if (auto* p = sdk::platform(engine())) sdk_ = p->ironsource;
 }
@@ -56,11 +56,11 @@ void AD_IronSourceAds_Manager::start() {
 void AD_IronSourceAds_Manager::on_destroy() {
     if (sdk_) sdk_->set_listener(nullptr);  // waits for a callback still running on this listener
     sdk_ = nullptr;
-    release_instance(*this, instance);
+    release_instance(*this);
 }
 
 void AD_IronSourceAds_Manager::on_pause(bool paused) {
-    if (sdk_ && is_instance(*this, instance)) sdk_->on_application_pause(paused);
+    if (sdk_ && is_instance(*this)) sdk_->on_application_pause(paused);
 }
 
 // Runs for as long as the adapter lives; offline it only waits.
@@ -83,7 +83,7 @@ void AD_IronSourceAds_Manager::ShowInterstitial() {
         return;
     }
     LoadInterstitial();
-    if (auto* next = AD_FBAds_Manager::instance.get()) next->ShowInterstitial();
+    if (auto* next = AD_FBAds_Manager::instance(engine())) next->ShowInterstitial();
 }
 
 bool AD_IronSourceAds_Manager::IsRewardVideoAvailable() { return sdk_ && sdk_->is_rewarded_video_available(); }
@@ -96,7 +96,7 @@ void AD_IronSourceAds_Manager::ShowRewardedVideo() {
         rewarded_views_.shown(kRewardedView);
         return;
     }
-    if (auto* next = AD_FBAds_Manager::instance.get()) next->ShowRewardedVideo();
+    if (auto* next = AD_FBAds_Manager::instance(engine())) next->ShowRewardedVideo();
 }
 
 void AD_IronSourceAds_Manager::Show_Banner_ADS() {
@@ -105,7 +105,7 @@ void AD_IronSourceAds_Manager::Show_Banner_ADS() {
         sdk_->display_banner();
     }
     if (engine().app().online())
-        if (auto* f = facade()) f->Show_Baanner_Canvas_Object();
+        if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
 }
 
 void AD_IronSourceAds_Manager::HideBanner_ADS() {
@@ -120,7 +120,7 @@ void AD_IronSourceAds_Manager::handle_rewarded() {
         engine::log_line("ironSource: a second reward for one rewarded view is ignored");
         return;
     }
-    if (auto* f = facade()) {
+    if (auto* f = facade(engine())) {
         f->AIO_RWD_VIDEO_SUCCESS();
         f->BT_Show_App_Promotion();
     }
@@ -140,7 +140,7 @@ void AD_IronSourceAds_Manager::handle_rewarded_clicked(sdk::ShortText reward_nam
 
 void AD_IronSourceAds_Manager::handle_interstitial_closed() {
     HAULER_ASSERT_MAIN_THREAD(engine());
-    if (auto* f = facade()) f->BT_Show_App_Promotion();
+    if (auto* f = facade(engine())) f->BT_Show_App_Promotion();
 }
 
 // ---- SDK callbacks, any thread ----

@@ -10,13 +10,14 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/ads/reward_ledger.h"
+#include "game/run_state.h"
 #include "sdk/ironsource.h"
 
 namespace game {
 
 class AD_IronSourceAds_Manager : public engine::Component, private sdk::ironsource::Listener {
 public:
-    static inline engine::ComponentHandle<AD_IronSourceAds_Manager> instance;
+    static AD_IronSourceAds_Manager* instance(engine::Engine& e) { return live_instance<AD_IronSourceAds_Manager>(e); }
 
     std::string appKey;
 

@@ -23,7 +23,7 @@ using sdk::kestrel::ShowError;
 
 constexpr uint64_t kRewardedView = 1;
 
-AIO_Ads_Manager* facade() { return AIO_Ads_Manager::instance.get(); }
+AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void AD_KestrelAds_Manager::describe(engine::TypeInfo<AD_KestrelAds_Manager>& t)
 // ---- lifecycle ----
 
 void AD_KestrelAds_Manager::on_create() {
-    if (!claim_instance(*this, instance)) return;
+    if (!claim_instance(*this)) return;
     self_ = handle<AD_KestrelAds_Manager>();
     if (auto* p = sdk::platform(engine())) sdk_ = p->kestrel;
 }
@@ -51,7 +51,7 @@ void AD_KestrelAds_Manager::start() { InitializeAds(); }
 void AD_KestrelAds_Manager::on_destroy() {
     if (sdk_) sdk_->forget(this, this, this);  // waits for a callback still running on them
     sdk_ = nullptr;
-    release_instance(*this, instance);
+    release_instance(*this);
 }
 
 void AD_KestrelAds_Manager::InitializeAds() {
@@ -75,7 +75,7 @@ void AD_KestrelAds_Manager::show(const std::string& placement, bool rewarded) {
         return;
     }
     load(placement);
-    if (auto* next = AD_ChartboostAds_Manager::instance.get()) {
+    if (auto* next = AD_ChartboostAds_Manager::instance(engine())) {
         if (rewarded)
             next->CB_Show_RewardVideo();
         else
@@ -116,15 +116,15 @@ void AD_KestrelAds_Manager::handle_show_complete(sdk::ShortText placement, ShowC
         engine::log_line("Kestrel Ads Rewarded Ad Completed");
         if (!rewarded_views_.take(kRewardedView))
             engine::log_line("Kestrel Ads: a second reward for one rewarded view is ignored");
-        else if (auto* f = facade())
+        else if (auto* f = facade(engine()))
             f->AIO_RWD_VIDEO_SUCCESS();
         load(_adUnitId_Reward);
     } else {
         // A skipped rewarded video reloads the interstitial placement, not its own.
         load(_adUnitId);
     }
-    if (auto* f = facade()) f->BT_Show_App_Promotion();
-    if (auto* admob = AD_GoogleAds_Manager::instance.get()) admob->rewardClose = true;
+    if (auto* f = facade(engine())) f->BT_Show_App_Promotion();
+    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->rewardClose = true;
 }
 
 // ---- SDK callbacks, any thread ----

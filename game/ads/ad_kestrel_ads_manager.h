@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/ads/reward_ledger.h"
+#include "game/run_state.h"
 #include "sdk/kestrel.h"
 
 namespace game {
@@ -19,7 +20,7 @@ class AD_KestrelAds_Manager : public engine::Component,
                               private sdk::kestrel::LoadListener,
                               private sdk::kestrel::ShowListener {
 public:
-    static inline engine::ComponentHandle<AD_KestrelAds_Manager> instance;
+    static AD_KestrelAds_Manager* instance(engine::Engine& e) { return live_instance<AD_KestrelAds_Manager>(e); }
 
     bool _testMode = true;
     bool _enablePerPlacementMode = true;

@@ -6,9 +6,8 @@
 namespace game {
 
 void request_advert(engine::Engine& engine, AdRequest request) {
-    auto* facade = AIO_Ads_Manager::instance.get();
-    // A facade of another engine (tests run several in one process) is not this game's.
-    if (!facade || &facade->engine() != &engine) return;
+    auto* facade = AIO_Ads_Manager::instance(engine);
+    if (!facade) return;
     switch (request) {
         case AdRequest::Banner: facade->AIO_Show_Banner(); break;
         case AdRequest::HideBanner: facade->AIO_Hide_Banner(); break;

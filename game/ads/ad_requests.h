@@ -1,6 +1,6 @@
 #pragma once
 // Advert requests of the game's screens. Each goes to the ad facade's one live instance
-// (AIO_Ads_Manager::instance) and is skipped, without a message, when there is none, exactly as
+// (AIO_Ads_Manager::instance of the engine) and is skipped, without a message, when there is none, exactly as
 // on a device where the facade never came up.
 namespace engine {
 class Engine;

@@ -44,7 +44,7 @@ const ADS_AppLovin_Manager::FormatInfo kFormats[] = {
 // One ledger key per format: the SDK keeps one advert per ad unit.
 uint64_t view_key(Format f) { return static_cast<uint64_t>(f) + 1; }
 
-AIO_Ads_Manager* facade() { return AIO_Ads_Manager::instance.get(); }
+AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ const ADS_AppLovin_Manager::FormatInfo& ADS_AppLovin_Manager::info(Format format
 // ---- lifecycle ----
 
 void ADS_AppLovin_Manager::on_create() {
-    if (!claim_instance(*this, instance)) return;
+    if (!claim_instance(*this)) return;
     self_ = handle<ADS_AppLovin_Manager>();
     if (auto* p = sdk::platform(engine())) sdk_ = p->applovin;
 }
@@ -91,7 +91,7 @@ void ADS_AppLovin_Manager::on_destroy() {
         for (const auto& f : kFormats) sdk_->subscribe(f.format, nullptr);
         sdk_ = nullptr;
     }
-    release_instance(*this, instance);
+    release_instance(*this);
 }
 
 void ADS_AppLovin_Manager::set_up(Format format) {
@@ -116,7 +116,7 @@ void ADS_AppLovin_Manager::show(Format format) {
         return;
     }
     load(format);
-    if (auto* next = AD_IronSourceAds_Manager::instance.get()) (next->*f.next)();
+    if (auto* next = AD_IronSourceAds_Manager::instance(engine())) (next->*f.next)();
 }
 
 void ADS_AppLovin_Manager::Applovin_ShowRewardedAd() { show(Format::Rewarded); }
@@ -172,7 +172,7 @@ void ADS_AppLovin_Manager::handle_hidden(Format format) {
 void ADS_AppLovin_Manager::handle_received_reward(Format format) {
     HAULER_ASSERT_MAIN_THREAD(engine());
     engine::log_line(fmt::format("{} received reward", info(format).prefix));
-    if (auto* fa = facade()) fa->BT_Show_App_Promotion();
+    if (auto* fa = facade(engine())) fa->BT_Show_App_Promotion();
 }
 
 void ADS_AppLovin_Manager::handle_revenue_paid(Format format) {
@@ -180,14 +180,14 @@ void ADS_AppLovin_Manager::handle_revenue_paid(Format format) {
     const FormatInfo& f = info(format);
     engine::log_line(fmt::format("{} revenue paid", f.prefix));
     if (!f.pays_on_revenue) {
-        if (auto* fa = facade()) fa->BT_Show_App_Promotion();
+        if (auto* fa = facade(engine())) fa->BT_Show_App_Promotion();
         return;
     }
     if (!rewarded_views_.take(view_key(format))) {
         engine::log_line("AppLovin MAX: a second reward for one rewarded view is ignored");
         return;
     }
-    if (auto* fa = facade()) fa->AIO_RWD_VIDEO_SUCCESS();
+    if (auto* fa = facade(engine())) fa->AIO_RWD_VIDEO_SUCCESS();
 }
 
 // ---- SDK callbacks, any thread ----

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/ads/reward_ledger.h"
+#include "game/run_state.h"
 #include "sdk/applovin.h"
 
 namespace game {
@@ -21,7 +22,7 @@ class ADS_AppLovin_Manager : public engine::Component,
                              private sdk::applovin::SdkListener,
                              private sdk::applovin::FormatListener {
 public:
-    static inline engine::ComponentHandle<ADS_AppLovin_Manager> instance;
+    static ADS_AppLovin_Manager* instance(engine::Engine& e) { return live_instance<ADS_AppLovin_Manager>(e); }
 
     std::string MaxSdkKey;
     std::string RewardedAdUnitId;

@@ -3,6 +3,7 @@
 #include "engine/app/app_services.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/prefs/pref_store.h"
 #include "game/ads/ad_fbads_manager.h"
 #include "game/ads/ad_google_ads_manager.h"
@@ -10,6 +11,7 @@
 #include "engine/core/main_thread.h"
 #include "game/ads/persistent_manager.h"
 #include "game/progress/keys.h"
+#include "game/random_streams.h"
 
 namespace game {
 
@@ -35,8 +37,8 @@ void AIO_Ads_Manager::describe(engine::TypeInfo<AIO_Ads_Manager>& t) {
         .handler("BT_ADS_CLIK", &AIO_Ads_Manager::BT_ADS_CLIK);
 }
 
-void AIO_Ads_Manager::on_create() { claim_instance(*this, instance); }
-void AIO_Ads_Manager::on_destroy() { release_instance(*this, instance); }
+void AIO_Ads_Manager::on_create() { claim_instance(*this); }
+void AIO_Ads_Manager::on_destroy() { release_instance(*this); }
 
 // ---- requests ----
 
@@ -45,27 +47,27 @@ void AIO_Ads_Manager::AIO_Show_Banner() { start_routine(Show_Banner_After_Wait()
 engine::Routine AIO_Ads_Manager::Show_Banner_After_Wait() {
     co_await engine::wait_seconds(kRequestDelaySeconds);
     engine::log_line("Call_ Show Banner");
-    if (auto* admob = AD_GoogleAds_Manager::instance.get()) admob->Show_Banner_ADS();
+    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->Show_Banner_ADS();
 }
 
 void AIO_Ads_Manager::AIO_Show_INS() { start_routine(Show_INS_After_Wait()); }
 
 engine::Routine AIO_Ads_Manager::Show_INS_After_Wait() {
     co_await engine::wait_seconds(kRequestDelaySeconds);
-    if (auto* admob = AD_GoogleAds_Manager::instance.get()) admob->ShowInterstitialAd();
+    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->ShowInterstitialAd();
 }
 
 void AIO_Ads_Manager::AIO_Show_RWD() {
-    if (auto* admob = AD_GoogleAds_Manager::instance.get()) admob->ShowRewardedAd();
+    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->ShowRewardedAd();
 }
 
 // A show Routine still waiting is not stopped: its banner comes up after the hide.
 void AIO_Ads_Manager::AIO_Hide_Banner() {
     engine::log_line("Call_ Hide Banner");
     if (auto* o = Banner_Canvas_Obj.get()) o->set_active(false);
-    if (auto* admob = AD_GoogleAds_Manager::instance.get()) admob->Hide_Banner_ADS();
-    if (auto* iron = AD_IronSourceAds_Manager::instance.get()) iron->HideBanner_ADS();
-    if (auto* fb = AD_FBAds_Manager::instance.get()) fb->HideBanner_ADS();
+    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->Hide_Banner_ADS();
+    if (auto* iron = AD_IronSourceAds_Manager::instance(engine())) iron->HideBanner_ADS();
+    if (auto* fb = AD_FBAds_Manager::instance(engine())) fb->HideBanner_ADS();
 }
 
 // ---- the reward step ----
@@ -81,7 +83,7 @@ void AIO_Ads_Manager::AIO_RWD_VIDEO_SUCCESS() {
     } else {
         keys::set(prefs, keys::VIDEO_COMPLETED_CHK, 1);
     }
-    if (auto* admob = AD_GoogleAds_Manager::instance.get()) admob->rewardClose = true;
+    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->rewardClose = true;
 }
 
 // ---- presentation ----
@@ -95,7 +97,7 @@ void AIO_Ads_Manager::BT_Show_App_Promotion() {
     if (n == 0) return;
     for (const auto& panel : ADS_Canvas_Obj)
         if (auto* o = panel.get()) o->set_active(false);
-    const auto pick = static_cast<size_t>(engine().random().range_int(0, n));
+    const auto pick = static_cast<size_t>(random_stream(engine(), RandomStream::Adverts).range_int(0, n));
     if (auto* o = ADS_Canvas_Obj[pick].get()) o->set_active(true);
 }
 

@@ -2,7 +2,7 @@
 // AIO_Ads_Manager: the one object through which the game asks for adverts, and the place where
 // a finished rewarded video is paid.
 //
-// Persistent: the first facade keeps its object across scene loads and becomes `instance`;
+// Persistent: the first facade keeps its object across scene loads and becomes its engine's `instance`;
 // later copies destroy their object when created. Screens never hold it: they reach it through
 // `instance` (game::request_advert) and skip the call when it is empty.
 //
@@ -20,13 +20,14 @@
 #include "engine/core/component.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/registry.h"
+#include "game/run_state.h"
 
 namespace game {
 
 class AIO_Ads_Manager : public engine::Component {
 public:
     // The live facade; empty until the first one is created, and again once it is gone.
-    static inline engine::ComponentHandle<AIO_Ads_Manager> instance;
+    static AIO_Ads_Manager* instance(engine::Engine& e) { return live_instance<AIO_Ads_Manager>(e); }
 
     engine::ObjectRef Banner_Canvas_Obj;               // shown while a banner is up
     std::vector<engine::ObjectRef> ADS_Canvas_Obj;     // the in-house promotion panels

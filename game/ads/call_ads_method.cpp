@@ -24,20 +24,20 @@ void Call_ADS_Method::describe(engine::TypeInfo<Call_ADS_Method>& t) {
 void Call_ADS_Method::start() { ADS_BannerAD_Show_Bottom(); }
 
 void Call_ADS_Method::ADS_BannerAD_Show_Bottom() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Show_Banner();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Show_Banner();
 }
 
 void Call_ADS_Method::ADS_BannerAD_Hide() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Hide_Banner();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Hide_Banner();
 }
 
 void Call_ADS_Method::ADS_Admob_Int_Show() {
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Show_INS();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Show_INS();
 }
 
 void Call_ADS_Method::ADS_Admob_Reward_Show() {
     keys::set(engine().prefs(), keys::RWD_VIDEO_CALL, kRewardKindCoins);
-    if (auto* f = AIO_Ads_Manager::instance.get()) f->AIO_Show_RWD();
+    if (auto* f = AIO_Ads_Manager::instance(engine())) f->AIO_Show_RWD();
 }
 
 void Call_ADS_Method::ADS_Chartboost_Int_Show() { ADS_Admob_Int_Show(); }

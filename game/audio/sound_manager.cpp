@@ -2,8 +2,10 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/prefs/pref_store.h"
 #include "game/progress/keys.h"
+#include "game/random_streams.h"
 
 namespace game {
 
@@ -52,17 +54,19 @@ void Sound_Manager::describe(engine::TypeInfo<Sound_Manager>& t) {
 // ---- single instance ----
 
 void Sound_Manager::on_create() {
-    if (!instance) {
-        instance = handle<Sound_Manager>();
+    auto& live = run_state<LiveInstance<Sound_Manager>>(engine()).handle;
+    if (!live) {
+        live = handle<Sound_Manager>();
         engine().keep_across_loads(object());
-    } else if (instance.get() != this) {
+    } else if (live.get() != this) {
         // A later scene's own "SOUND": the living manager carries on, this copy goes.
         engine().destroy(object());
     }
 }
 
 void Sound_Manager::on_destroy() {
-    if (instance.get() == this) instance.reset();
+    if (auto* slot = engine().services().find<LiveInstance<Sound_Manager>>())
+        if (slot->handle.get() == this) slot->handle.reset();
 }
 
 void Sound_Manager::start() {
@@ -86,7 +90,7 @@ void Sound_Manager::PlayareaBG_Sound() {
             engine::log_line("Sound_Manager: Playarea_Clip is empty, no level music");
         } else {
             const auto n = static_cast<int32_t>(Playarea_Clip.size());
-            const auto index = static_cast<size_t>(engine().random().range_int(0, n));
+            const auto index = static_cast<size_t>(random_stream(engine(), RandomStream::Music).range_int(0, n));
             if (auto* source = Playarea_BG.get()) {
                 source->clip = Playarea_Clip[index];
                 source->play();

@@ -2,7 +2,7 @@
 // Sound_Manager: the game's one audio component, on the scene object "SOUND".
 //
 // Every scene carries a "SOUND" object first in its order; the first manager created keeps its
-// object across scene loads and becomes `instance`, later copies destroy their own object at
+// object across scene loads and becomes its engine's `instance`, later copies destroy their own object at
 // creation. Callers look the object up by name each time and skip the sound when it is absent;
 // nobody keeps a reference across frames.
 //
@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/registry.h"
+#include "game/run_state.h"
 
 namespace game {
 
@@ -31,8 +32,8 @@ public:
     SourceRef LVL_Complete;
     SourceRef GAME_OVER;
     SourceRef Clock;
-    // The surviving manager; empty until the first one is created, and again once it is gone.
-    static inline engine::ComponentHandle<Sound_Manager> instance;
+    // The engine's surviving manager; null until the first one is created, and again once it is gone.
+    static Sound_Manager* instance(engine::Engine& e) { return live_instance<Sound_Manager>(e); }
     SourceRef Playarea_BG;                         // level music; its clip is drawn from Playarea_Clip
     std::vector<engine::AudioClipRef> Playarea_Clip;
     SourceRef Horn_S;

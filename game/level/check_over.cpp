@@ -20,7 +20,7 @@ constexpr std::string_view kGameOverTag = "GameOver";
 
 void Check_Over::on_trigger_enter(engine::Collider& other) {
     if (keys::get(engine().prefs(), keys::MODE_TYPE) != kLevelMode) return;
-    if (other.object().compare_tag(kPlayerTag) && object().compare_tag(kGameOverTag)) PlayArea::CHK_GameOver = 1;
+    if (other.object().compare_tag(kPlayerTag) && object().compare_tag(kGameOverTag)) PlayArea::state(engine()).CHK_GameOver = 1;
 }
 
 }  // namespace game

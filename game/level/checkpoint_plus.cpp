@@ -7,6 +7,7 @@
 #include "game/level/level_support.h"
 #include "game/level/play_area.h"
 #include "game/progress/keys.h"
+#include "game/run_state.h"
 
 namespace game {
 
@@ -19,14 +20,16 @@ constexpr int32_t kPayHigh = 520;  // exclusive
 
 void CheckPoint_PLUS::describe(engine::TypeInfo<CheckPoint_PLUS>& t) {
     t.field("CHK_POINT_OBJ", &CheckPoint_PLUS::CHK_POINT_OBJ)
-        .static_field("Change_POINT", &CheckPoint_PLUS::Change_POINT)
-        .static_field("Current_Point", &CheckPoint_PLUS::Current_Point)
-        .static_field("Total_Point", &CheckPoint_PLUS::Total_Point);
+        .static_field("Change_POINT", &CheckPoint_PLUS::state, &CheckpointRun::Change_POINT)
+        .static_field("Current_Point", &CheckPoint_PLUS::state, &CheckpointRun::Current_Point)
+        .static_field("Total_Point", &CheckPoint_PLUS::state, &CheckpointRun::Total_Point);
 }
 
+CheckpointRun& CheckPoint_PLUS::state(engine::Engine& e) { return run_state<CheckpointRun>(e); }
+
 void CheckPoint_PLUS::start() {
-    Change_POINT = 0;
-    Current_Point = 0;
+    state(engine()).Change_POINT = 0;
+    state(engine()).Current_Point = 0;
     reset();
 }
 
@@ -37,13 +40,14 @@ void CheckPoint_PLUS::reset() {
         engine::log_line("CheckPoint_PLUS: no first checkpoint in CHK_POINT_OBJ of " + object().path());
     else
         set_shown(CHK_POINT_OBJ.front(), true);
-    Total_Point = static_cast<int32_t>(CHK_POINT_OBJ.size());
+    state(engine()).Total_Point = static_cast<int32_t>(CHK_POINT_OBJ.size());
 }
 
 void CheckPoint_PLUS::update() {
     // Several trigger entries before one frame step advance the chain once.
-    if (Change_POINT != 1) return;
-    Change_POINT = 0;
+    auto& run = state(engine());
+    if (run.Change_POINT != 1) return;
+    run.Change_POINT = 0;
     Add_NEW_POINT();
 }
 
@@ -57,17 +61,17 @@ void CheckPoint_PLUS::Add_NEW_POINT() {
         if (auto* o = passed.get()) engine().destroy(*o);
         ++POINT_INDEX;
         set_shown(CHK_POINT_OBJ[static_cast<size_t>(POINT_INDEX)], true);
-        Current_Point = POINT_INDEX;
+        state(engine()).Current_Point = POINT_INDEX;
     } else {
         // The last one is only hidden; a hidden checkpoint raises no further trigger events.
         engine::log_line("LVL COMPLETE...");
-        PlayArea::CHK_LEVEL_Complete = 1;
-        Current_Point = count;
+        PlayArea::state(engine()).CHK_LEVEL_Complete = 1;
+        state(engine()).Current_Point = count;
     }
 
     const int32_t pay = engine().random().range_int(kPayLow, kPayHigh);
     keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, pay);
-    PlayArea::add_run_coins(pay);
+    PlayArea::add_run_coins(engine(), pay);
     if (auto* sound = find_sound_manager(engine())) sound->PointCollect_Sound();
 }
 

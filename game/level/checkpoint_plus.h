@@ -4,9 +4,10 @@
 // one), pays a random 450 to 519 coins and shows the following one. Passing the last checkpoint
 // flags the level complete.
 //
-// The three static fields are the chain's shared state: CheckPoint_Trigger raises Change_POINT
-// from the physics step, the chain consumes it in its frame step, and the progress labels show
-// Current_Point of Total_Point. They are reset by the next chain's first run.
+// CheckpointRun is the chain's shared state, one per engine (scenes and scripts name its fields
+// as CheckPoint_PLUS's): CheckPoint_Trigger raises Change_POINT from the physics step, the chain
+// consumes it in its frame step, and the progress labels show Current_Point of Total_Point.
+// They are reset by the next chain's first run.
 #include <cstdint>
 #include <vector>
 
@@ -16,13 +17,17 @@
 
 namespace game {
 
+struct CheckpointRun {
+    int32_t Change_POINT = 0;   // 1: a trigger saw the player since the last frame step
+    int32_t Current_Point = 0;  // checkpoints passed so far
+    int32_t Total_Point = 0;    // checkpoints of the level
+};
+
 class CheckPoint_PLUS : public engine::Component {
 public:
     std::vector<engine::ObjectRef> CHK_POINT_OBJ;  // the checkpoints in driving order
 
-    static inline int32_t Change_POINT = 0;   // 1: a trigger saw the player since the last frame step
-    static inline int32_t Current_Point = 0;  // checkpoints passed so far
-    static inline int32_t Total_Point = 0;    // checkpoints of the level
+    static CheckpointRun& state(engine::Engine& e);
 
     static void describe(engine::TypeInfo<CheckPoint_PLUS>& t);
 

@@ -20,7 +20,7 @@ void CheckPoint_Trigger::on_create() { engine().load_template(kCoinFountain); }
 
 void CheckPoint_Trigger::on_trigger_enter(engine::Collider& other) {
     if (!other.object().compare_tag(kPlayerTag)) return;
-    CheckPoint_PLUS::Change_POINT = 1;
+    CheckPoint_PLUS::state(engine()).Change_POINT = 1;
     if (auto fountain = engine().load_template(kCoinFountain))
         engine().spawn(*fountain, transform().position(), transform().rotation());
 }

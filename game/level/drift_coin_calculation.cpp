@@ -52,7 +52,7 @@ engine::Routine DriftCoin_Calculation::Drift_Coin_Routine() {
     co_await engine::wait_seconds(kPayoutWait);
     set_shown(DriftCoinAnim_Obj, false);
     keys::add(engine().prefs(), keys::TOTAL_DRIFT_COIN, Drift_TMP);
-    PlayArea::add_run_coins(Drift_TMP);
+    PlayArea::add_run_coins(engine(), Drift_TMP);
     Drift_TMP = 0;
 }
 

@@ -39,7 +39,7 @@ void Level_Manager::LVL_Track_Enable() {
     const levels::Level* facts = levels::level(level);
     if (!facts || !facts->has_selector_row) return;
     const levels::SelectorRow& row = facts->selector;
-    PlayArea::LVL_Coin = engine().random().range_int(row.coin_low, row.coin_high);
+    PlayArea::state(engine()).LVL_Coin = engine().random().range_int(row.coin_low, row.coin_high);
 
     const size_t sky = level % 2 == 1 ? kOddLevelSky : kEvenLevelSky;
     if (sky >= Sky.size() || !Sky[sky]) {

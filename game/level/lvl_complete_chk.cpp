@@ -35,9 +35,9 @@ void LVL_Complete_CHK::update() {
     if (!(FL && FR && RL && RR)) return;
     // Clearing one wheel makes the completion fire once per entry of that wheel.
     RR = false;
-    PlayArea::CHK_LEVEL_Complete = 1;
+    PlayArea::state(engine()).CHK_LEVEL_Complete = 1;
     // The bay is the last target of its chain: reaching it completes the count.
-    CheckPoint_PLUS::Current_Point = CheckPoint_PLUS::Total_Point;
+    CheckPoint_PLUS::state(engine()).Current_Point = CheckPoint_PLUS::state(engine()).Total_Point;
     engine::log_line("Level... Completed....");
 }
 

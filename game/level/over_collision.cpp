@@ -25,7 +25,7 @@ void Over_Collision::contact(engine::GameObject& other) {
     if (other.compare_tag(kBallTag))
         engine().destroy(other);
     else
-        PlayArea::CHK_GameOver = 1;
+        PlayArea::state(engine()).CHK_GameOver = 1;
 }
 
 }  // namespace game

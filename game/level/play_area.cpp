@@ -18,6 +18,7 @@
 #include "game/level/level_support.h"
 #include "game/level/level_table.h"
 #include "game/progress/keys.h"
+#include "game/run_state.h"
 #include "game/scene_names.h"
 
 namespace game {
@@ -63,11 +64,11 @@ void silence_music(Sound_Manager& sound) {
 }  // namespace
 
 void PlayArea::describe(engine::TypeInfo<PlayArea>& t) {
-    t.static_field("CHK_LEVEL_Complete", &PlayArea::CHK_LEVEL_Complete)
-        .static_field("CHK_GameOver", &PlayArea::CHK_GameOver)
-        .static_field("LVL_Coin", &PlayArea::LVL_Coin)
-        .static_field("timeLeft", &PlayArea::timeLeft)
-        .static_field("Total_LVL_Coin", &PlayArea::Total_LVL_Coin)
+    t.static_field("CHK_LEVEL_Complete", &PlayArea::state, &LevelRun::CHK_LEVEL_Complete)
+        .static_field("CHK_GameOver", &PlayArea::state, &LevelRun::CHK_GameOver)
+        .static_field("LVL_Coin", &PlayArea::state, &LevelRun::LVL_Coin)
+        .static_field("timeLeft", &PlayArea::state, &LevelRun::timeLeft)
+        .static_field("Total_LVL_Coin", &PlayArea::state, &LevelRun::Total_LVL_Coin)
         .field("LVL_Complete_Can", &PlayArea::LVL_Complete_Can)
         .field("LVL_Failed_Can", &PlayArea::LVL_Failed_Can)
         .field("Pause_Can", &PlayArea::Pause_Can)
@@ -102,6 +103,8 @@ void PlayArea::describe(engine::TypeInfo<PlayArea>& t) {
         .handler("RESET_CAR_Unlimited", &PlayArea::RESET_CAR_Unlimited);
 }
 
+LevelRun& PlayArea::state(engine::Engine& e) { return run_state<LevelRun>(e); }
+
 // ---- level start ----
 
 void PlayArea::start() {
@@ -119,12 +122,13 @@ void PlayArea::start() {
     if (keys::get(prefs, keys::MUSIC) == 0)
         if (auto* sound = find_sound_manager(engine())) sound->PlayareaBG_Sound();
 
-    CHK_LEVEL_Complete = 0;
-    CHK_GameOver = 0;
+    auto& run = state(engine());
+    run.CHK_LEVEL_Complete = 0;
+    run.CHK_GameOver = 0;
     CHK_ALERT_OPEN = 0;
     keys::set(prefs, keys::Car_RESET_3TIME, kCarResetCount);
-    Total_LVL_Coin = 0;
-    LVL_Coin = 0;
+    run.Total_LVL_Coin = 0;
+    run.LVL_Coin = 0;
     ending_ = false;
 
     std::vector<engine::Vehicle_Controller*> found;
@@ -137,7 +141,7 @@ void PlayArea::start() {
     if (keys::get(prefs, keys::MODE_TYPE) == kLevelMode) {
         CheckLVL_POINT(level);
     } else {
-        timeLeft = levels::kEndlessSeconds;
+        run.timeLeft = levels::kEndlessSeconds;
         for (auto& o : LVL_Mode_Obj) set_shown(o, false);
     }
 
@@ -184,33 +188,34 @@ void PlayArea::CheckLVL_POINT(int32_t level) {
         return;
     }
     set_shown(LVL_CheckPoint_Obj[index], true);
-    if (const levels::Level* facts = levels::level(level)) timeLeft = facts->clock_seconds;
+    if (const levels::Level* facts = levels::level(level)) state(engine()).timeLeft = facts->clock_seconds;
     for (auto& o : LVL_Mode_Obj) set_shown(o, true);
 }
 
 // ---- every frame ----
 
 void PlayArea::update() {
-    if (timeLeft > 0.0f && CHK_ALERT_OPEN == 0) {
-        timeLeft -= engine().time().delta;
-        const Countdown c = split_countdown(timeLeft);
+    auto& run = state(engine());
+    if (run.timeLeft > 0.0f && CHK_ALERT_OPEN == 0) {
+        run.timeLeft -= engine().time().delta;
+        const Countdown c = split_countdown(run.timeLeft);
         minutes = c.minutes;
         seconds = c.seconds;
-    } else if (timeLeft <= 0.0f) {
+    } else if (run.timeLeft <= 0.0f) {
         minutes = 0.0f;
         seconds = 0.0f;
     }
     if (auto* text = Time_TXT.get()) text->set_text(format_time_text(time_text_, {minutes, seconds}));
 
     if (CHK_ALERT_OPEN != 0 || ending_) return;
-    if (CHK_LEVEL_Complete == 1) {
+    if (run.CHK_LEVEL_Complete == 1) {
         CHK_ALERT_OPEN = 1;
         freeze_driven_trucks(true);
         keys::set(engine().prefs(), keys::CAR_SOUND, 1);
         LVL_Complete();
         return;
     }
-    if (CHK_GameOver == 1) {
+    if (run.CHK_GameOver == 1) {
         CHK_ALERT_OPEN = 1;
         freeze_driven_trucks(true);
         keys::set(engine().prefs(), keys::CAR_SOUND, 1);
@@ -218,7 +223,7 @@ void PlayArea::update() {
         GameOver();
         return;
     }
-    if (timeLeft <= 0.0f) {
+    if (run.timeLeft <= 0.0f) {
         CHK_ALERT_OPEN = 1;
         freeze_driven_trucks(true);
         engine().audio().set_master_volume(kListenerOff);
@@ -348,20 +353,22 @@ void PlayArea::BT_Next() {
 }
 
 void PlayArea::BT_DoubleCash() {
-    keys::add(engine().prefs(), keys::CURRENT_GOLD, Total_LVL_Coin);
-    Total_LVL_Coin = saturating_double(Total_LVL_Coin);
+    auto& run = state(engine());
+    keys::add(engine().prefs(), keys::CURRENT_GOLD, run.Total_LVL_Coin);
+    run.Total_LVL_Coin = saturating_double(run.Total_LVL_Coin);
     retire_button(DoubleCash_BT);
     show_level_total();
 }
 
-void PlayArea::add_run_coins(int32_t coins) {
-    const int64_t sum = static_cast<int64_t>(Total_LVL_Coin) + coins;
-    Total_LVL_Coin = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                              std::numeric_limits<int32_t>::max()));
+void PlayArea::add_run_coins(engine::Engine& e, int32_t coins) {
+    auto& run = state(e);
+    const int64_t sum = static_cast<int64_t>(run.Total_LVL_Coin) + coins;
+    run.Total_LVL_Coin = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void PlayArea::show_level_total() {
-    if (auto* text = LVLComp_TotalCoin_TXT.get()) text->set_text(fmt::format("CASH : {}", Total_LVL_Coin));
+    if (auto* text = LVLComp_TotalCoin_TXT.get()) text->set_text(fmt::format("CASH : {}", state(engine()).Total_LVL_Coin));
 }
 
 void PlayArea::RESET_CAR_Unlimited() {
@@ -387,14 +394,15 @@ void PlayArea::Watch_Video_Continue_Car() {
     BT_Sound();
     set_shown(LVL_Failed_Can, false);
     CHK_ALERT_OPEN = 0;
-    CHK_GameOver = 0;
+    state(engine()).CHK_GameOver = 0;
     ending_ = false;
     freeze_driven_trucks(false);
     engine().audio().set_master_volume(kListenerOn);
     keys::set(prefs, keys::CAR_SOUND, keys::get(prefs, keys::SOUND));
     if (keys::get(prefs, keys::MUSIC) == 0)
         if (auto* sound = find_sound_manager(engine())) sound->PlayareaBG_Sound();
-    if (timeLeft <= kContinueThreshold) timeLeft = kContinueSeconds;
+    auto& run = state(engine());
+    if (run.timeLeft <= kContinueThreshold) run.timeLeft = kContinueSeconds;
     retire_button(WatchVideo_BT);
 }
 

@@ -8,10 +8,10 @@
 // short Routine (sound, panel, progress, interstitial). Its handlers are bound to the HUD's
 // buttons.
 //
-// The five static fields are the level's shared state: the checkpoint chain, the finish and
-// failure triggers and the layout selector raise them; only this controller acts on the end
-// flags, in its next frame step. They keep their values across scene loads and are reset here
-// when a level starts.
+// LevelRun is the level's shared state, one per engine (scenes and scripts name its fields as
+// PlayArea's): the checkpoint chain, the finish and failure triggers and the layout selector
+// raise them; only this controller acts on the end flags, in its next frame step. They keep
+// their values across scene loads and are reset here when a level starts.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,14 +27,18 @@
 
 namespace game {
 
+struct LevelRun {
+    int32_t CHK_LEVEL_Complete = 0;  // 1: the level is won
+    int32_t CHK_GameOver = 0;        // 1: the truck failed
+    int32_t LVL_Coin = 0;            // drawn by the layout selector
+    float timeLeft = 300.0f;         // seconds of scaled game time
+    int32_t Total_LVL_Coin = 0;      // the run's coins; what the double-cash button pays
+};
+
 class PlayArea : public engine::Component {
 public:
-    // ---- shared state of the level ----
-    static inline int32_t CHK_LEVEL_Complete = 0;  // 1: the level is won
-    static inline int32_t CHK_GameOver = 0;        // 1: the truck failed
-    static inline int32_t LVL_Coin = 0;            // drawn by the layout selector
-    static inline float timeLeft = 300.0f;         // seconds of scaled game time
-    static inline int32_t Total_LVL_Coin = 0;      // the run's coins; what the double-cash button pays
+    // ---- shared state of the level: the engine's one LevelRun ----
+    static LevelRun& state(engine::Engine& e);
 
     // ---- scene data ----
     engine::ObjectRef LVL_Complete_Can;
@@ -77,7 +81,7 @@ public:
     void RESET_CAR_Unlimited();
 
     // Adds coins the run paid (checkpoints, drifting) to the level's total, saturating.
-    static void add_run_coins(int32_t coins);
+    static void add_run_coins(engine::Engine& e, int32_t coins);
 
     static void describe(engine::TypeInfo<PlayArea>& t);
 

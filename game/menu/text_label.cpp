@@ -51,7 +51,8 @@ void Text_Label::update() {
     if (name == kCoinText) {
         write_label(*label, "{}", keys::get(p, keys::TOTAL_DRIFT_COIN));
     } else if (name == kTargetText) {
-        write_label(*label, "Target - {}/{}", CheckPoint_PLUS::Current_Point, CheckPoint_PLUS::Total_Point);
+        write_label(*label, "Target - {}/{}", CheckPoint_PLUS::state(engine()).Current_Point,
+                    CheckPoint_PLUS::state(engine()).Total_Point);
     } else if (name == kSpinText) {
         write_label(*label, "SPIN - {}", keys::get(p, keys::TOTAL_SPIN));
     } else if (name == kSpinCountText) {

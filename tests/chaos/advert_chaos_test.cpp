@@ -35,7 +35,6 @@
 #include "game/audio/sound_manager.h"
 #include "game/game_types.h"
 #include "sdk/test_ads/test_adverts.h"
-#include "tests/game/ads/ads_statics.h"
 
 namespace {
 
@@ -59,9 +58,6 @@ class Chaos {
 public:
     Chaos(bool lock_step, uint32_t seed) : rng_(seed) {
         game::register_game_types();
-        // A soak run builds one engine per seed in one process: the managers' statics start fresh.
-        game::Sound_Manager::instance.reset();
-        ads_test::reset_ads_managers();
         engine::EngineConfig cfg;
         cfg.headless = true;
         cfg.seed = seed;

@@ -59,8 +59,8 @@ TEST_F(AdButtonsTest, TheTestPanelCountsFinishedVideosAndStoresNoKind) {
     prefs().set_int(keys::RWD_VIDEO_CALL, 7);
     test.Show_RWD();
     EXPECT_EQ(get(keys::RWD_VIDEO_CALL), 7) << "the panel's video pays whatever is pending";
-    AIO_Ads_Manager::instance->AIO_RWD_VIDEO_SUCCESS();
-    AIO_Ads_Manager::instance->AIO_RWD_VIDEO_SUCCESS();
+    AIO_Ads_Manager::instance(eng)->AIO_RWD_VIDEO_SUCCESS();
+    AIO_Ads_Manager::instance(eng)->AIO_RWD_VIDEO_SUCCESS();
     frames();
     EXPECT_EQ(label.text, "REWARD = 2");
     test.Show_INS();
@@ -95,14 +95,6 @@ class MenuSceneAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::register_game_types();
-        AIO_Ads_Manager::instance.reset();
-        AD_GoogleAds_Manager::instance.reset();
-        ADS_AppLovin_Manager::instance.reset();
-        AD_FBAds_Manager::instance.reset();
-        AD_IronSourceAds_Manager::instance.reset();
-        AD_KestrelAds_Manager::instance.reset();
-        AD_ChartboostAds_Manager::instance.reset();
-        Sound_Manager::instance.reset();
         eng.services().provide(std::make_unique<ads_test::Fakes>());
         auto* f = eng.services().find<ads_test::Fakes>();
         sdk::install_platform(eng, {&f->admob, &f->applovin, &f->audience, &f->ironsource, &f->kestrel, &f->chartboost,
@@ -115,21 +107,21 @@ protected:
 TEST_F(MenuSceneAdsTest, EveryManagerSurvivesSceneLoadsOnce) {
     ASSERT_TRUE(eng.load_scene_now("Splash"));
     for (int i = 0; i < 3; ++i) eng.frame(1.0f / 60.0f);
-    const auto facade = AIO_Ads_Manager::instance;
-    const auto admob = AD_GoogleAds_Manager::instance;
-    const auto chartboost = AD_ChartboostAds_Manager::instance;
+    auto* const facade = AIO_Ads_Manager::instance(eng);
+    auto* const admob = AD_GoogleAds_Manager::instance(eng);
+    auto* const chartboost = AD_ChartboostAds_Manager::instance(eng);
     ASSERT_TRUE(facade);
     ASSERT_TRUE(admob);
-    ASSERT_TRUE(ADS_AppLovin_Manager::instance && AD_FBAds_Manager::instance && AD_IronSourceAds_Manager::instance &&
-                AD_KestrelAds_Manager::instance && chartboost);
+    ASSERT_TRUE(ADS_AppLovin_Manager::instance(eng) && AD_FBAds_Manager::instance(eng) && AD_IronSourceAds_Manager::instance(eng) &&
+                AD_KestrelAds_Manager::instance(eng) && chartboost);
     ASSERT_EQ(facade->ADS_Canvas_Obj.size(), 3u);
     for (const char* level : {"Splash", "PlayArea", "Splash"}) {
         SCOPED_TRACE(level);
         eng.load_scene(level);
         for (int i = 0; i < 3; ++i) eng.frame(1.0f / 60.0f);
-        EXPECT_EQ(AIO_Ads_Manager::instance, facade);
-        EXPECT_EQ(AD_GoogleAds_Manager::instance, admob);
-        EXPECT_EQ(AD_ChartboostAds_Manager::instance, chartboost);
+        EXPECT_EQ(AIO_Ads_Manager::instance(eng), facade);
+        EXPECT_EQ(AD_GoogleAds_Manager::instance(eng), admob);
+        EXPECT_EQ(AD_ChartboostAds_Manager::instance(eng), chartboost);
         std::vector<AIO_Ads_Manager*> facades;
         eng.find_all(facades);
         EXPECT_EQ(facades.size(), 1u);

@@ -28,9 +28,9 @@ TEST_F(AdRequests, RequestAdvertReachesTheLiveFacadeOnly) {
     EXPECT_EQ(fakes->admob.count("create_rewarded"), 1u);
 
     // Gone: every request is skipped without a message.
-    eng.destroy(AIO_Ads_Manager::instance->object());
+    eng.destroy(AIO_Ads_Manager::instance(eng)->object());
     frames();
-    EXPECT_FALSE(AIO_Ads_Manager::instance);
+    EXPECT_EQ(AIO_Ads_Manager::instance(eng), nullptr);
     settle();
     for (auto r : {AdRequest::Banner, AdRequest::HideBanner, AdRequest::Interstitial, AdRequest::RewardedVideo})
         game::request_advert(eng, r);

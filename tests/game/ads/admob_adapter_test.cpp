@@ -16,7 +16,7 @@ constexpr int64_t kHour = 3600;
 
 class AdMobTest : public AdsFixture {
 protected:
-    AD_GoogleAds_Manager& admob() { return *AD_GoogleAds_Manager::instance.get(); }
+    AD_GoogleAds_Manager& admob() { return *AD_GoogleAds_Manager::instance(eng); }
     // Holds an app-open advert loaded at the fixture's time.
     void hold_app_open(uint64_t id = 900) {
         fakes->admob.listener->on_app_open_loaded(sdk::AdId{id});
@@ -61,7 +61,7 @@ TEST_F(AdMobTest, BannerRequestsAlternateBetweenReShowAndANewView) {
     make_all();
     settle();
     auto& f = *fakes;
-    auto& facade = *AIO_Ads_Manager::instance.get();
+    auto& facade = *AIO_Ads_Manager::instance(eng);
 
     admob().Show_Banner_ADS();
     const sdk::AdId first = f.admob.last_id();
@@ -125,7 +125,7 @@ TEST_F(AdMobTest, ARewardedShowClearsTheFlagAtOnce) {
     frames();
     EXPECT_TRUE(admob().interClose);
     EXPECT_TRUE(admob().rewardClose);
-    EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance.get()), 1);
+    EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance(eng)), 1);
 }
 
 TEST_F(AdMobTest, AppOpenAdvertsOlderThanFourHoursAreNotShown) {
@@ -243,7 +243,7 @@ TEST_F(AdMobTest, ARewardPaidOffTheMainThreadStopsTheProgram) {
     make_facade();
     EXPECT_DEATH(
         {
-            std::thread worker([] { AIO_Ads_Manager::instance.get()->AIO_RWD_VIDEO_SUCCESS(); });
+            std::thread worker([this] { AIO_Ads_Manager::instance(eng)->AIO_RWD_VIDEO_SUCCESS(); });
             worker.join();
         },
         "main thread");

@@ -15,7 +15,13 @@
 #include "game/ads/ads_applovin_manager.h"
 #include "game/ads/aio_ads_manager.h"
 #include "sdk/platform.h"
-#include "tests/game/ads/ads_statics.h"
+#include "game/ads/ad_chartboost_ads_manager.h"
+#include "game/ads/ad_fbads_manager.h"
+#include "game/ads/ad_google_ads_manager.h"
+#include "game/ads/ad_ironsource_ads_manager.h"
+#include "game/ads/ad_kestrel_ads_manager.h"
+#include "game/ads/ads_applovin_manager.h"
+#include "game/ads/aio_ads_manager.h"
 #include "tests/game/ads/fake_sdks.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -35,7 +41,6 @@ class AdsFixture : public level_test::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        reset_ads_managers();
         fakes = &eng.services().provide(std::make_unique<Fakes>());
         sdk::install_platform(eng, {&fakes->admob, &fakes->applovin, &fakes->audience, &fakes->ironsource,
                                     &fakes->kestrel, &fakes->chartboost, &fakes->android});
@@ -98,16 +103,16 @@ protected:
 
     // Destroys whichever ad objects live, so that a table's next case starts a fresh world.
     void destroy_all() {
-        auto gone = [&](auto& instance) {
+        auto gone = [&](auto* instance) {
             if (instance) eng.destroy(instance->object());
         };
-        gone(game::AIO_Ads_Manager::instance);
-        gone(game::AD_GoogleAds_Manager::instance);
-        gone(game::ADS_AppLovin_Manager::instance);
-        gone(game::AD_IronSourceAds_Manager::instance);
-        gone(game::AD_FBAds_Manager::instance);
-        gone(game::AD_KestrelAds_Manager::instance);
-        gone(game::AD_ChartboostAds_Manager::instance);
+        gone(game::AIO_Ads_Manager::instance(eng));
+        gone(game::AD_GoogleAds_Manager::instance(eng));
+        gone(game::ADS_AppLovin_Manager::instance(eng));
+        gone(game::AD_IronSourceAds_Manager::instance(eng));
+        gone(game::AD_FBAds_Manager::instance(eng));
+        gone(game::AD_KestrelAds_Manager::instance(eng));
+        gone(game::AD_ChartboostAds_Manager::instance(eng));
         frames();
     }
 

@@ -56,8 +56,6 @@ TEST_F(FacadeTest, EachRewardKindPaysWhereItShould) {
         eng.destroy(facade.object());
         eng.destroy(sound.object());
         frames();
-        AIO_Ads_Manager::instance.reset();
-        Sound_Manager::instance.reset();
     }
 }
 
@@ -91,7 +89,6 @@ TEST_F(FacadeTest, PromotionShowsExactlyOneOfItsPanels) {
         }
         eng.destroy(facade.object());
         frames();
-        AIO_Ads_Manager::instance.reset();
     }
 }
 
@@ -183,7 +180,7 @@ TEST_F(FacadeTest, WithoutAdMobNothingIsShownWhateverElseExists) {
     fakes->applovin.ready = {0, 1};
     fakes->ironsource.interstitial_ready = fakes->ironsource.rewarded_available = true;
     fakes->chartboost.has_int = fakes->chartboost.has_rv = true;
-    auto& f = *AIO_Ads_Manager::instance.get();
+    auto& f = *AIO_Ads_Manager::instance(eng);
     f.AIO_Show_Banner();
     f.AIO_Show_INS();
     f.AIO_Show_RWD();

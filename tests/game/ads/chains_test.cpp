@@ -55,15 +55,15 @@ protected:
         switch (network) {
             case 0:
                 if (inter) {
-                    f.admob.loaded_interstitials.insert(AD_GoogleAds_Manager::instance->interstitialAd.value);
+                    f.admob.loaded_interstitials.insert(AD_GoogleAds_Manager::instance(eng)->interstitialAd.value);
                 } else {
-                    f.admob.listener->on_rewarded_loaded(AD_GoogleAds_Manager::instance->rewardedAd);
+                    f.admob.listener->on_rewarded_loaded(AD_GoogleAds_Manager::instance(eng)->rewardedAd);
                 }
                 break;
             case 1: f.applovin.ready.insert(inter ? 1 : 0); break;
             case 2: (inter ? f.ironsource.interstitial_ready : f.ironsource.rewarded_available) = true; break;
             case 3: {
-                auto& fb = *AD_FBAds_Manager::instance.get();
+                auto& fb = *AD_FBAds_Manager::instance(eng);
                 const sdk::AdId id = inter ? fb.interstitialAd : fb.rewardedVideoAd;
                 auto* l = f.audience.listener_of(id);
                 ASSERT_NE(l, nullptr);
@@ -100,7 +100,7 @@ TEST_P(ChainTest, TheFirstReadyNetworkShowsAndTheOnesBeforeItReload) {
                                                             &fakes->ironsource, &fakes->kestrel, &fakes->chartboost})
         r->calls.clear();
 
-    auto& facade = *AIO_Ads_Manager::instance.get();
+    auto& facade = *AIO_Ads_Manager::instance(eng);
     if (c.kind == Kind::Interstitial)
         facade.AIO_Show_INS();
     else

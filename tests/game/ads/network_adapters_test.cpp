@@ -22,7 +22,7 @@ protected:
         fakes->applovin.init_listener->on_sdk_initialized();
         settle();
     }
-    AD_FBAds_Manager& fb() { return *AD_FBAds_Manager::instance.get(); }
+    AD_FBAds_Manager& fb() { return *AD_FBAds_Manager::instance(eng); }
     sdk::audience::Listener& fb_listener(sdk::AdId id) { return *fakes->audience.listener_of(id); }
 };
 
@@ -49,27 +49,27 @@ TEST_F(NetworkTest, AppLovinBacksOffTwoToSixtyFourSecondsAndASuccessStartsOver) 
         EXPECT_EQ(max.count("load rewarded "), 1u);
     }
     EXPECT_TRUE(logged("Rewarded ad failed to load with error code: NoFill"));
-    EXPECT_EQ(ADS_AppLovin_Manager::instance->rewardedRetryAttempt, 3);
+    EXPECT_EQ(ADS_AppLovin_Manager::instance(eng)->rewardedRetryAttempt, 3);
     max.of(Format::Rewarded)->on_loaded(Format::Rewarded, "", {});
     frames();
     EXPECT_TRUE(logged("Rewarded ad loaded"));
-    EXPECT_EQ(ADS_AppLovin_Manager::instance->rewardedRetryAttempt, 0);
+    EXPECT_EQ(ADS_AppLovin_Manager::instance(eng)->rewardedRetryAttempt, 0);
     max.calls.clear();
     fail();
     run_seconds(2.1f);
     EXPECT_EQ(max.count("load rewarded "), 1u);
     // The other format keeps its own count.
-    EXPECT_EQ(ADS_AppLovin_Manager::instance->rewardedInterstitialRetryAttempt, 0);
+    EXPECT_EQ(ADS_AppLovin_Manager::instance(eng)->rewardedInterstitialRetryAttempt, 0);
 }
 
 TEST_F(NetworkTest, AppLovinPaysOnlyOnTheRewardedRevenueEvent) {
     start_all();
     auto& max = fakes->applovin;
-    auto& facade = *AIO_Ads_Manager::instance.get();
+    auto& facade = *AIO_Ads_Manager::instance(eng);
     prefs().set_int(keys::RWD_VIDEO_CALL, 2);
     // The rewarded interstitial never changes the reward keys.
     max.ready = {1};
-    ADS_AppLovin_Manager::instance->Applovin_ShowRewardedInterstitialAd();
+    ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedInterstitialAd();
     max.of(Format::RewardedInterstitial)->on_received_reward(Format::RewardedInterstitial, "", {}, {});
     max.of(Format::RewardedInterstitial)->on_revenue_paid(Format::RewardedInterstitial, "", {});
     frames();
@@ -79,7 +79,7 @@ TEST_F(NetworkTest, AppLovinPaysOnlyOnTheRewardedRevenueEvent) {
     EXPECT_EQ(active_panels(facade), 1);
 
     max.ready = {0};
-    ADS_AppLovin_Manager::instance->Applovin_ShowRewardedAd();
+    ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
     max.of(Format::Rewarded)->on_received_reward(Format::Rewarded, "", {}, {});
     frames();
     EXPECT_EQ(get(keys::REWARD_VALUE), 0) << "the received-reward event only brings up a panel";
@@ -101,7 +101,7 @@ TEST_F(NetworkTest, AppLovinBeforeItsSdkIsUpLoadsAndPassesOn) {
     make_all();
     settle();  // the SDK never reported initialisation
     EXPECT_EQ(fakes->applovin.count("subscribe"), 0u);
-    ADS_AppLovin_Manager::instance->Applovin_ShowRewardedAd();
+    ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
     EXPECT_EQ(fakes->applovin.count("load rewarded "), 1u);
     EXPECT_EQ(fakes->audience.count("show "), 0u);
     EXPECT_TRUE(logged("Show Reward Video")) << "passed on through ironSource to Audience Network";
@@ -180,7 +180,7 @@ TEST_F(NetworkTest, AudienceInterstitialsServeOnceAndAreReplaced) {
 
 TEST_F(NetworkTest, AudienceBannerShowsAtTheBottomOrGoesToIronSource) {
     start_all();
-    auto& facade = *AIO_Ads_Manager::instance.get();
+    auto& facade = *AIO_Ads_Manager::instance(eng);
     fb().Show_Banner_ADS();
     EXPECT_TRUE(logged("Show Banner"));
     sdk::AdId view = fb().adView;
@@ -208,7 +208,7 @@ TEST_F(NetworkTest, AudienceWithoutPlacementsLoadsOnTheFirstRequest) {
     o.set_active(true);
     frames();
     EXPECT_TRUE(fakes->audience.calls.empty());
-    AD_FBAds_Manager::instance->ShowInterstitial();
+    AD_FBAds_Manager::instance(eng)->ShowInterstitial();
     EXPECT_EQ(fakes->audience.count("create_interstitial"), 1u);
 }
 
@@ -241,7 +241,7 @@ TEST_F(NetworkTest, IronSourcePollsEveryTenSecondsOnlineAndOnlyWhenNothingIsRead
 
 TEST_F(NetworkTest, IronSourceRewardedRequestsEndOfflineAndPayThenPromote) {
     start_all();
-    auto* iron = AD_IronSourceAds_Manager::instance.get();
+    auto* iron = AD_IronSourceAds_Manager::instance(eng);
     eng.app().set_online(false);
     fakes->ironsource.rewarded_available = true;
     log->clear();
@@ -255,7 +255,7 @@ TEST_F(NetworkTest, IronSourceRewardedRequestsEndOfflineAndPayThenPromote) {
     // Offline the banner is requested and displayed without the facade's companion.
     iron->Show_Banner_ADS();
     EXPECT_TRUE(fakes->ironsource.has("display_banner"));
-    EXPECT_FALSE(AIO_Ads_Manager::instance->Banner_Canvas_Obj->active_self());
+    EXPECT_FALSE(AIO_Ads_Manager::instance(eng)->Banner_Canvas_Obj->active_self());
 
     eng.app().set_online(true);
     iron->ShowRewardedVideo();
@@ -263,7 +263,7 @@ TEST_F(NetworkTest, IronSourceRewardedRequestsEndOfflineAndPayThenPromote) {
     fakes->ironsource.listener->on_rewarded_video_rewarded({});
     frames();
     EXPECT_EQ(get(keys::REWARD_VALUE), 1);
-    EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance.get()), 1);
+    EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance(eng)), 1);
     sdk::ironsource::Placement p;
     p.reward_name = "Coins";
     fakes->ironsource.listener->on_rewarded_video_clicked(p);
@@ -293,8 +293,8 @@ TEST_F(NetworkTest, KestrelComparesThePlacementLetterForLetter) {
         {"Android_Interstitial", S::Completed, false, "load Android_Interstitial"},
     };
     start_all();
-    auto* k = AD_KestrelAds_Manager::instance.get();
-    auto* admob = AD_GoogleAds_Manager::instance.get();
+    auto* k = AD_KestrelAds_Manager::instance(eng);
+    auto* admob = AD_GoogleAds_Manager::instance(eng);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.placement << static_cast<int>(c.state));
         fakes->kestrel.ready = {"Android_Rewarded", "Android_Interstitial"};
@@ -302,13 +302,13 @@ TEST_F(NetworkTest, KestrelComparesThePlacementLetterForLetter) {
         k->KestrelADS_ShowInterstitialAd();
         const int32_t before = get(keys::REWARD_VALUE);
         admob->rewardClose = false;
-        AIO_Ads_Manager::instance->BT_ADS_CLIK();  // closes every panel
+        AIO_Ads_Manager::instance(eng)->BT_ADS_CLIK();  // closes every panel
         fakes->kestrel.calls.clear();
         fakes->kestrel.show_listener->on_show_complete(c.placement, c.state);
         frames();
         EXPECT_EQ(get(keys::REWARD_VALUE) - before, c.paid ? 1 : 0);
         EXPECT_EQ(fakes->kestrel.calls, std::vector<std::string>{c.reloaded});
-        EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance.get()), 1);
+        EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance(eng)), 1);
         EXPECT_TRUE(admob->rewardClose);
     }
     EXPECT_EQ(count_logged("Kestrel Ads Rewarded Ad Completed"), 1u);
@@ -338,7 +338,7 @@ TEST_F(NetworkTest, ChartboostIsSubscribedExactlyWhileEnabled) {
     auto& cb = fakes->chartboost;
     ASSERT_EQ(cb.handlers.size(), 19u);
     for (int i = 0; i < 19; ++i) EXPECT_EQ(static_cast<int>(cb.handlers[static_cast<size_t>(i)].first), i);
-    auto* adapter = AD_ChartboostAds_Manager::instance.get();
+    auto* adapter = AD_ChartboostAds_Manager::instance(eng);
     adapter->set_enabled(false);
     EXPECT_TRUE(cb.handlers.empty());
     for (int i = 0; i < 19; ++i) EXPECT_TRUE(cb.has(fmt::format("remove {}", i)));
@@ -352,7 +352,7 @@ TEST_F(NetworkTest, ChartboostIsSubscribedExactlyWhileEnabled) {
     make_adapter<AD_ChartboostAds_Manager>();
     frames();
     EXPECT_EQ(cb.handlers.size(), 19u);
-    EXPECT_EQ(AD_ChartboostAds_Manager::instance.get(), adapter);
+    EXPECT_EQ(AD_ChartboostAds_Manager::instance(eng), adapter);
 }
 
 TEST_F(NetworkTest, ChartboostPaysOnCloseAndAddsItsOwnCoins) {
@@ -366,7 +366,7 @@ TEST_F(NetworkTest, ChartboostPaysOnCloseAndAddsItsOwnCoins) {
         SCOPED_TRACE(testing::Message() << c.facade << c.completed_first);
         start_all();
         if (!c.facade) {
-            eng.destroy(AIO_Ads_Manager::instance->object());
+            eng.destroy(AIO_Ads_Manager::instance(eng)->object());
             frames();
         }
         auto& cb = fakes->chartboost;
@@ -374,7 +374,7 @@ TEST_F(NetworkTest, ChartboostPaysOnCloseAndAddsItsOwnCoins) {
         prefs().set_int(keys::M_TOTAL_COINS, 0);
         prefs().set_int(keys::REWARD_VALUE, 0);
         cb.has_rv = true;
-        AD_ChartboostAds_Manager::instance->CB_Show_RewardVideo();
+        AD_ChartboostAds_Manager::instance(eng)->CB_Show_RewardVideo();
         EXPECT_TRUE(cb.has("show_rewarded_video Default"));
         if (c.completed_first) {
             cb.fire(sdk::chartboost::Event::DidCompleteRewardedVideo, [&](auto& l) { l.did_complete_rewarded_video(at, 10); });
@@ -432,24 +432,24 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
     const Case cases[] = {
         {"admob",
          [this] {
-             auto* a = AD_GoogleAds_Manager::instance.get();
+             auto* a = AD_GoogleAds_Manager::instance(eng);
              fakes->admob.listener->on_rewarded_loaded(a->rewardedAd);
              frames();
              a->ShowRewardedAd();
          },
          [this] {
-             fakes->admob.listener->on_rewarded_earned_reward(AD_GoogleAds_Manager::instance->rewardedAd, {});
+             fakes->admob.listener->on_rewarded_earned_reward(AD_GoogleAds_Manager::instance(eng)->rewardedAd, {});
          }},
         {"applovin",
          [this] {
              fakes->applovin.ready = {0};
-             ADS_AppLovin_Manager::instance->Applovin_ShowRewardedAd();
+             ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
          },
          [this] { fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {}); }},
         {"ironsource",
          [this] {
              fakes->ironsource.rewarded_available = true;
-             AD_IronSourceAds_Manager::instance->ShowRewardedVideo();
+             AD_IronSourceAds_Manager::instance(eng)->ShowRewardedVideo();
          },
          [this] { fakes->ironsource.listener->on_rewarded_video_rewarded({}); }},
         {"audience",
@@ -463,7 +463,7 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
         {"kestrel",
          [this] {
              fakes->kestrel.ready = {"Android_Rewarded"};
-             AD_KestrelAds_Manager::instance->KestrelADS_Show_RWD_VIDEO();
+             AD_KestrelAds_Manager::instance(eng)->KestrelADS_Show_RWD_VIDEO();
          },
          [this] {
              fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", sdk::kestrel::ShowCompletionState::Completed);
@@ -471,7 +471,7 @@ TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
         {"chartboost",
          [this] {
              fakes->chartboost.has_rv = true;
-             AD_ChartboostAds_Manager::instance->CB_Show_RewardVideo();
+             AD_ChartboostAds_Manager::instance(eng)->CB_Show_RewardVideo();
          },
          [this] {
              fakes->chartboost.fire(sdk::chartboost::Event::DidCloseRewardedVideo, [](auto& l) {

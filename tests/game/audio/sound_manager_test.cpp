@@ -134,7 +134,7 @@ TEST_F(SoundManagerTest, OnlyTheFirstManagerLivesOnAndASceneCopyIsGoneAtOnce) {
     eng.load_scene("Next");
     frames();
     ASSERT_NE(eng.find("Marker"), nullptr);
-    EXPECT_EQ(Sound_Manager::instance, first_handle);
+    EXPECT_EQ(Sound_Manager::instance(eng), first_handle.get());
     int sound_objects = 0;
     eng.for_each_object([&](engine::GameObject& o) { sound_objects += o.name() == "SOUND" ? 1 : 0; });
     EXPECT_EQ(sound_objects, 1);

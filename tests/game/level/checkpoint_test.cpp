@@ -71,35 +71,35 @@ protected:
 };
 
 TEST_F(CheckpointTest, TheChainShowsOneCheckpointAndPaysForEachOneIncludingTheLast) {
-    CheckPoint_PLUS::Current_Point = 9;
+    CheckPoint_PLUS::state(eng).Current_Point = 9;
     auto& chain = build(3);
-    EXPECT_EQ(CheckPoint_PLUS::Total_Point, 3);
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, 0);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Total_Point, 3);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, 0);
     EXPECT_EQ(shown(chain), 1);
     EXPECT_TRUE(chain.CHK_POINT_OBJ[0]->active_self());
 
     int32_t before = get(keys::TOTAL_DRIFT_COIN);
     for (int i = 0; i < 3; ++i) {
         enter(chain, i, *player);
-        EXPECT_EQ(CheckPoint_PLUS::Change_POINT, 1);
+        EXPECT_EQ(CheckPoint_PLUS::state(eng).Change_POINT, 1);
         frames();
         const int32_t paid = get(keys::TOTAL_DRIFT_COIN) - before;
         EXPECT_GE(paid, kPayLow) << i;
         EXPECT_LE(paid, kPayHigh) << i;
         before += paid;
-        EXPECT_EQ(CheckPoint_PLUS::Change_POINT, 0);
-        EXPECT_EQ(CheckPoint_PLUS::Current_Point, i + 1);
+        EXPECT_EQ(CheckPoint_PLUS::state(eng).Change_POINT, 0);
+        EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, i + 1);
         if (i < 2) {
             EXPECT_FALSE(chain.CHK_POINT_OBJ[static_cast<size_t>(i)]) << "a passed checkpoint is destroyed";
             EXPECT_TRUE(chain.CHK_POINT_OBJ[static_cast<size_t>(i) + 1]->active_self());
-            EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 0);
+            EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 0);
         }
     }
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 1);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 1);
     EXPECT_EQ(count_logged("LVL COMPLETE..."), 1u);
     ASSERT_TRUE(chain.CHK_POINT_OBJ[2]) << "the last checkpoint is hidden, not destroyed";
     EXPECT_FALSE(chain.CHK_POINT_OBJ[2]->active_self());
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, CheckPoint_PLUS::Total_Point);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, CheckPoint_PLUS::state(eng).Total_Point);
     EXPECT_EQ(fountains(), 3);
 }
 
@@ -109,10 +109,10 @@ TEST_F(CheckpointTest, TwoEntriesInOneStepAdvanceOnceAndSpawnTwoFountains) {
     enter(chain, 0, *player);
     enter(chain, 0, *player);
     frames();
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, 1);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, 1);
     EXPECT_LE(get(keys::TOTAL_DRIFT_COIN) - before, kPayHigh);
     EXPECT_EQ(fountains(), 2);
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 0);
 }
 
 TEST_F(CheckpointTest, ASingleCheckpointCompletesTheLevelAndOtherCollidersAreIgnored) {
@@ -121,25 +121,25 @@ TEST_F(CheckpointTest, ASingleCheckpointCompletesTheLevelAndOtherCollidersAreIgn
     auto& chain = build(1);
     enter(chain, 0, *other);
     frames();
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, 0);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, 0);
     EXPECT_EQ(fountains(), 0);
 
     enter(chain, 0, *player);
     frames();
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 1);
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, 1);
-    EXPECT_EQ(CheckPoint_PLUS::Total_Point, 1);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 1);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, 1);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Total_Point, 1);
     EXPECT_TRUE(sound.POINT_Collect_S->is_playing());
 }
 
 TEST_F(CheckpointTest, AnEmptyChainLogsAndCountsNoCheckpoints) {
-    CheckPoint_PLUS::Total_Point = 5;
+    CheckPoint_PLUS::state(eng).Total_Point = 5;
     build(0);
-    EXPECT_EQ(CheckPoint_PLUS::Total_Point, 0);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Total_Point, 0);
     EXPECT_TRUE(logged("no first checkpoint"));
-    CheckPoint_PLUS::Change_POINT = 1;
+    CheckPoint_PLUS::state(eng).Change_POINT = 1;
     frames();
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 0);
 }
 
 TEST_F(CheckpointTest, ThePlayersBodyDrivingIntoTheShownCheckpointAdvancesTheChain) {
@@ -157,10 +157,10 @@ TEST_F(CheckpointTest, ThePlayersBodyDrivingIntoTheShownCheckpointAdvancesTheCha
     // Through the hidden second checkpoint first, then into the first.
     truck.transform().set_position(engine::Vec3(0.0f, 0.0f, 40.0f));
     frames(10);
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, 0);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, 0);
     truck.transform().set_position(engine::Vec3(0.0f, 0.0f, 20.0f));
     frames(10);
-    EXPECT_EQ(CheckPoint_PLUS::Current_Point, 1);
+    EXPECT_EQ(CheckPoint_PLUS::state(eng).Current_Point, 1);
 }
 
 // ---- arrow ----

@@ -57,14 +57,14 @@ TEST_F(TriggerTest, TheParkingBayCompletesOnceEachWheelHasBeenInside) {
         throw std::runtime_error(tag);
     };
     for (const auto& c : cases) {
-        PlayArea::CHK_LEVEL_Complete = 0;
+        PlayArea::state(eng).CHK_LEVEL_Complete = 0;
         auto& bay = on_object<LVL_Complete_CHK>("ParkPlace");
         frames();
         for (auto& tag : c.entries) {
             enter(bay, by_tag(tag));
             frames();
         }
-        EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, c.completes ? 1 : 0) << c.entries.size();
+        EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, c.completes ? 1 : 0) << c.entries.size();
         eng.destroy(bay.object());
         frames();
     }
@@ -78,15 +78,15 @@ TEST_F(TriggerTest, EachWheelEntryIsLoggedAndTheBayFiresOncePerRearRightEntry) {
     EXPECT_EQ(log->lines(), (std::vector<std::string>{"Trigger_Enter_1", "Trigger_Enter_2", "Trigger_Enter_3",
                                                      "Trigger_Enter_4"}));
     frames();
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 1);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 1);
     EXPECT_EQ(count_logged("Level... Completed...."), 1u);
 
-    PlayArea::CHK_LEVEL_Complete = 0;
+    PlayArea::state(eng).CHK_LEVEL_Complete = 0;
     frames(3);
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 0);
     enter(bay, collider("RR_WHEEL"));
     frames();
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 1);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 1);
     EXPECT_EQ(count_logged("Level... Completed...."), 2u);
 }
 
@@ -102,11 +102,11 @@ TEST_F(TriggerTest, FailureVolumesActOnlyInTheLevelModeOnThePlayerAndWhenTaggedG
         {2, "Player", "", false},         {2, "BALL", "GameOver", false},
     };
     for (const auto& c : cases) {
-        PlayArea::CHK_GameOver = 0;
+        PlayArea::state(eng).CHK_GameOver = 0;
         prefs().set_int(keys::MODE_TYPE, c.mode);
         auto& volume = on_object<Check_Over>(c.own_tag);
         enter(volume, collider(c.who));
-        EXPECT_EQ(PlayArea::CHK_GameOver, c.fails ? 1 : 0) << c.mode << " " << c.who << " " << c.own_tag;
+        EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, c.fails ? 1 : 0) << c.mode << " " << c.who << " " << c.own_tag;
     }
 }
 
@@ -119,16 +119,16 @@ TEST_F(TriggerTest, AHazardRemovesABallAndFailsTheLevelOnAnyOtherContactInEither
     engine::ComponentAccess::collision_enter(hazard, hit);
     frames();
     EXPECT_EQ(eng.find("Ball"), nullptr);
-    EXPECT_EQ(PlayArea::CHK_GameOver, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 0);
 
     for (int32_t mode : {2, 1}) {
-        PlayArea::CHK_GameOver = 0;
+        PlayArea::state(eng).CHK_GameOver = 0;
         prefs().set_int(keys::MODE_TYPE, mode);
         enter(hazard, collider("Player"));
-        EXPECT_EQ(PlayArea::CHK_GameOver, 1) << mode;
-        PlayArea::CHK_GameOver = 0;
+        EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 1) << mode;
+        PlayArea::state(eng).CHK_GameOver = 0;
         enter(hazard, collider(""));
-        EXPECT_EQ(PlayArea::CHK_GameOver, 1) << mode;
+        EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 1) << mode;
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(TriggerTest, ARollingBallMeetingAHazardInThePhysicsStepDisappears) {
     ball.add_component<engine::SphereCollider>();
     frames(120);
     EXPECT_EQ(eng.find("Ball"), nullptr);
-    EXPECT_EQ(PlayArea::CHK_GameOver, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 0);
 }
 
 TEST_F(TriggerTest, AResetPointMovesTheMarkerToItself) {

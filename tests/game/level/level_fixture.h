@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the level components' behaviour tests: an engine on a throw-away assets
-// folder with an in-memory store, a captured log, fresh shared state of the level, and helpers
+// folder with an in-memory store, a captured log, its own shared state of the level, and helpers
 // to build objects whose fields are wired before they are first activated (as a scene file does).
 #include <gtest/gtest.h>
 
@@ -33,16 +33,6 @@ protected:
 
     void SetUp() override {
         game::register_game_types();
-        // Static state lives as long as the program; each case starts from the initial values.
-        game::PlayArea::CHK_LEVEL_Complete = 0;
-        game::PlayArea::CHK_GameOver = 0;
-        game::PlayArea::LVL_Coin = 0;
-        game::PlayArea::timeLeft = 300.0f;
-        game::PlayArea::Total_LVL_Coin = 0;
-        game::CheckPoint_PLUS::Change_POINT = 0;
-        game::CheckPoint_PLUS::Current_Point = 0;
-        game::CheckPoint_PLUS::Total_Point = 0;
-        game::Sound_Manager::instance.reset();
         log = std::make_shared<engine::MemorySink>();
         engine::Log::global().add_sink(log);
     }

@@ -145,11 +145,11 @@ TEST_F(PlayAreaTest, LevelStartSetsTheClockByModeAndShowsTheLevelsObjects) {
     cases.push_back({12, 0, 300.0f});
     cases.push_back({3, 1, 300.0f});
     for (const auto& c : cases) {
-        PlayArea::timeLeft = 1.0f;
+        PlayArea::state(eng).timeLeft = 1.0f;
         play_level(c.level, c.mode);
         World w = build();
         frames(1, 0.0f);
-        EXPECT_FLOAT_EQ(PlayArea::timeLeft, c.seconds) << "level " << c.level << " mode " << c.mode;
+        EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, c.seconds) << "level " << c.level << " mode " << c.mode;
         for (int i = 0; i < kLevels; ++i)
             EXPECT_EQ(w.shown(w.checkpoints[i]), c.mode == kLevelMode && i == c.level - 1) << c.level << " set " << i;
         for (auto& o : w.mode_objects) EXPECT_EQ(w.shown(o), c.mode == kLevelMode) << c.level;
@@ -158,20 +158,20 @@ TEST_F(PlayAreaTest, LevelStartSetsTheClockByModeAndShowsTheLevelsObjects) {
 }
 
 TEST_F(PlayAreaTest, LevelStartResetsTheSharedStateAndTheStore) {
-    PlayArea::CHK_LEVEL_Complete = 1;
-    PlayArea::CHK_GameOver = 1;
-    PlayArea::LVL_Coin = 400;
-    PlayArea::Total_LVL_Coin = 90;
+    PlayArea::state(eng).CHK_LEVEL_Complete = 1;
+    PlayArea::state(eng).CHK_GameOver = 1;
+    PlayArea::state(eng).LVL_Coin = 400;
+    PlayArea::state(eng).Total_LVL_Coin = 90;
     prefs().set_int(keys::CAR_SOUND, 1);
     eng.set_time_scale(0.5f);
     eng.audio().set_master_volume(0.2f);
     play_level(4, kLevelMode);
     World w = build();
     frames();
-    EXPECT_EQ(PlayArea::CHK_LEVEL_Complete, 0);
-    EXPECT_EQ(PlayArea::CHK_GameOver, 0);
-    EXPECT_EQ(PlayArea::LVL_Coin, 0);
-    EXPECT_EQ(PlayArea::Total_LVL_Coin, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_LEVEL_Complete, 0);
+    EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 0);
+    EXPECT_EQ(PlayArea::state(eng).LVL_Coin, 0);
+    EXPECT_EQ(PlayArea::state(eng).Total_LVL_Coin, 0);
     EXPECT_EQ(get(keys::CAR_SOUND), 0);
     EXPECT_EQ(get(keys::Car_RESET_3TIME), 3);
     EXPECT_FLOAT_EQ(eng.time().time_scale, 1.0f);
@@ -206,25 +206,25 @@ TEST_F(PlayAreaTest, AnOutOfRangeTruckOrLevelSpawnsNothingAndTheRestOfTheStartRu
                           {16, 1, "LVL_NO 16"}};
     for (const auto& c : cases) {
         log->clear();
-        PlayArea::CHK_GameOver = 1;
+        PlayArea::state(eng).CHK_GameOver = 1;
         play_level(c.level, 1);
         prefs().set_int(keys::SELECTED_TRUCK, c.truck);
         World w = build(true);
         frames();
         EXPECT_EQ(eng.find_with_tag("Player"), nullptr) << c.log;
         EXPECT_TRUE(logged(c.log)) << c.log;
-        EXPECT_EQ(PlayArea::CHK_GameOver, 0) << c.log;
-        EXPECT_FLOAT_EQ(std::round(PlayArea::timeLeft), 300.0f) << c.log;
+        EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 0) << c.log;
+        EXPECT_FLOAT_EQ(std::round(PlayArea::state(eng).timeLeft), 300.0f) << c.log;
         clear(w);
     }
 }
 
 TEST_F(PlayAreaTest, ALevelModeNumberWithoutACheckpointSetKeepsTheClock) {
-    PlayArea::timeLeft = 77.0f;
+    PlayArea::state(eng).timeLeft = 77.0f;
     play_level(16, kLevelMode);
     World w = build();
     frames(1, 0.0f);
-    EXPECT_FLOAT_EQ(PlayArea::timeLeft, 77.0f);
+    EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 77.0f);
     EXPECT_TRUE(logged("no checkpoint set for LVL_NO 16"));
 }
 
@@ -239,7 +239,7 @@ TEST_F(PlayAreaTest, TheHudShowsTheCountdownInTheRoundedFormat) {
     EXPECT_EQ(w.time->text, "TIME - 05:00");  // 4 min 59.7 s: the rounded-up minute carries
     frames(1, 0.4f);
     EXPECT_EQ(w.time->text, "TIME - 04:59");
-    PlayArea::timeLeft = 61.2f + 0.5f;
+    PlayArea::state(eng).timeLeft = 61.2f + 0.5f;
     frames(1, 0.5f);
     EXPECT_EQ(w.time->text, "TIME - 01:01");
 }
@@ -262,9 +262,9 @@ TEST_F(PlayAreaTest, EndConditionsFireInPriorityOrderCompleteThenGameOverThenTim
         play_level(2, kLevelMode);
         World w = build();
         frames();
-        PlayArea::CHK_LEVEL_Complete = c.complete;
-        PlayArea::CHK_GameOver = c.game_over;
-        if (c.time_out) PlayArea::timeLeft = 0.001f;
+        PlayArea::state(eng).CHK_LEVEL_Complete = c.complete;
+        PlayArea::state(eng).CHK_GameOver = c.game_over;
+        if (c.time_out) PlayArea::state(eng).timeLeft = 0.001f;
         frames();
         EXPECT_EQ(get(keys::CAR_SOUND), c.car_sound) << name;
         EXPECT_FLOAT_EQ(eng.audio().master_volume(), c.volume_at_once) << name;
@@ -292,7 +292,7 @@ TEST_F(PlayAreaTest, AnEndFreezesOnlyThePlayersTruck) {
     ASSERT_EQ(w.pa().carControllers.size(), 2u);
     ASSERT_NE(truck_body(), nullptr);
     EXPECT_FALSE(truck_body()->is_kinematic);
-    PlayArea::CHK_GameOver = 1;
+    PlayArea::state(eng).CHK_GameOver = 1;
     frames();
     EXPECT_TRUE(truck_body()->is_kinematic);
     EXPECT_FALSE(parked.get_component<engine::RigidBody>()->is_kinematic);
@@ -323,7 +323,7 @@ TEST_F(PlayAreaTest, LevelCompleteSequenceUnlocksCountsAndSilences) {
         prefs().set_int(keys::RATE_ALERT_OPEN, 0);
         World w = build();
         frames();
-        PlayArea::CHK_LEVEL_Complete = 1;
+        PlayArea::state(eng).CHK_LEVEL_Complete = 1;
         frames();
         EXPECT_TRUE(sound.LVL_Complete->is_playing()) << c.level;
         EXPECT_FLOAT_EQ(sound.BG_Sound->volume, 0.0f);
@@ -351,7 +351,7 @@ TEST_F(PlayAreaTest, FourCompletionsGrantExactlyOneSpin) {
         play_level(1, kLevelMode);
         World w = build();
         frames();
-        PlayArea::CHK_LEVEL_Complete = 1;
+        PlayArea::state(eng).CHK_LEVEL_Complete = 1;
         run_seconds(2.0f);
         clear(w);
     }
@@ -372,11 +372,11 @@ TEST_F(PlayAreaTest, PauseFreezesTheClockAndTheEndChecksUntilResumed) {
     EXPECT_TRUE(truck_body()->is_kinematic);
     frames();
     const std::string frozen = w.time->text;
-    const float left = PlayArea::timeLeft;
-    PlayArea::CHK_GameOver = 1;
+    const float left = PlayArea::state(eng).timeLeft;
+    PlayArea::state(eng).CHK_GameOver = 1;
     run_seconds(3.0f);
     EXPECT_EQ(w.time->text, frozen);
-    EXPECT_FLOAT_EQ(PlayArea::timeLeft, left);
+    EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, left);
     EXPECT_FALSE(w.shown(w.failed));
 
     w.pa().BT_Resume();
@@ -385,7 +385,7 @@ TEST_F(PlayAreaTest, PauseFreezesTheClockAndTheEndChecksUntilResumed) {
     EXPECT_FALSE(truck_body()->is_kinematic);
     run_seconds(1.0f);
     EXPECT_TRUE(w.shown(w.failed));
-    EXPECT_LT(PlayArea::timeLeft, left);
+    EXPECT_LT(PlayArea::state(eng).timeLeft, left);
 }
 
 TEST_F(PlayAreaTest, ContinueAfterATimeOutTopsUpOnceAndDrivesOn) {
@@ -394,14 +394,14 @@ TEST_F(PlayAreaTest, ContinueAfterATimeOutTopsUpOnceAndDrivesOn) {
     prefs().set_int(keys::SOUND, 4);
     World w = build(true);
     frames();
-    PlayArea::timeLeft = 0.001f;
+    PlayArea::state(eng).timeLeft = 0.001f;
     run_seconds(2.0f);
     ASSERT_TRUE(w.shown(w.failed));
     ASSERT_TRUE(truck_body()->is_kinematic);
 
     w.pa().Watch_Video_Continue_Car();
     EXPECT_FALSE(w.shown(w.failed));
-    EXPECT_FLOAT_EQ(PlayArea::timeLeft, 60.0f);
+    EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 60.0f);
     EXPECT_FALSE(truck_body()->is_kinematic);
     EXPECT_FLOAT_EQ(eng.audio().master_volume(), 1.0f);
     EXPECT_EQ(get(keys::CAR_SOUND), 4);
@@ -410,7 +410,7 @@ TEST_F(PlayAreaTest, ContinueAfterATimeOutTopsUpOnceAndDrivesOn) {
     ASSERT_NE(pulse, nullptr);
     EXPECT_FALSE(pulse->enabled());
     run_seconds(1.0f);
-    EXPECT_LT(PlayArea::timeLeft, 60.0f);
+    EXPECT_LT(PlayArea::state(eng).timeLeft, 60.0f);
     EXPECT_FALSE(w.shown(w.failed));
 }
 
@@ -418,14 +418,14 @@ TEST_F(PlayAreaTest, ContinueAfterACrashKeepsAClockAboveThirtySeconds) {
     play_level(1, kLevelMode);
     World w = build();
     frames();
-    PlayArea::timeLeft = 100.0f;
-    PlayArea::CHK_GameOver = 1;
+    PlayArea::state(eng).timeLeft = 100.0f;
+    PlayArea::state(eng).CHK_GameOver = 1;
     run_seconds(1.5f);
     ASSERT_TRUE(w.shown(w.failed));
-    const float left = PlayArea::timeLeft;
+    const float left = PlayArea::state(eng).timeLeft;
     w.pa().Watch_Video_Continue_Car();
-    EXPECT_FLOAT_EQ(PlayArea::timeLeft, left);
-    EXPECT_EQ(PlayArea::CHK_GameOver, 0);
+    EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, left);
+    EXPECT_EQ(PlayArea::state(eng).CHK_GameOver, 0);
     frames();
     EXPECT_FALSE(w.shown(w.failed));
 }
@@ -435,19 +435,19 @@ TEST_F(PlayAreaTest, DoubleCashPaysTheLevelTotalOnceAndSaturates) {
     World w = build();
     frames();
     prefs().set_int(keys::CURRENT_GOLD, 1000);
-    PlayArea::Total_LVL_Coin = 250;
+    PlayArea::state(eng).Total_LVL_Coin = 250;
     w.pa().BT_DoubleCash();
     EXPECT_EQ(get(keys::CURRENT_GOLD), 1250);
-    EXPECT_EQ(PlayArea::Total_LVL_Coin, 500);
+    EXPECT_EQ(PlayArea::state(eng).Total_LVL_Coin, 500);
     EXPECT_FALSE(w.double_cash->interactable);
     EXPECT_FALSE(find_component_by_type_name(w.double_cash->object(), "Scale_Animation")->enabled());
     EXPECT_FALSE(w.double_cash->click());
 
     prefs().set_int(keys::CURRENT_GOLD, INT32_MAX - 5);
-    PlayArea::Total_LVL_Coin = INT32_MAX / 2 + 1;
+    PlayArea::state(eng).Total_LVL_Coin = INT32_MAX / 2 + 1;
     w.pa().BT_DoubleCash();
     EXPECT_EQ(get(keys::CURRENT_GOLD), INT32_MAX);
-    EXPECT_EQ(PlayArea::Total_LVL_Coin, INT32_MAX);
+    EXPECT_EQ(PlayArea::state(eng).Total_LVL_Coin, INT32_MAX);
 }
 
 // ---- leaving the level ----
@@ -514,7 +514,7 @@ TEST_F(PlayAreaTest, PauseAndResumeDuringAnEndNeitherRestartItNorReleaseTheTruck
     prefs().set_int(keys::LVL_COMPLETED, 9);
     World w = build(true);
     frames();
-    PlayArea::CHK_LEVEL_Complete = 1;
+    PlayArea::state(eng).CHK_LEVEL_Complete = 1;
     frames();
     w.pa().BT_Pause();
     EXPECT_FALSE(w.shown(w.pause));  // the end's panel comes next, not the pause panel
@@ -527,12 +527,12 @@ TEST_F(PlayAreaTest, PauseAndResumeDuringAnEndNeitherRestartItNorReleaseTheTruck
     clear(w);
     World again = build(true);
     frames();
-    PlayArea::CHK_GameOver = 1;
+    PlayArea::state(eng).CHK_GameOver = 1;
     frames(level_test::frames_for(1.0f));
     EXPECT_TRUE(again.shown(again.failed));
     again.pa().Watch_Video_Continue_Car();
     EXPECT_FALSE(truck_body()->is_kinematic);
-    PlayArea::CHK_GameOver = 1;
+    PlayArea::state(eng).CHK_GameOver = 1;
     frames(level_test::frames_for(1.0f));
     EXPECT_TRUE(again.shown(again.failed));
     EXPECT_TRUE(truck_body()->is_kinematic);
@@ -541,15 +541,15 @@ TEST_F(PlayAreaTest, PauseAndResumeDuringAnEndNeitherRestartItNorReleaseTheTruck
 TEST_F(PlayAreaTest, RunCoinsAddUpSaturatingAndDoubleCashPaysTheSumOnce) {
     World w = build();
     frames();
-    PlayArea::add_run_coins(450);
-    PlayArea::add_run_coins(37);
-    EXPECT_EQ(PlayArea::Total_LVL_Coin, 487);
+    PlayArea::add_run_coins(eng, 450);
+    PlayArea::add_run_coins(eng, 37);
+    EXPECT_EQ(PlayArea::state(eng).Total_LVL_Coin, 487);
     prefs().set_int(keys::CURRENT_GOLD, 1000);
     w.pa().BT_DoubleCash();
     EXPECT_EQ(get(keys::CURRENT_GOLD), 1487);
-    EXPECT_EQ(PlayArea::Total_LVL_Coin, 974);
-    PlayArea::add_run_coins(INT32_MAX);
-    EXPECT_EQ(PlayArea::Total_LVL_Coin, INT32_MAX);
+    EXPECT_EQ(PlayArea::state(eng).Total_LVL_Coin, 974);
+    PlayArea::add_run_coins(eng, INT32_MAX);
+    EXPECT_EQ(PlayArea::state(eng).Total_LVL_Coin, INT32_MAX);
 }
 
 TEST_F(PlayAreaTest, ResetUnlimitedPutsThePlayersTruckOnTheMarkerStandingStill) {

@@ -45,8 +45,8 @@ TEST_F(TextLabelTest, EachObjectNameShowsItsValue) {
     prefs().set_int(keys::TOTAL_DRIFT_COIN, 0);
     prefs().set_int(keys::TOTAL_SPIN, 3);
     prefs().set_int(keys::ENABLE_TIME, 61);
-    CheckPoint_PLUS::Current_Point = 2;
-    CheckPoint_PLUS::Total_Point = 7;
+    CheckPoint_PLUS::state(eng).Current_Point = 2;
+    CheckPoint_PLUS::state(eng).Total_Point = 7;
     auto& coins = label("Coin_Text");
     auto& target = label("Target_Text");
     auto& spins = label("TOTAL_SPIN_TXT");
@@ -64,7 +64,7 @@ TEST_F(TextLabelTest, EachObjectNameShowsItsValue) {
     // Every frame, without being told.
     prefs().set_int(keys::TOTAL_DRIFT_COIN, -40);
     prefs().set_int(keys::ENABLE_TIME, 0);
-    CheckPoint_PLUS::Current_Point = 3;
+    CheckPoint_PLUS::state(eng).Current_Point = 3;
     frames();
     EXPECT_EQ(coins.text, "-40");
     EXPECT_EQ(target.text, "Target - 3/7");
