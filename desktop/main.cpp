@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
     CLI::Option* fps =
         app.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs (frame time 1/fps)")
             ->check(desktop::finite_in({1.0, 1000.0}));
+    bool script_help = false;
+    app.add_flag("--script-help", script_help, "List the commands a --script file may use, then exit");
     app.add_flag("--print-log", o.print_log, "Print the debug log to the console");
     app.add_flag("--offline", o.offline, "Act as if the internet were unreachable");
     app.add_flag("--memory-store", o.memory_store, "Keep the saved progress in memory only");
@@ -131,6 +133,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // --help is a ParseError too (exit 0); a bad flag or value is a usage error like a script's.
         return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    if (script_help) {
+        std::fputs(launch::script_help().c_str(), stdout);
+        return 0;
     }
 
     std::string assets_error;

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScenesFolder = "scenes";
+const engine::ScriptRunner::CommandInfo kScreenshotCommand = {
+    "screenshot", "screenshot FILE", "saves the window as a PNG after the current frame (not headless)"};
 constexpr const char* kSceneExtension = ".json";
 
 bool is_assets_folder(const std::string& dir) {
@@ -42,6 +44,20 @@ struct LogCapture {
 };
 
 }  // namespace
+
+std::vector<engine::ScriptRunner::CommandInfo> script_commands() {
+    std::vector<engine::ScriptRunner::CommandInfo> list = engine::ScriptRunner::builtin_commands();
+    for (auto& c : sdk::test::ad_commands()) list.push_back(std::move(c));
+    list.push_back(kScreenshotCommand);
+    return list;
+}
+
+std::string script_help() {
+    std::string keys;
+    for (const std::string& k : player_key_names()) keys += (keys.empty() ? "" : ", ") + k;
+    return "Script commands, one a line (# starts a comment):\n" + engine::ScriptRunner::help_text(script_commands()) +
+           "KEY is one of: " + keys + "\n";
+}
 
 std::string find_assets(const std::vector<std::string>& candidates, std::string& error) {
     for (const auto& dir : candidates)
@@ -100,11 +116,19 @@ std::unique_ptr<Session> Session::start(const Options& options, std::string& err
     // lock-step; a player's window lets them answer on their own threads, as real networks do.
     s->ads_ = &sdk::test::install_test_platform(eng, options.headless || !options.script.empty());
 
+    s->keys_ = std::make_unique<PlayerKeys>(eng, *s->ads_);
     s->runner_ = std::make_unique<engine::ScriptRunner>(eng, *s->memory_, s->frame_dt_);
-    s->runner_->set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
-    sdk::test::add_ad_commands(*s->runner_, *s->ads_);
+    engine::ScriptRunner& runner = *s->runner_;
+    runner.set_autopilot = [&eng](bool on) { engine::set_autopilot(eng, on); };
+    runner.keys.names = player_key_names();
+    runner.keys.set = [keys = s->keys_.get()](const std::string& name, bool down) {
+        const std::optional<PlayerKey> k = player_key_named(name);
+        if (k) keys->set(*k, down);
+        return k.has_value();
+    };
+    sdk::test::add_ad_commands(runner, *s->ads_);
     Session* self = s.get();
-    s->runner_->add_command("screenshot", [self](std::string_view rest) -> std::string {
+    runner.add_command(kScreenshotCommand, [self](std::string_view rest) -> std::string {
         const std::string path(rest);
         if (path.empty() || path.find_first_not_of(' ') == std::string::npos) return "usage: screenshot FILE";
         if (!self->screenshot_) return "screenshot needs the window (this run has none)";
@@ -120,6 +144,7 @@ std::unique_ptr<Session> Session::start(const Options& options, std::string& err
 
 Session::~Session() {
     runner_.reset();
+    keys_.reset();
     engine_.reset();
     if (memory_attached_) engine::Log::global().remove_sink(memory_.get());
     if (console_) engine::Log::global().remove_sink(console_.get());

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/script/script_runner.h"
 #include "game/scene_names.h"
+#include "launch/player_keys.h"
 
 namespace engine {
 class Engine;
@@ -50,6 +52,12 @@ struct Options {
     double fps = 60.0;       // frames per second of a headless or scripted run (frame time 1/fps)
 };
 
+// Every command a game's scripts take (the engine's, the test adverts', the window's
+// screenshot), as `--script-help` lists them; a session's runner takes exactly these.
+std::vector<engine::ScriptRunner::CommandInfo> script_commands();
+// The whole help: the commands, then the names a KEY may take.
+std::string script_help();
+
 // The first of `candidates` that is an assets folder (it holds scenes/). None: returns empty and
 // `error` names every folder searched, in order.
 std::string find_assets(const std::vector<std::string>& candidates, std::string& error);
@@ -68,6 +76,8 @@ public:
     engine::Engine& engine() { return *engine_; }
     sdk::test::TestAdverts& ads() { return *ads_; }
     engine::ScriptRunner& runner() { return *runner_; }
+    // The player's keys and buttons; the front end sends its devices' presses here.
+    PlayerKeys& keys() { return *keys_; }
     const Options& options() const { return options_; }
     // Seconds of one frame of a headless or scripted run.
     float frame_dt() const { return frame_dt_; }
@@ -100,6 +110,7 @@ private:
     bool memory_attached_ = false;
     std::unique_ptr<engine::Engine> engine_;
     sdk::test::TestAdverts* ads_ = nullptr;  // owned by the engine's services
+    std::unique_ptr<PlayerKeys> keys_;
     std::unique_ptr<engine::ScriptRunner> runner_;
     std::string unsaved_notice_;
     ScreenshotFn screenshot_;

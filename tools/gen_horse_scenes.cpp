@@ -10,13 +10,16 @@
 //
 // A ride scene, in file order (the order of creation and of first runs):
 //   Main Camera    the chase view, pointed at the horse in play (HorseCamera)
-//   World          ground, boundary walls, houses, the props of the scene's street plan, the
+//   World          ground, boundary walls, houses, the props of the scene's street plan and
+//                  of each mission played there (shown by MissionGoal), the
 //                  bomb pads (BombTrigger) and the finish arch (trigger tagged "Level_1")
 //   Horse, Horse1  the two horses (HorseAnim, HorseMove, HorseCollider; Horse1 starts hidden)
-//   HUD_Can        the countdown (cTimer) and the mission name
+//   HUD_Can        the countdown (cTimer), the mission name, the mission's goal (MissionGoal)
+//                  and the pause button
 //   Horse_Can, Horse1_Can   each horse's score, health bar and ride controls (stick and buttons)
 //   HorseSwitch    HorseChange, bound to both canvases' swap buttons
-//   End_Can        the mission end panel (MissionEnd)
+//   End_Can        the mission end panel (MissionEnd): retry, next, back to the missions
+//   Pause_Can      the pause panel (HorsePause): resume, the missions, the truck game's menu
 // Every prop is a figure of primitive children with one box collider on its root, which carries
 // the scoring tag; a smashed prop gets its rigid body there.
 #include <array>
@@ -53,6 +56,8 @@ constexpr const char* kHorse1Canvas = "Horse1_Can";
 constexpr const char* kSwitch = "HorseSwitch";
 constexpr const char* kHud = "HUD_Can";
 constexpr const char* kEnd = "End_Can";
+constexpr const char* kPause = "Pause_Can";
+constexpr std::string_view kMenuScene = game::scenes::kMenu;  // the truck game's menu
 constexpr const char* kPlayerTag = "Player";
 constexpr const char* kFinishTag = "Level_1";
 constexpr const char* kBombTemplate = "SimpleBomb";
@@ -86,32 +91,40 @@ constexpr std::array<ClipSpec, 5> kHorseClips = {{{"horseIdle", 2.0, true, 0},
                                                   {"horseSnipLeft", 0.6, false, 1}}};
 
 // Mission n: its scene is TypingScene's table; its picture is one of the intro's target kinds.
+// Each mission has a goal of its own (MissionGoal), checked at the finish: `goal` names what
+// counts (a HorseCollider counter, or "Score"), `target` how many; `placed` props of `tag` are
+// set along the street for that mission alone, in a pattern of their own, so missions that share
+// a scene play apart.
 struct MissionSpec {
     const char* scene;
     const char* target;   // the TypingScene picture field shown
-    const char* caption;  // what to smash
+    const char* caption;  // the goal in words
+    const char* goal;
+    int needed;
+    const char* tag;  // the props placed for it; nullptr: none of its own
+    int placed;
 };
 constexpr std::array<MissionSpec, kMissionCount> kMissions = {{
-    {"BigCity", "Barrel", "Roll the barrels over"},
-    {"BigCity", "Box", "Burst the boxes"},
-    {"BigCity", "BrickWall", "Knock the brick walls down"},
-    {"BigCity", "Hydrant", "Topple the hydrants"},
-    {"BigCity", "GasTank", "Send the gas tanks flying"},
-    {"BigCity", "Sign_Bord", "Flatten the sign boards"},
-    {"SmallCity", "Umrella", "Blow the umbrellas away"},
-    {"BigCity", "Container", "Shove the containers"},
-    {"Farm", "WoodFence", "Break the wooden fences"},
-    {"Farm", "FoodBar", "Storm the food stalls"},
-    {"Farm", "WoodFence_1", "Smash the pig pens"},
-    {"BigCity", "MetalFence", "Bend the metal fences"},
-    {"SmallCity", "Character", "Scare the crowd off the street"},
-    {"SmallCity", "CharacterGroup", "Clear the market"},
-    {"BigCity", "Container_2", "Empty the container yard"},
-    {"SmallCity", "Barrel", "Barrels in the old town"},
-    {"BigCity", "GasTank", "Gas tanks at rush hour"},
-    {"BigCity", "Hydrant", "Hydrants on every corner"},
-    {"BigCity", "Box", "The delivery day"},
-    {"BigCity", "BrickWall", "Bring the city down"},
+    {"BigCity", "Barrel", "Roll 6 barrels over", "Barrel", 6, "barrel", 8},
+    {"BigCity", "Box", "Burst 8 boxes", "Box", 8, "box", 10},
+    {"BigCity", "BrickWall", "Knock 5 brick walls down", "Wall", 5, "brickswall", 6},
+    {"BigCity", "Hydrant", "Topple 6 hydrants", "Hydrant", 6, "Hydrant", 8},
+    {"BigCity", "GasTank", "Send 5 gas tanks flying", "GasTank", 5, "gastank", 6},
+    {"BigCity", "Sign_Bord", "Flatten 6 sign boards", "SignBoard", 6, "Signbord", 8},
+    {"SmallCity", "Umrella", "Blow 6 umbrellas away", "Umbrella", 6, "umbrella", 8},
+    {"BigCity", "Container", "Shove 4 containers", "Container", 4, "container", 5},
+    {"Farm", "WoodFence", "Break 8 wooden fences", "Wood", 8, "wood", 10},
+    {"Farm", "FoodBar", "Storm the food stalls: 6 crates", "Box", 6, "box", 8},
+    {"Farm", "WoodFence_1", "Smash 6 pig pens", "pigWoodWall", 6, "pigwood", 8},
+    {"BigCity", "MetalFence", "Bend 6 metal fences", "Patra", 6, "metalpatra", 8},
+    {"SmallCity", "Character", "Scare the crowd off the street: score 400", "Score", 400, "Signbord", 6},
+    {"SmallCity", "CharacterGroup", "Clear the market: score 700", "Score", 700, "umbrella", 10},
+    {"BigCity", "Container_2", "Empty the container yard: 6 containers", "Container", 6, "container", 8},
+    {"SmallCity", "Barrel", "8 barrels in the old town", "Barrel", 8, "barrel", 10},
+    {"BigCity", "GasTank", "7 gas tanks at rush hour", "GasTank", 7, "gastank", 9},
+    {"BigCity", "Hydrant", "Hydrants on every corner: 9", "Hydrant", 9, "Hydrant", 12},
+    {"BigCity", "Box", "The delivery day: 11 boxes", "Box", 11, "box", 14},
+    {"BigCity", "BrickWall", "Bring the city down: 8 brick walls", "Wall", 8, "brickswall", 10},
 }};
 // The intro loads each mission's scene from the game's list; this table must name the same.
 constexpr bool mission_scenes_match() {
@@ -574,6 +587,68 @@ std::vector<PropPlace> street_plan(const RideSpec& r) {
     return out;
 }
 
+// The missions played in a scene, by number.
+std::vector<int> missions_in(const RideSpec& r) {
+    std::vector<int> out;
+    for (int m = 1; m <= kMissionCount; ++m)
+        if (std::string(kMissions[static_cast<size_t>(m - 1)].scene) == r.name) out.push_back(m);
+    return out;
+}
+
+std::string mission_group(int m) { return "Mission_" + std::string(m < 10 ? "0" : "") + std::to_string(m); }
+
+// Each mission's own props, in the gaps between the street plan's rows (so they clear its props),
+// spread over the street's length in a lane pattern that differs from mission to mission: a
+// zigzag from kerb to kerb, a sweep across the street, or a weave about the centre line. All start
+// hidden; MissionGoal shows the one of the mission played.
+Obj mission_props(const RideSpec& r) {
+    constexpr double kFirstRow = 18.0, kSpacing = 11.0, kGapMiddle = 7.0;
+    const int rows = static_cast<int>((r.length - kFirstRow - 15.0) / kSpacing);
+    const int gaps = std::max(1, rows - 1);
+    const double half = r.street_width / 2 - 2.5;
+    Obj group("Mission_Props");
+    for (int m : missions_in(r)) {
+        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
+        Obj set(mission_group(m));
+        set.active(false);
+        for (int k = 0; spec.tag && k < spec.placed; ++k) {
+            const int gap = std::min(gaps - 1, (k * gaps) / spec.placed + (m % 2));
+            double lane = 0;
+            switch (m % 3) {
+                case 0: lane = k % 2 ? 0.6 : -0.6; break;
+                case 1: lane = spec.placed > 1 ? -0.8 + 1.6 * k / (spec.placed - 1) : 0; break;
+                default: lane = 0.35 * std::sin(1.3 * k + m); break;
+            }
+            const double z = kFirstRow + gap * kSpacing + kGapMiddle;
+            const double yaw = std::string(spec.tag) == "container" ? 90.0 : (k * 41 + m * 13) % 90;
+            set.child(prop("Goal_" + std::to_string(k + 1), spec.tag, {lane * half, 0, z}, yaw));
+        }
+        group.child(set);
+    }
+    return group;
+}
+
+Comp mission_goal(const RideSpec& r) {
+    Json missions = Json::array(), goals = Json::array(), targets = Json::array(), captions = Json::array(),
+         placements = Json::array();
+    for (int m : missions_in(r)) {
+        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
+        missions.push_back(m);
+        goals.push_back(spec.goal);
+        targets.push_back(spec.needed);
+        captions.push_back(spec.caption);
+        placements.push_back(sj::path({"World", "Mission_Props", mission_group(m)}));
+    }
+    return Comp("MissionGoal")
+        .set("Missions", missions)
+        .set("Goals", goals)
+        .set("Targets", targets)
+        .set("Captions", captions)
+        .set("Placements", placements)
+        .set("scorers", Json::array({kHorse, kHorse1}))
+        .set("Goal_TXT", sj::path({kHud, "Goal_TXT"}));
+}
+
 Obj world(const RideSpec& r) {
     Obj w("World");
     const double half_street = r.street_width / 2;
@@ -623,6 +698,7 @@ Obj world(const RideSpec& r) {
     int n = 0;
     for (const auto& p : street_plan(r)) props.child(prop("Prop_" + std::to_string(++n), p.tag, {p.x, 0, p.z}, p.yaw));
     w.child(props);
+    w.child(mission_props(r));
 
     Obj pads("Bomb_Pads");
     for (size_t i = 0; i < r.bomb_pads.size(); ++i) {
@@ -647,12 +723,19 @@ Obj end_canvas() {
     Obj c = sj::canvas_object(kEnd, 10);
     Obj panel("Panel_Obj");
     panel.active(false).add(sj::rect_transform(Rect::fill())).add(sj::image_comp({0, 0, 0, 0.55}));
-    panel.child(sj::panel("Card", Rect::at(0.5, 0.5, 560, 440), {0.1, 0.12, 0.16, 0.95}));
-    panel.child(sj::text("Title_TXT", Rect::at(0.5, 0.5, 520, 56, 0, -175), "", 40, kGold));
-    panel.child(sj::text("Score_TXT", Rect::at(0.5, 0.5, 520, 44, 0, -120), "", 30, kWhite));
-    panel.child(sj::text("Counters_TXT", Rect::at(0.5, 0.5, 480, 220, 0, 20), "", 19, kWhite, "upper_center"));
-    panel.child(sj::button("BT_Back", Rect::at(0.5, 0.5, 260, 64, 0, 170), "MISSIONS",
-                           {sj::call(kEnd, "MissionEnd.BT_Back")}, {0.15, 0.45, 0.85, 1}, 26));
+    panel.child(sj::panel("Card", Rect::at(0.5, 0.5, 600, 480), {0.1, 0.12, 0.16, 0.95}));
+    panel.child(sj::text("Title_TXT", Rect::at(0.5, 0.5, 520, 56, 0, -195), "", 40, kGold));
+    panel.child(sj::text("Score_TXT", Rect::at(0.5, 0.5, 520, 40, 0, -145), "", 30, kWhite));
+    panel.child(sj::text("Goal_TXT", Rect::at(0.5, 0.5, 560, 30, 0, -108), "", 20, kGold));
+    panel.child(sj::text("Counters_TXT", Rect::at(0.5, 0.5, 480, 190, 0, 10), "", 19, kWhite, "upper_center"));
+    // Retry and next above; the way back to the mission list (which the back key clicks) below.
+    panel.child(sj::button("BT_Retry", Rect::at(0.5, 0.5, 250, 60, -135, 140), "RETRY",
+                           {sj::call(kEnd, "MissionEnd.BT_Retry")}, {0.85, 0.45, 0.1, 1}, 26));
+    panel.child(sj::button("BT_Next", Rect::at(0.5, 0.5, 250, 60, 135, 140), "NEXT",
+                           {sj::call(kEnd, "MissionEnd.BT_Next")}, {0.15, 0.6, 0.25, 1}, 26));
+    Obj back = sj::button("BT_Back", Rect::at(0.5, 0.5, 520, 50, 0, 205), "MISSIONS",
+                          {sj::call(kEnd, "MissionEnd.BT_Back")}, {0.15, 0.45, 0.85, 1}, 24);
+    panel.child(back.add(Comp("BackButton")));
     c.child(panel);
     const std::string p = sj::path({kEnd, "Panel_Obj"});
     c.add(Comp("MissionEnd")
@@ -663,8 +746,36 @@ Obj end_canvas() {
               .set("Title_TXT", sj::path({p, "Title_TXT"}))
               .set("Score_TXT", sj::path({p, "Score_TXT"}))
               .set("Counters_TXT", sj::path({p, "Counters_TXT"}))
-              .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"})}))
+              .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"}),
+                                                sj::path({kHud, "BT_Pause"})}))
+              .set("goal", sj::path({kHud}))
+              .set("Goal_TXT", sj::path({p, "Goal_TXT"}))
+              .set("Next_Obj", sj::path({p, "BT_Next"}))
               .set("intro_scene", std::string(kIntroScene)));
+    return c;
+}
+
+// The pause panel: resume (the back key's choice), the mission list, or the truck game's menu.
+Obj pause_canvas() {
+    Obj c = sj::canvas_object(kPause, 20);
+    Obj panel("Panel_Obj");
+    panel.active(false).add(sj::rect_transform(Rect::fill())).add(sj::image_comp({0, 0, 0, 0.55}));
+    panel.child(sj::panel("Card", Rect::at(0.5, 0.5, 460, 360), {0.1, 0.12, 0.16, 0.95}));
+    panel.child(sj::text("Title_TXT", Rect::at(0.5, 0.5, 420, 56, 0, -125), "PAUSED", 40, kGold));
+    Obj resume = sj::button("BT_Resume", Rect::at(0.5, 0.5, 320, 60, 0, -40), "RESUME",
+                            {sj::call(kPause, "HorsePause.BT_Resume")}, {0.15, 0.6, 0.25, 1}, 26);
+    panel.child(resume.add(Comp("BackButton")));
+    panel.child(sj::button("BT_Missions", Rect::at(0.5, 0.5, 320, 56, 0, 35), "MISSIONS",
+                           {sj::call(kPause, "HorsePause.BT_Missions")}, {0.15, 0.45, 0.85, 1}, 24));
+    panel.child(sj::button("BT_Menu", Rect::at(0.5, 0.5, 320, 56, 0, 105), "TRUCK MENU",
+                           {sj::call(kPause, "HorsePause.BT_Menu")}, {0.35, 0.38, 0.44, 1}, 24));
+    c.child(panel);
+    c.add(Comp("HorsePause")
+              .set("Pause_Obj", sj::path({kPause, "Panel_Obj"}))
+              .set("mission_end", kEnd)
+              .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"})}))
+              .set("intro_scene", std::string(kIntroScene))
+              .set("menu_scene", std::string(kMenuScene)));
     return c;
 }
 
@@ -688,6 +799,13 @@ Json ride_scene(const RideSpec& r) {
     time.add(Comp("cTimer").set("timer", r.seconds).set("temp", sj::path({kHud, "Time_TXT"})));
     hud.child(time);
     hud.child(sj::text("Mission_TXT", Rect::at(0.5, 0, 400, 24, 0, 82), r.title, 18, kWhite));
+    hud.child(sj::panel("Goal_Back", Rect::at(0.5, 0, 520, 30, 0, 110), kShade));
+    hud.child(sj::text("Goal_TXT", Rect::at(0.5, 0, 520, 30, 0, 110), "", 20, kGold));
+    // Pause, beside the clock; the back key clicks it.
+    Obj pause = sj::button("BT_Pause", Rect::at(0.5, 0, 56, 56, 110, 40), "II", {sj::call(kPause, "HorsePause.BT_Pause")},
+                           {0.35, 0.38, 0.44, 0.9}, 26);
+    hud.child(pause.add(Comp("BackButton")));
+    hud.add(mission_goal(r));
     s.add(hud);
     s.add(horse_canvas(kHorseCanvas, kHorse, 1, true));
     s.add(horse_canvas(kHorse1Canvas, kHorse1, 1, false));
@@ -699,6 +817,7 @@ Json ride_scene(const RideSpec& r) {
                .set("horse1", kHorse1));
     s.add(sw);
     s.add(end_canvas());
+    s.add(pause_canvas());
     return s.json();
 }
 
@@ -753,7 +872,13 @@ Json intro_scene() {
     s.add(stage);
 
     Obj c = sj::canvas_object("Intro_Can", 0);
-    c.child(sj::text("Title", Rect::top_left(40, 24, 520, 60), "HORSE MISSIONS", 44, kWhite, "middle_left"));
+    // The title on a dark band: white letters alone vanish into the pale sky.
+    c.child(sj::panel("Title_Back", Rect::top_left(24, 20, 440, 68), {0.08, 0.1, 0.14, 0.85}));
+    c.child(sj::text("Title", Rect::top_left(44, 24, 420, 60), "HORSE MISSIONS", 44, kGold, "middle_left"));
+    // Back to the truck game's menu; the back key clicks it.
+    Obj menu = sj::button("BT_Menu", Rect::top_left(24, 100, 200, 52), "< TRUCK MENU",
+                          {sj::call("Intro_Can", "SceneDoor.BT_Open")}, {0.35, 0.38, 0.44, 0.95}, 22);
+    c.child(menu.add(Comp("BackButton")));
     c.child(sj::panel("Board", Rect::top_right(30, 30, 520, 540), {0.08, 0.1, 0.14, 0.85}));
     // The mission's picture with its caption written across it.
     Obj pic("MissionIMG");
@@ -781,6 +906,7 @@ Json intro_scene() {
         captions.push_back("MISSION " + std::to_string(m) + " - " + mission.scene + "\n" + mission.caption);
     }
     c.add(typing);
+    c.add(Comp("SceneDoor").set("scene", std::string(kMenuScene)));
     c.add(Comp("MissionList")
               .set("MissionIMG", "Intro_Can/MissionIMG")
               .set("Caption_TXT", "Intro_Can/Mission_Caption")

@@ -537,12 +537,19 @@ Obj home_panel() {
                       {splash_call("BT_Play_Click"), show(kHomeContentPath.c_str(), false), show(kHomeShowroom, false),
                        show(kTruckShowroom, true), splash_call("Call_ADS_FullScreen")},
                       kGreen, 40);
-    play.add(Comp("Scale_Animation"));
+    // The lower buttons rise above a banner advert while one shows (Banner_Shift).
+    play.add(Comp("Scale_Animation")).add(Comp("Banner_Shift"));
     content.child(play);
-    content.child(push_button(sj::path({c, "Garage_BT"}), Rect::at(0.34, 1, 300, 64, 0, -63), "GARAGE",
-                         {splash_call("BT_Sound"), canvas_on(kUpgrade, true), show(kHomeContentPath.c_str(), false),
-                          show(kHomeShowroom, false), show(kGarageShowroom, true)},
-                         kOrange));
+    Obj garage = push_button(sj::path({c, "Garage_BT"}), Rect::at(0.34, 1, 300, 64, 0, -63), "GARAGE",
+                             {splash_call("BT_Sound"), canvas_on(kUpgrade, true), show(kHomeContentPath.c_str(), false),
+                              show(kHomeShowroom, false), show(kGarageShowroom, true)},
+                             kOrange);
+    content.child(garage.add(Comp("Banner_Shift")));
+    // The horse mode, a game of its own: a door into its mission screen (SceneDoor), not a panel of
+    // this menu.
+    Obj horse = push_button(sj::path({c, "Horse_BT"}), Rect::top_left(16, 90 + 70.0 * 5, 130, 56), "HORSES",
+                            {sj::call(sj::path({c, "Horse_BT"}), "SceneDoor.BT_Open")}, kBlue, 22);
+    content.child(horse.add(Comp("SceneDoor").set("scene", std::string(game::scenes::kMissionIntro))));
 
     // Settings and links along the left edge.
     // Rate, more and share click through Splash and open the link through the home panel's

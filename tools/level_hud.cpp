@@ -40,10 +40,17 @@ struct DialogButton {
 Obj dialog(const std::string& name, const std::string& title, const std::string& subtitle,
            const std::vector<DialogButton>& buttons) {
     Obj can = sj::canvas_object(name, 10, false);
+    // The end panels come up after the interstitial and promotion that follow them, not beneath.
+    if (name == "LVL_Complete_Can" || name == "LVL_Failed_Can") can.add(Comp("After_Adverts"));
     can.child(sj::panel("Backdrop", Rect::fill(), kBackdrop));
     Obj window = sj::panel("Window", Rect::at(0.5, 0.5, 520, 380), kWindow, sj::kPanelSprite);
     window.child(sj::text("Title", strip(20, 50), title, 36, kGold));
     if (!subtitle.empty()) window.child(sj::text("Subtitle", strip(72, 30), subtitle, 20, kWhite));
+    // The failed panel says why the run ended, where the other panels keep their subtitle.
+    if (name == "LVL_Failed_Can") {
+        const std::string reason = name + "/Window/Reason_TXT";
+        window.child(sj::text("Reason_TXT", strip(72, 30), "", 22, kWhite).add(Comp("Fail_Reason").set("Reason_TXT", reason)));
+    }
     for (auto& b : buttons) {
         Obj button = sj::button(b.name, b.rect, b.caption, {controller_call(b.handler)}, b.colour);
         if (b.pulses) button.add(Comp("Scale_Animation"));

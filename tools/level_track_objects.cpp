@@ -46,6 +46,7 @@ Obj fail_volume(const FailVolume& f, int index) {
     Obj o(numbered(chasm ? "Chasm" : "Water", index));
     o.tag(kTagGameOver).pos(at(f.r.c, centre_y)).rot(0, f.r.heading, 0);
     o.add(sj::box_collider({f.r.width, height, f.r.length}, {}, true)).add(Comp("Check_Over"));
+    if (!chasm) o.add(Comp("Fail_Cause").set("Cause", "water"));  // the failed panel says why; a chasm is a drop
     constexpr double surface_top = 0.03, surface_thickness = 0.1;
     Obj surface("Surface");
     surface.pos(0, surface_top - surface_thickness / 2 - centre_y, 0)

@@ -14,7 +14,7 @@
 #include "desktop/window/advert_pass.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
-#include "desktop/window/key_router.h"
+#include "launch/key_router.h"
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/scene_pass.h"
 #include "desktop/window/text_cache.h"
@@ -22,6 +22,7 @@
 #include "desktop/window/ui_pass.h"
 #include "engine/core/checked_number.h"
 #include "engine/app/app_services.h"
+#include "engine/audio/audio_system.h"
 #include "engine/runtime/engine.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/script/script_runner.h"
@@ -128,7 +129,7 @@ private:
     std::unique_ptr<desktop::UiPass> ui_pass_;
     std::unique_ptr<launch::Session> session_;
     std::unique_ptr<desktop::AdvertPass> adverts_;
-    desktop::KeyRouter keys_;
+    launch::KeyRouter keys_;
     std::vector<bool> pad_held_;
     int css_w_ = 0, css_h_ = 0;
     int drawable_w_ = 1, drawable_h_ = 1;
@@ -197,12 +198,8 @@ EM_BOOL WebApp::on_key(int type, const EmscriptenKeyboardEvent* e, void* self) {
     page::user_gesture();
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const std::string code(e->code);
-    if (down && !e->repeat && code == "F9") {
-        desktop::AdvertPass::toggle_test_panel(app.session_->engine());
-        return EM_TRUE;
-    }
-    if (down && !e->repeat && code == "F3") {
-        desktop::DebugPass::toggle(app.session_->engine());
+    if (!e->repeat && (code == "F9" || code == "F3")) {
+        app.session_->keys().set(code == "F9" ? launch::PlayerKey::F9 : launch::PlayerKey::F3, down);
         return EM_TRUE;
     }
     engine::Key k;
@@ -211,7 +208,7 @@ EM_BOOL WebApp::on_key(int type, const EmscriptenKeyboardEvent* e, void* self) {
         if (down && !e->repeat && k == engine::Key::Back) app.adverts_->back();
         return EM_TRUE;
     }
-    if (!e->repeat) app.keys_.set(app.session_->engine().input(), k, desktop::KeyRouter::Keyboard, down);
+    if (!e->repeat) app.keys_.set(app.session_->engine().input(), k, launch::KeyRouter::Keyboard, down);
     return EM_TRUE;
 }
 
@@ -345,7 +342,7 @@ void WebApp::read_pads(engine::Input& in) {
     // One key may have two buttons (B and Back): it is held while either is.
     bool want[static_cast<size_t>(engine::Key::Count)] = {};
     for (const auto& b : kPadButtons) want[static_cast<size_t>(b.key)] = want[static_cast<size_t>(b.key)] || buttons[b.index];
-    for (const auto& b : kPadButtons) keys_.set(in, b.key, desktop::KeyRouter::PadButton, want[static_cast<size_t>(b.key)]);
+    for (const auto& b : kPadButtons) keys_.set(in, b.key, launch::KeyRouter::PadButton, want[static_cast<size_t>(b.key)]);
     keys_.axis(in, to_axis(lx), engine::Key::Left, engine::Key::Right);
     keys_.axis(in, to_axis(ly), engine::Key::Up, engine::Key::Down);  // forward reads negative
     keys_.trigger(in, to_axis(rt), engine::Key::Up);
@@ -379,8 +376,8 @@ void WebApp::run_frame(float dt) {
     page::read_tilt(in);
     const bool advert_up = adverts_->takes_input();
     if (advert_up && !advert_was_up_) {
-        for (auto source : {desktop::KeyRouter::Keyboard, desktop::KeyRouter::PadButton, desktop::KeyRouter::PadStick,
-                            desktop::KeyRouter::PadTrigger})
+        for (auto source : {launch::KeyRouter::Keyboard, launch::KeyRouter::PadButton, launch::KeyRouter::PadStick,
+                            launch::KeyRouter::PadTrigger})
             keys_.release_all(in, source);
         in.pointer_held = false;
     }

@@ -17,7 +17,7 @@ struct PixelRect {
 };
 
 // UI pixels (the engine's screen of UiSystem::kDefaultScreenHeight), scaled by the window.
-inline constexpr float kBannerHeight = 50.0f;  // the networks' standard banner
+inline constexpr float kBannerHeight = sdk::test::kBannerHeight;
 inline constexpr float kCloseWidth = 300.0f;
 inline constexpr float kCloseHeight = 56.0f;
 inline constexpr float kCloseMargin = 24.0f;
@@ -58,7 +58,9 @@ inline std::string overlay_subtitle(const sdk::test::FullScreenAdvert& a) {
 // Whole seconds left, rounded up, so the count reaches 0 only as the advert ends.
 inline int seconds_left(const sdk::test::FullScreenAdvert& a, double now) {
     const double left = a.ends_at - now;
-    return left <= 0.0 ? 0 : static_cast<int>(std::ceil(left - 1e-9));
+    // The settings bound a duration to an hour; the cap keeps the cast defined whatever set it.
+    if (!(left > 0.0)) return 0;
+    return left >= sdk::test::kMaxAdvertSeconds ? static_cast<int>(sdk::test::kMaxAdvertSeconds) : static_cast<int>(std::ceil(left - 1e-9));
 }
 
 inline std::string countdown_text(const sdk::test::FullScreenAdvert& a, double now) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr Rgba kBannerBack{0.98f, 0.84f, 0.22f, 1.0f};
 constexpr Rgba kBannerText{0.10f, 0.10f, 0.10f, 1.0f};
-constexpr Rgba kOverlayBack{0.06f, 0.07f, 0.10f, 0.97f};
+constexpr Rgba kOverlayBack{0.06f, 0.07f, 0.10f, 1.0f};
 constexpr Rgba kOverlayText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Rgba kOverlayDim{0.75f, 0.78f, 0.85f, 1.0f};
 constexpr Rgba kCloseBack{0.85f, 0.20f, 0.20f, 1.0f};
@@ -40,15 +40,11 @@ void AdvertPass::press(float x, float y, int width, int height, float ui_scale) 
         ads_.click_top_by_player();
 }
 
-float AdvertPass::banner_height() const { return ads_.banners().empty() ? 0.0f : kBannerHeight; }
-
 void AdvertPass::back() {
     if (takes_input()) ads_.close_top_by_player();
 }
 
-void AdvertPass::toggle_test_panel(engine::Engine& engine) {
-    if (auto* panel = engine.find(kAdTestPanel)) panel->set_active(!panel->active_self());
-}
+float AdvertPass::banner_height() const { return ads_.banners().empty() ? 0.0f : kBannerHeight; }
 
 void AdvertPass::draw_text(GlRenderer& gl, const std::string& text, float size, float cx, float cy, Rgba colour,
                            bool bold) {

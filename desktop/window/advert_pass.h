@@ -14,9 +14,6 @@ class TestAdverts;
 
 namespace desktop {
 
-// The test panel of the game's advert test component; F9 shows and hides it.
-inline constexpr const char* kAdTestPanel = "AD_Test_Panel";
-
 class AdvertPass {
 public:
     AdvertPass(TextCache& texts, sdk::test::TestAdverts& ads) : texts_(texts), ads_(ads) {}
@@ -28,8 +25,6 @@ public:
     void press(float x, float y, int width, int height, float ui_scale);
     // The back key while the overlay is up: the same as the close button.
     void back();
-    // Shows or hides the game's advert test panel, if the running scenes have one.
-    static void toggle_test_panel(engine::Engine& engine);
 
     void draw(GlRenderer& gl, float ui_scale);
     // UI pixels the banner strip takes at the bottom (0 without a banner).

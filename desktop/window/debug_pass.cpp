@@ -20,10 +20,6 @@ engine::Vec3 apply(const engine::Mat4& m, engine::Vec3 p) { return engine::Vec3(
 
 }  // namespace
 
-void DebugPass::toggle(engine::Engine& engine) {
-    engine.render().set_debug_drawing(!engine.render().debug_drawing());
-}
-
 // A circle about one local axis (0 X, 1 Y, 2 Z), `offset` along it.
 void DebugPass::add_circle(const engine::Mat4& m, int axis, float radius, float offset) {
     for (int k = 0; k < kCircleSegments; ++k)

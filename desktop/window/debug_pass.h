@@ -1,5 +1,5 @@
 #pragma once
-// The debug view (F3): switches the engine's debug drawing on and off, and while it is on draws
+// The debug view (F3, which launch/player_keys switches): while the engine's debug drawing is on, draws
 // every active collider as a wire shape over the scene (solid ones green, triggers yellow), next
 // to the lines and spheres that components record (a path gizmo, for one). Drawn after the 3D
 // pass, with its camera.
@@ -17,7 +17,6 @@ namespace desktop {
 
 class DebugPass {
 public:
-    static void toggle(engine::Engine& engine);
     void draw(engine::Engine& engine, GlRenderer& gl);
 
 private:

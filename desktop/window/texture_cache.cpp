@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
-#include <stb_image.h>
-
 #include <fmt/format.h>
 
+#include "desktop/window/png_image.h"
 #include "engine/core/log.h"
 
 namespace desktop {
@@ -32,12 +31,13 @@ GLuint TextureCache::get(const std::string& name, bool srgb) {
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
     GLuint id = 0;
     const std::string path = dir_ + "/" + name + ".png";
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        engine::log_line(fmt::format("renderer: texture {} cannot be read ({}); drawn without it", path,
-                                     stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+    PngPixels png;
+    std::string error;
+    if (!read_png(path, png, error)) {
+        engine::log_line(fmt::format("renderer: texture {} cannot be read ({}); drawn without it", path, error));
     } else {
+        const int w = png.width, h = png.height;
+        const uint8_t* pixels = png.rgba.get();
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -49,7 +49,6 @@ GLuint TextureCache::get(const std::string& name, bool srgb) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        stbi_image_free(pixels);
     }
     loaded_[key] = id;
     return id;

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
+#include "desktop/window/png_image.h"
 #include "desktop/window/ui_cover.h"
 #include "engine/scene/object_builder.h"
 
@@ -14,7 +14,9 @@ namespace desktop {
 namespace {
 
 constexpr const char* kSlicesFile = "sprites.json";
-constexpr int kMaxSide = 4096;  // pixels; a bigger picture is no interface art
+// A frame's border is a part of its picture, so no larger than a picture's side; past it a
+// float-to-int conversion of the border would not even be defined.
+constexpr double kMaxBorder = kMaxPngSide;
 
 }  // namespace
 
@@ -39,9 +41,10 @@ void UiImages::read_slices() {
         if (it.key().starts_with("_")) continue;
         const auto& e = it.value();
         if (!e.is_object() || !e.contains("border") || !e["border"].is_number() || !e.contains("ui_border") ||
-            !e["ui_border"].is_number() || e["border"].get<double>() < 0 || e["ui_border"].get<double>() < 0) {
-            std::fprintf(stderr, "hauler: %s: \"%s\" needs border and ui_border (pixels); drawn whole\n", path.c_str(),
-                         it.key().c_str());
+            !e["ui_border"].is_number() || !(e["border"].get<double>() >= 0) || !(e["ui_border"].get<double>() >= 0) ||
+            e["border"].get<double>() > kMaxBorder || e["ui_border"].get<double>() > kMaxBorder) {
+            std::fprintf(stderr, "hauler: %s: \"%s\" needs border and ui_border (0 to %d pixels); drawn whole\n",
+                         path.c_str(), it.key().c_str(), static_cast<int>(kMaxBorder));
             continue;
         }
         slices_[it.key()] = {e["border"].get<float>(), e["ui_border"].get<float>()};
@@ -55,18 +58,14 @@ UiImage UiImages::load(const std::string& name) {
         return out;
     }
     const std::string path = folder_ + "/" + name + ".png";
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        std::fprintf(stderr, "hauler: cannot read %s (%s); drawn as a plain rectangle\n", path.c_str(),
-                     stbi_failure_reason());
+    PngPixels png;
+    std::string error;
+    if (!read_png(path, png, error)) {
+        std::fprintf(stderr, "hauler: cannot read %s (%s); drawn as a plain rectangle\n", path.c_str(), error.c_str());
         return out;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        std::fprintf(stderr, "hauler: %s is %d x %d pixels; drawn as a plain rectangle\n", path.c_str(), w, h);
-        stbi_image_free(pixels);
-        return out;
-    }
+    const int w = png.width, h = png.height;
+    const uint8_t* pixels = png.rgba.get();
     if (auto it = slices_.find(name); it != slices_.end()) {
         out.border = it->second.border;
         out.ui_border = it->second.ui_border;
@@ -77,7 +76,6 @@ UiImage UiImages::load(const std::string& name) {
     glBindTexture(GL_TEXTURE_2D, out.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    stbi_image_free(pixels);
     // Pictures are drawn smaller than they are drawn at (the wheel, the icons): mipmaps keep
     // them smooth.
     glGenerateMipmap(GL_TEXTURE_2D);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 #include "desktop/window/frame_stats.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
-#include "desktop/window/key_router.h"
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/mixer_backend.h"
 #include "desktop/window/scene_pass.h"
@@ -72,46 +72,49 @@ struct SdlSession {
     }
 };
 
-bool map_key(SDL_Keycode code, engine::Key& out) {
+// The keyboard keys the game knows (Escape and the Android back key are both the back key).
+std::optional<launch::PlayerKey> player_key(SDL_Keycode code) {
+    using launch::PlayerKey;
     switch (code) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: out = engine::Key::Back; return true;
-        case SDLK_UP: out = engine::Key::Up; return true;
-        case SDLK_DOWN: out = engine::Key::Down; return true;
-        case SDLK_LEFT: out = engine::Key::Left; return true;
-        case SDLK_RIGHT: out = engine::Key::Right; return true;
-        case SDLK_w: out = engine::Key::W; return true;
-        case SDLK_a: out = engine::Key::A; return true;
-        case SDLK_s: out = engine::Key::S; return true;
-        case SDLK_d: out = engine::Key::D; return true;
-        case SDLK_SPACE: out = engine::Key::Space; return true;
+        case SDLK_ESCAPE: return PlayerKey::Escape;
+        case SDLK_AC_BACK: return PlayerKey::Back;
+        case SDLK_UP: return PlayerKey::Up;
+        case SDLK_DOWN: return PlayerKey::Down;
+        case SDLK_LEFT: return PlayerKey::Left;
+        case SDLK_RIGHT: return PlayerKey::Right;
+        case SDLK_w: return PlayerKey::W;
+        case SDLK_a: return PlayerKey::A;
+        case SDLK_s: return PlayerKey::S;
+        case SDLK_d: return PlayerKey::D;
+        case SDLK_SPACE: return PlayerKey::Space;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: out = engine::Key::Shift; return true;
-        case SDLK_k: out = engine::Key::K; return true;
-        case SDLK_b: out = engine::Key::B; return true;
-        case SDLK_c: out = engine::Key::C; return true;
-        default: return false;
+        case SDLK_RSHIFT: return PlayerKey::Shift;
+        case SDLK_k: return PlayerKey::K;
+        case SDLK_b: return PlayerKey::B;
+        case SDLK_c: return PlayerKey::C;
+        case SDLK_F3: return PlayerKey::F3;
+        case SDLK_F9: return PlayerKey::F9;
+        default: return std::nullopt;
     }
 }
 
-// The game pad: the D-pad and left stick steer and drive like the arrow keys, the right and left
-// triggers are throttle (Up) and reverse (Down), A is Space (the brake), B and Back are Back.
-// For the horse: the right shoulder runs (Shift), X kicks (K), Y throws a bomb (B) and the left
-// shoulder swaps horses (C).
-bool map_pad_button(Uint8 button, engine::Key& out) {
+// The pad's buttons; what each does stands in launch/player_keys.h. The sticks and triggers
+// are read in poll_events.
+std::optional<launch::PlayerKey> pad_key(Uint8 button) {
+    using launch::PlayerKey;
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = engine::Key::Up; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = engine::Key::Down; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = engine::Key::Left; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = engine::Key::Right; return true;
-        case SDL_CONTROLLER_BUTTON_A: out = engine::Key::Space; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = engine::Key::Shift; return true;
-        case SDL_CONTROLLER_BUTTON_X: out = engine::Key::K; return true;
-        case SDL_CONTROLLER_BUTTON_Y: out = engine::Key::B; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = engine::Key::C; return true;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: out = engine::Key::Back; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PlayerKey::PadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PlayerKey::PadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PlayerKey::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PlayerKey::PadRight;
+        case SDL_CONTROLLER_BUTTON_A: return PlayerKey::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return PlayerKey::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return PlayerKey::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return PlayerKey::PadY;
+        case SDL_CONTROLLER_BUTTON_BACK: return PlayerKey::PadBack;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PlayerKey::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PlayerKey::PadRightShoulder;
+        default: return std::nullopt;
     }
 }
 
@@ -154,8 +157,8 @@ private:
     bool has_focus_ = true;  // as the engine assumes at start
     bool minimised_ = false;
     AdvertPass* adverts_ = nullptr;  // set while the engine runs
+    launch::PlayerKeys* keys_ = nullptr;  // set while the engine runs
     bool advert_was_up_ = false;
-    KeyRouter keys_;
     std::vector<SDL_GameController*> pads_;
 
     bool open_window();
@@ -233,9 +236,9 @@ void WindowApp::close_pad(SDL_JoystickID id, engine::Input& in) {
         }
     // An unplugged pad sends no releases: what the pads held is let go (a key on the keyboard
     // stays down).
-    keys_.release_all(in, KeyRouter::PadButton);
-    keys_.release_all(in, KeyRouter::PadStick);
-    keys_.release_all(in, KeyRouter::PadTrigger);
+    if (!keys_) return;
+    for (auto source : {launch::KeyRouter::PadButton, launch::KeyRouter::PadStick, launch::KeyRouter::PadTrigger})
+        keys_->router().release_all(in, source);
 }
 
 void WindowApp::open_audio() {
@@ -262,9 +265,9 @@ engine::Vec2 WindowApp::to_ui(int x, int y) const {
     return engine::Vec2(static_cast<float>(x) * sx / scale, static_cast<float>(y) * sy / scale);
 }
 
-// A full-screen advert takes the keys and clicks; the game underneath gets none.
+// A full-screen advert takes the clicks (the player's keys decide for themselves); the game
+// underneath gets none.
 void WindowApp::advert_event(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) adverts_->back();
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
         const float sx = window_w_ > 0 ? static_cast<float>(drawable_w_) / static_cast<float>(window_w_) : 1.0f;
         const float sy = window_h_ > 0 ? static_cast<float>(drawable_h_) / static_cast<float>(window_h_) : 1.0f;
@@ -277,12 +280,10 @@ void WindowApp::poll_events(engine::Engine& engine) {
     engine::Input& in = engine.input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        const bool input_event = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEMOTION ||
-                                 e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                                 e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP ||
-                                 e.type == SDL_CONTROLLERAXISMOTION;
-        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F9) AdvertPass::toggle_test_panel(engine);
-        if (input_event && adverts_ && adverts_->takes_input()) {
+        // The pointer and the sticks go to an advert that is up; the keys decide for themselves.
+        const bool advert_takes = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                                  e.type == SDL_MOUSEBUTTONUP || e.type == SDL_CONTROLLERAXISMOTION;
+        if (advert_takes && adverts_ && adverts_->takes_input()) {
             advert_event(e);
             continue;
         }
@@ -303,32 +304,32 @@ void WindowApp::poll_events(engine::Engine& engine) {
                 }
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) DebugPass::toggle(engine);
-                engine::Key k;
-                if (!e.key.repeat && map_key(e.key.keysym.sym, k))
-                    keys_.set(in, k, KeyRouter::Keyboard, e.type == SDL_KEYDOWN);
+            case SDL_KEYUP:
+                if (const auto k = player_key(e.key.keysym.sym); k && !e.key.repeat && keys_)
+                    keys_->set(*k, e.type == SDL_KEYDOWN);
                 break;
-            }
             case SDL_CONTROLLERDEVICEADDED: open_pad(e.cdevice.which); break;
             case SDL_CONTROLLERDEVICEREMOVED: close_pad(e.cdevice.which, in); break;
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                engine::Key k;
-                if (map_pad_button(e.cbutton.button, k))
-                    keys_.set(in, k, KeyRouter::PadButton, e.type == SDL_CONTROLLERBUTTONDOWN);
+            case SDL_CONTROLLERBUTTONUP:
+                if (const auto k = pad_key(e.cbutton.button); k && keys_)
+                    keys_->set(*k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            // The left stick steers and drives like the arrow keys; the right and left triggers
+            // are throttle (Up) and reverse (Down).
+            case SDL_CONTROLLERAXISMOTION: {
+                if (!keys_) break;
+                launch::KeyRouter& r = keys_->router();
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    r.axis(in, e.caxis.value, engine::Key::Left, engine::Key::Right);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)  // stick forward reads negative
+                    r.axis(in, e.caxis.value, engine::Key::Up, engine::Key::Down);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    r.trigger(in, e.caxis.value, engine::Key::Up);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                    r.trigger(in, e.caxis.value, engine::Key::Down);
                 break;
             }
-            case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                    keys_.axis(in, e.caxis.value, engine::Key::Left, engine::Key::Right);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)  // stick forward reads negative
-                    keys_.axis(in, e.caxis.value, engine::Key::Up, engine::Key::Down);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-                    keys_.trigger(in, e.caxis.value, engine::Key::Up);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-                    keys_.trigger(in, e.caxis.value, engine::Key::Down);
-                break;
             case SDL_MOUSEMOTION: in.pointer = to_ui(e.motion.x, e.motion.y); break;
             // Fingers, for the level's on-screen controls; SDL also moves the pointer with the
             // first one, so buttons answer touch as they answer the mouse.
@@ -403,9 +404,10 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
     }
     // An advert that comes up lets go of whatever the player held (no throttle stuck on).
     const bool advert_up = adverts_ && adverts_->takes_input();
-    if (advert_up && !advert_was_up_) {
-        for (auto source : {KeyRouter::Keyboard, KeyRouter::PadButton, KeyRouter::PadStick, KeyRouter::PadTrigger})
-            keys_.release_all(engine.input(), source);
+    if (advert_up && !advert_was_up_ && keys_) {
+        for (auto source : {launch::KeyRouter::Keyboard, launch::KeyRouter::PadButton, launch::KeyRouter::PadStick,
+                            launch::KeyRouter::PadTrigger})
+            keys_->router().release_all(engine.input(), source);
         engine.input().pointer_held = false;
     }
     advert_was_up_ = advert_up;
@@ -510,10 +512,15 @@ int WindowApp::run() {
     sdk::test::TestAdverts& ads = session->ads();
     AdvertPass advert_pass(texts, ads);
     adverts_ = &advert_pass;
+    keys_ = &session->keys();
     struct Unhook {
         AdvertPass*& p;
-        ~Unhook() { p = nullptr; }
-    } unhook{adverts_};
+        launch::PlayerKeys*& k;
+        ~Unhook() {
+            p = nullptr;
+            k = nullptr;
+        }
+    } unhook{adverts_, keys_};
 
     engine::AppServices& app = engine.app();
     app.set_clipboard_hook([](const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <utility>
 #include <fstream>
 #include <iterator>
@@ -23,11 +25,69 @@ void mirror_x(ModelPrimitive& p) {
     for (size_t i = 0; i + 2 < p.indices.size(); i += 3) std::swap(p.indices[i + 1], p.indices[i + 2]);
 }
 
+// A model's buffers and images may name files beside it, never anywhere else: a URI is the file's
+// word, like every other asset path. With no folder (bytes from memory) no file is opened at all.
+struct ModelFolder {
+    std::filesystem::path root;  // canonical; empty: none
+};
+
+bool confined_path(const std::string& path, void* user, std::filesystem::path& resolved) {
+    const auto* folder = static_cast<const ModelFolder*>(user);
+    if (!folder || folder->root.empty() || path.empty()) return false;
+    std::error_code ec;
+    resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    if (ec) return false;
+    const auto rel = resolved.lexically_relative(folder->root);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+bool confined_exists(const std::string& path, void* user) {
+    std::filesystem::path resolved;
+    std::error_code ec;
+    return confined_path(path, user, resolved) && std::filesystem::is_regular_file(resolved, ec);
+}
+
+// No expansion of "~" or variables: the path is what the file says.
+std::string keep_path(const std::string& path, void*) { return path; }
+
+bool confined_read(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    std::filesystem::path resolved;
+    std::error_code ec;
+    if (!confined_path(path, user, resolved)) {
+        if (err) *err = "outside the model's folder";
+        return false;
+    }
+    const auto size = std::filesystem::file_size(resolved, ec);
+    if (ec || size > kMaxModelFileBytes) {
+        if (err) *err = ec ? "cannot be read" : "larger than a model may be";
+        return false;
+    }
+    std::ifstream in(resolved, std::ios::binary);
+    if (!in) {
+        if (err) *err = "cannot be read";
+        return false;
+    }
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool refuse_write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err = "the model reader writes no files";
+    return false;
+}
+
 // Images are never read from a model file: the loader is told they are fine as they stand.
 bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
     return true;
 }
 
+// Every offset, stride and count in a file is the file's word, not a fact: sums and products of
+// them are checked, since a wrapped sum passes any bounds test.
+bool add_checked(size_t a, size_t b, size_t& out) { return !__builtin_add_overflow(a, b, &out); }
+bool mul_checked(size_t a, size_t b, size_t& out) { return !__builtin_mul_overflow(a, b, &out); }
+
+// Where an accessor's elements start in its buffer, each `stride` bytes apart; nullptr with
+// `error` set unless all `count` elements lie inside both the buffer view and the buffer.
 const uint8_t* accessor_data(const tinygltf::Model& m, const tinygltf::Accessor& a, size_t element_size, size_t& stride,
                              std::string& error) {
     if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
@@ -41,13 +101,24 @@ const uint8_t* accessor_data(const tinygltf::Model& m, const tinygltf::Accessor&
     }
     const auto& buffer = m.buffers[static_cast<size_t>(view.buffer)].data;
     stride = view.byteStride ? view.byteStride : element_size;
-    const size_t start = view.byteOffset + a.byteOffset;
-    const size_t need = a.count == 0 ? 0 : start + stride * (a.count - 1) + element_size;
-    if (need > buffer.size() || need > view.byteOffset + view.byteLength + a.byteOffset) {
-        error = "an accessor reaches past its buffer";
+    if (stride < element_size) {
+        error = "a buffer view's stride is smaller than its elements";
         return nullptr;
     }
-    return buffer.data() + start;
+    size_t view_end = 0, span = 0, accessor_end = 0;
+    if (!add_checked(view.byteOffset, view.byteLength, view_end) || view_end > buffer.size()) {
+        error = "a buffer view reaches past its buffer";
+        return nullptr;
+    }
+    // The last element starts stride * (count - 1) bytes in and must end inside the view.
+    if (a.count > 0 && (!mul_checked(stride, a.count - 1, span) || !add_checked(span, element_size, span) ||
+                        !add_checked(a.byteOffset, span, accessor_end) || accessor_end > view.byteLength)) {
+        error = "an accessor reaches past its buffer view";
+        return nullptr;
+    }
+    static const uint8_t kNothing = 0;  // a valid pointer for an empty accessor on an empty buffer
+    if (a.count == 0) return buffer.empty() ? &kNothing : buffer.data();
+    return buffer.data() + view.byteOffset + a.byteOffset;
 }
 
 template <class V, int N>
@@ -94,6 +165,24 @@ bool read_indices(const tinygltf::Model& m, int index, std::vector<uint32_t>& ou
     return true;
 }
 
+// A model is metres around its origin: a node's numbers beyond this, or not finite, are a broken
+// or hostile file, and would make positions infinite or NaN.
+constexpr double kMaxTransformValue = 1e6;
+
+bool transform_values_sound(const tinygltf::Node& n) {
+    for (const auto* values : {&n.matrix, &n.translation, &n.rotation, &n.scale})
+        for (double v : *values)
+            if (!std::isfinite(v) || std::fabs(v) > kMaxTransformValue) return false;
+    return true;
+}
+
+bool matrix_sound(const Mat4& m) {
+    const float* v = glm::value_ptr(m);
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > static_cast<float>(kMaxTransformValue)) return false;
+    return true;
+}
+
 Mat4 node_matrix(const tinygltf::Node& n) {
     if (n.matrix.size() == 16) {
         Mat4 m;
@@ -118,6 +207,9 @@ struct Flattener {
     ModelData& out;
     std::string& error;
     int depth = 0;
+    size_t visits = 0;
+    size_t vertices = 0;
+    size_t indices = 0;
 
     bool node(int index, const Mat4& parent) {
         // A cycle or an absurd depth is a broken file, not a reason to overflow the stack.
@@ -125,8 +217,22 @@ struct Flattener {
             error = "a node reference is out of range or the node tree is too deep";
             return false;
         }
+        // Nodes that name the same child more than once multiply: a few dozen of them make more
+        // visits than the universe has time for.
+        if (++visits > kMaxModelNodeVisits) {
+            error = "the node graph makes more than " + std::to_string(kMaxModelNodeVisits) + " node visits";
+            return false;
+        }
         const auto& n = in.nodes[static_cast<size_t>(index)];
+        if (!transform_values_sound(n)) {
+            error = "a node's transform is not finite or too large";
+            return false;
+        }
         const Mat4 world = parent * node_matrix(n);
+        if (!matrix_sound(world)) {
+            error = "a node's transform is not finite or too large";
+            return false;
+        }
         if (n.mesh >= 0 && !mesh(n.mesh, world)) return false;
         ++depth;
         for (int child : n.children)
@@ -150,6 +256,8 @@ struct Flattener {
                 error = "a primitive has no positions";
                 return false;
             }
+            // What this primitive adds is known from its accessors' counts before anything is read.
+            if (!within_budget(pos->second, p.indices)) return false;
             if (!read_floats<Vec3, 3>(in, pos->second, prim.positions, error)) return false;
             if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end()) {
                 if (!read_floats<Vec3, 3>(in, nrm->second, prim.normals, error)) return false;
@@ -171,7 +279,13 @@ struct Flattener {
                     error = "an index points past the vertices";
                     return false;
                 }
-            for (auto& v : prim.positions) v = Vec3(world * Vec4(v, 1.0f));
+            for (auto& v : prim.positions) {
+                v = Vec3(world * Vec4(v, 1.0f));
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                    error = "a position is not finite";
+                    return false;
+                }
+            }
             for (auto& v : prim.normals) {
                 const Vec3 t = normal_matrix * v;
                 v = glm::length(t) > 0.0f ? glm::normalize(t) : Vec3(0, 1, 0);
@@ -179,6 +293,27 @@ struct Flattener {
             mirror_x(prim);
             out.primitives.push_back(std::move(prim));
         }
+        return true;
+    }
+
+    size_t accessor_count(int index) const {
+        return index >= 0 && index < static_cast<int>(in.accessors.size()) ? in.accessors[static_cast<size_t>(index)].count
+                                                                            : 0;
+    }
+
+    // One mesh named many times over expands to its vertices as many times.
+    bool within_budget(int positions, int index_accessor) {
+        const size_t n = accessor_count(positions);
+        const size_t k = index_accessor >= 0 && index_accessor < static_cast<int>(in.accessors.size())
+                             ? accessor_count(index_accessor)
+                             : n;
+        if (n > kMaxModelVertices - vertices || k > kMaxModelIndices - indices) {
+            error = "the model expands to more than " + std::to_string(kMaxModelVertices) + " vertices or " +
+                    std::to_string(kMaxModelIndices) + " indices";
+            return false;
+        }
+        vertices += n;
+        indices += k;
         return true;
     }
 };
@@ -254,16 +389,36 @@ void ModelData::bounds(Vec3& min, Vec3& max) const {
         }
 }
 
-std::optional<ModelData> read_glb(const std::vector<uint8_t>& bytes, std::string& error) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(skip_image, nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()))) {
-        error = err.empty() ? "not a glTF binary file" : err;
+std::optional<ModelData> read_glb(const std::vector<uint8_t>& bytes, std::string& error, const std::string& folder) {
+    if (bytes.size() > kMaxModelFileBytes) {
+        error = "the model file is larger than " + std::to_string(kMaxModelFileBytes) + " bytes";
         return std::nullopt;
     }
-    return convert(model, error);
+    // The loader's own exceptions (a length it cannot allocate, say) are this file's fault, and
+    // must not end the game that draws it.
+    try {
+        tinygltf::TinyGLTF loader;
+        loader.SetImageLoader(skip_image, nullptr);
+        ModelFolder confined;
+        if (!folder.empty()) {
+            std::error_code ec;
+            confined.root = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+            if (ec) confined.root.clear();
+        }
+        loader.SetFsCallbacks({confined_exists, keep_path, confined_read, refuse_write, &confined});
+        tinygltf::Model model;
+        std::string err, warn;
+        if (!loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                         folder)) {
+            error = err.empty() ? "not a glTF binary file" : err;
+            while (!error.empty() && error.back() == '\n') error.pop_back();
+            return std::nullopt;
+        }
+        return convert(model, error);
+    } catch (const std::exception& e) {
+        error = std::string("the model cannot be read: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 std::optional<ModelData> read_glb_file(const std::string& path, std::string& error) {
@@ -272,8 +427,14 @@ std::optional<ModelData> read_glb_file(const std::string& path, std::string& err
         error = path + " not found";
         return std::nullopt;
     }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxModelFileBytes) {
+        error = path + ": the model file is larger than " + std::to_string(kMaxModelFileBytes) + " bytes";
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto model = read_glb(bytes, error);
+    auto model = read_glb(bytes, error, std::filesystem::path(path).parent_path().string());
     if (!model) error = path + ": " + error;
     return model;
 }

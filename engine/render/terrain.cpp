@@ -23,13 +23,20 @@ float hash01(int x, int z, int seed) {
     return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
 }
 
+// Lattice cells wrap every 2^24: a float that far out holds no fraction anyway, and a point far
+// beyond the extent (the flat area's edge is not bounded) must still be a defined int.
+int lattice(float cell) {
+    constexpr float kPeriod = 16777216.0f;
+    return std::isfinite(cell) ? static_cast<int>(std::fmod(cell, kPeriod)) : 0;
+}
+
 // Smooth value noise in [0, 1] with one lattice point per `wavelength` metres.
 float value_noise(float x, float z, float wavelength, int seed) {
     const float fx = x / wavelength, fz = z / wavelength;
     const float ix = std::floor(fx), iz = std::floor(fz);
     const float tx = fx - ix, tz = fz - iz;
     const float sx = tx * tx * (3.0f - 2.0f * tx), sz = tz * tz * (3.0f - 2.0f * tz);
-    const int x0 = static_cast<int>(ix), z0 = static_cast<int>(iz);
+    const int x0 = lattice(ix), z0 = lattice(iz);
     const float a = hash01(x0, z0, seed), b = hash01(x0 + 1, z0, seed);
     const float c = hash01(x0, z0 + 1, seed), d = hash01(x0 + 1, z0 + 1, seed);
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sz;

@@ -32,6 +32,10 @@ public:
 
     // How far below y = 0 the flat area lies (metres).
     static constexpr float kFlatDepth = 0.3f;
+    // A scene may ask for land out to 100 km and any seed within a billion either side of 0; the
+    // noise adds small offsets to the seed, so the seed keeps clear of the int's ends.
+    static constexpr double kMaxExtent = 100000.0;
+    static constexpr double kMaxSeed = 1e9;
 
     // Height in metres at a point of the object's local XZ plane.
     float height_at(float x, float z) const;
@@ -40,10 +44,10 @@ public:
 
     static void describe(TypeInfo<Terrain>& t) {
         t.field("flat_size", &Terrain::flat_size)
-            .field("extent", &Terrain::extent)
+            .field("extent", &Terrain::extent, Range{0.0, kMaxExtent})
             .field("relief", &Terrain::relief)
             .field("blend", &Terrain::blend)
-            .field("seed", &Terrain::seed)
+            .field("seed", &Terrain::seed, Range{-kMaxSeed, kMaxSeed})
             .field("draw_flat", &Terrain::draw_flat)
             .field("material", &Terrain::material);
     }

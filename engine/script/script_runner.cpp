@@ -28,8 +28,8 @@ namespace {
 // Longest a `load` may take before the script is stopped (headless frames).
 constexpr long kMaxLoadFrames = 60 * 60;
 constexpr double kSecondsPerHour = 3600.0;
-// A bound that keeps the seconds well inside the clock's range (a century).
-constexpr double kMaxClockAdvanceHours = 100.0 * 365.0 * 24.0;
+// A century: keeps the seconds well inside the clock's range.
+constexpr NumberBounds clock_advance_hours_bounds{0.0, 100.0 * 365.0 * 24.0};
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -70,6 +70,47 @@ std::string show(const std::optional<ScriptValue>& v) {
 
 }  // namespace
 
+// One line being run: the rest after the command's name, and the checks that answer a mistake
+// with the command's own usage.
+struct ScriptRunner::Call {
+    ScriptRunner& r;
+    std::string_view rest;
+    std::string_view usage;
+
+    void need(bool ok) const {
+        if (!ok) throw ScriptError{"usage: " + std::string(usage)};
+    }
+    // Every number is finite and range-checked before it is converted or counted down.
+    double bounded(std::string_view s, NumberBounds bounds) const {
+        std::string err;
+        const auto d = bounded_number(s, bounds, err);
+        if (!d) throw ScriptError{std::string(usage) + ": " + err};
+        return *d;
+    }
+    int64_t whole(std::string_view s, NumberBounds bounds) const {
+        std::string err;
+        const auto n = bounded_whole(s, bounds, err);
+        if (!n) throw ScriptError{std::string(usage) + ": " + err};
+        return *n;
+    }
+    double number(std::string_view s) const {
+        return bounded(s, {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()});
+    }
+    // "KEY VALUE": the first word and the rest.
+    std::pair<std::string_view, std::string_view> split() const {
+        std::string_view tail;
+        const std::string_view head = first_word(rest, tail);
+        return {head, tail};
+    }
+};
+
+struct ScriptRunner::Builtin {
+    const char* name;
+    const char* usage;
+    std::string about;
+    void (*run)(const Call& c);
+};
+
 ScriptRunner::ScriptRunner(Engine& engine, MemorySink& log, float frame_dt)
     : engine_(engine), log_(log), dt_(frame_dt) {
     out = [](const std::string& s) {
@@ -88,10 +129,11 @@ void ScriptRunner::step() {
         engine_.frame(dt_);
 }
 
-void ScriptRunner::add_command(std::string name, CommandFn fn) {
-    assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first == name; }) &&
+void ScriptRunner::add_command(CommandInfo info, CommandFn fn) {
+    assert(std::none_of(extra_commands_.begin(), extra_commands_.end(), [&](auto& c) { return c.first.name == info.name; }) &&
+           std::none_of(builtins().begin(), builtins().end(), [&](const Builtin& b) { return info.name == b.name; }) &&
            "add_command: this command exists already");
-    extra_commands_.emplace_back(std::move(name), std::move(fn));
+    extra_commands_.emplace_back(std::move(info), std::move(fn));
 }
 
 void ScriptRunner::run_frames(long n) {
@@ -272,241 +314,302 @@ std::optional<ScriptValue> ScriptRunner::transform_value(GameObject& o, std::str
     return std::nullopt;
 }
 
-void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
-    auto need = [&](bool ok, const char* usage) {
-        if (!ok) throw ScriptError{std::string("usage: ") + usage};
+// The built-in commands, in the order the help lists them. A command's usage is also what a
+// mistake in its line prints, so the two cannot disagree.
+const std::vector<ScriptRunner::Builtin>& ScriptRunner::builtins() {
+    static const std::vector<Builtin> table = {
+        {"prefs-reset", "prefs-reset", "empties the saved store", [](const Call& c) { c.r.engine_.prefs().reset(); }},
+        {"pref-int", "pref-int KEY VALUE", "stores a whole number under KEY",
+         [](const Call& c) {
+             const auto [key, value] = c.split();
+             c.need(!key.empty() && !value.empty());
+             c.r.engine_.prefs().set_int(key, static_cast<int32_t>(c.whole(value, int32_bounds)));
+         }},
+        {"pref-float", "pref-float KEY VALUE", "stores a number under KEY",
+         [](const Call& c) {
+             const auto [key, value] = c.split();
+             c.need(!key.empty() && !value.empty());
+             c.r.engine_.prefs().set_float(key, static_cast<float>(c.bounded(value, float_bounds)));
+         }},
+        {"load", "load SCENE", "loads SCENE and runs its first frame",
+         [](const Call& c) {
+             c.need(!c.rest.empty());
+             Engine& e = c.r.engine_;
+             const uint64_t gen = e.scene_generation();
+             e.load_scene(std::string(c.rest));
+             long n = 0;
+             while (e.scene_generation() == gen && n++ < kMaxLoadFrames) c.r.step();
+             if (e.scene_generation() == gen) throw ScriptError{"scene \"" + std::string(c.rest) + "\" did not load"};
+             c.r.step();  // the new scene's first runs
+         }},
+        {"frames", "frames N", fmt::format("runs N frames (up to {})", run_frames_bounds.max),
+         [](const Call& c) { c.r.run_frames(static_cast<long>(c.whole(c.rest, run_frames_bounds))); }},
+        {"seconds", "seconds S", fmt::format("runs S seconds of frames (up to {})", run_seconds_bounds.max),
+         [](const Call& c) { c.r.run_frames(c.r.frames_for(c.bounded(c.rest, run_seconds_bounds))); }},
+        {"time-scale", "time-scale X", fmt::format("game time runs X times as fast ({} to {})", time_scale_bounds.min, time_scale_bounds.max),
+         [](const Call& c) { c.r.engine_.set_time_scale(static_cast<float>(c.bounded(c.rest, time_scale_bounds))); }},
+        {"press", "press HANDLER [INT]", "clicks the one clickable button that calls HANDLER",
+         [](const Call& c) {
+             const auto [handler, arg_text] = c.split();
+             c.need(!handler.empty());
+             std::optional<int> arg;
+             if (!trim(arg_text).empty()) arg = static_cast<int>(c.whole(arg_text, int32_bounds));
+             std::vector<Button*> buttons;
+             c.r.engine_.ui().find_clickable(handler, arg, buttons);
+             if (buttons.empty()) throw ScriptError{"no clickable button calls \"" + std::string(handler) + "\""};
+             if (buttons.size() > 1)
+                 throw ScriptError{std::to_string(buttons.size()) + " clickable buttons call \"" + std::string(handler) + "\""};
+             buttons.front()->click();
+         }},
+        {"call", "call TYPE.HANDLER [INT]", "calls HANDLER on the one live TYPE",
+         [](const Call& c) {
+             const auto [target_text, arg_text] = c.split();
+             const auto dot = target_text.find('.');
+             c.need(dot != std::string_view::npos);
+             Component& comp = c.r.single_component(target_text.substr(0, dot));
+             const MethodInfo* m = comp.type_info()->find_method(target_text.substr(dot + 1));
+             if (!m) throw ScriptError{"unknown handler \"" + std::string(target_text) + "\""};
+             const int arg = trim(arg_text).empty() ? 0 : static_cast<int>(c.whole(arg_text, int32_bounds));
+             m->call(comp, arg);
+         }},
+        {"set", "set TARGET VALUE", "writes VALUE into TARGET",
+         [](const Call& c) {
+             const auto [target_text, value] = c.split();
+             Target t = c.r.resolve_target(target_text);
+             std::string err;
+             if (t.object) {
+                 Vec3 v;
+                 if (!FieldTraits<Vec3>::parse(v, value, -1, c.r.engine_, err))
+                     throw ScriptError{std::string(target_text) + ": " + err};
+                 auto& tr = t.object->transform();
+                 if (t.transform_field == "position") tr.set_position(v);
+                 else if (t.transform_field == "local_position") tr.set_local_position(v);
+                 else if (t.transform_field == "euler_angles") tr.set_euler_angles(v);
+                 else if (t.transform_field == "local_scale") tr.set_local_scale(v);
+                 else throw ScriptError{std::string(target_text) + " cannot be set"};
+                 return;
+             }
+             if (!t.field->set(t.component, value, t.index, c.r.engine_, err))
+                 throw ScriptError{std::string(target_text) + ": " + err};
+         }},
+        {"teleport", "teleport OBJECT TARGET", "OBJECT takes TARGET's world position and rotation",
+         [](const Call& c) {
+             const auto [object_path, target_path] = c.split();
+             GameObject* o = c.r.engine_.find_path(object_path);
+             GameObject* target = c.r.engine_.find_path(target_path);
+             if (!o || !target) throw ScriptError{"teleport needs two objects (paths or unique names)"};
+             o->transform().set_position_and_rotation(target->transform().position(), target->transform().rotation());
+         }},
+        {"key", "key KEY", "presses KEY for one frame", [](const Call& c) { c.r.key_command(c, KeyStep::Tap); }},
+        {"hold", "hold KEY", "holds KEY down until release KEY", [](const Call& c) { c.r.key_command(c, KeyStep::Hold); }},
+        {"release", "release KEY", "lets go of KEY", [](const Call& c) { c.r.key_command(c, KeyStep::Release); }},
+        {"autopilot", "autopilot on|off", "the player's truck drives itself, or stops doing so",
+         [](const Call& c) {
+             c.need(c.rest == "on" || c.rest == "off");
+             if (!c.r.set_autopilot) throw ScriptError{"no autopilot in this build"};
+             c.r.set_autopilot(c.rest == "on");
+         }},
+        {"offline", "offline on|off", "the internet is unreachable, or back",
+         [](const Call& c) {
+             c.need(c.rest == "on" || c.rest == "off");
+             c.r.engine_.app().set_online(c.rest == "off");
+         }},
+        {"focus", "focus lost|regained", "the app loses or regains focus, as when the player leaves",
+         [](const Call& c) {
+             c.need(c.rest == "lost" || c.rest == "regained");
+             c.r.engine_.set_focus(c.rest == "regained");
+         }},
+        {"clock-advance", "clock-advance HOURS", fmt::format("moves the UTC clock only ({} to {} hours, a century)", clock_advance_hours_bounds.min, clock_advance_hours_bounds.max),
+         [](const Call& c) {
+             const double hours = c.bounded(c.rest, clock_advance_hours_bounds);
+             c.r.engine_.clock().advance(std::llround(hours * kSecondsPerHour));
+         }},
+        {"echo", "echo TEXT", "prints TEXT", [](const Call& c) { c.r.out(std::string(c.rest)); }},
+        {"narrate", "narrate TEXT", "prints TEXT with {KEY} and {TARGET} filled in (whole numbers)",
+         [](const Call& c) { c.r.out(c.r.narration(c.rest)); }},
+        {"print", "print TARGET", "prints TARGET's value",
+         [](const Call& c) { c.r.out(std::string(c.rest) + " = " + show(c.r.read_target(c.r.resolve_target(c.rest)))); }},
+        {"print-int", "print-int KEY", "prints the whole number stored under KEY",
+         [](const Call& c) { c.r.out(std::string(c.rest) + " = " + std::to_string(c.r.engine_.prefs().get_int(c.rest))); }},
+        {"run-until-scene", "run-until-scene NAME SECONDS", "runs until scene NAME is up (an expectation)",
+         [](const Call& c) {
+             const auto [name, secs] = c.split();
+             Engine& e = c.r.engine_;
+             const long limit = c.r.frames_for(c.bounded(secs, run_seconds_bounds));
+             long n = 0;
+             while (e.scene_name() != name && n++ < limit) c.r.step();
+             if (e.scene_name() == name) c.r.step();
+             c.r.expect_result(e.scene_name() == name, "scene \"" + std::string(name) + "\"",
+                               "\"" + e.scene_name() + "\" after the time limit");
+         }},
+        {"run-until", "run-until TARGET VALUE SECONDS", "runs until TARGET reads the number VALUE (an expectation)",
+         [](const Call& c) {
+             const auto [target_head, tail] = c.split();
+             const std::string_view target_text = target_head;  // the lambda below takes it
+             std::string_view secs;
+             const std::string_view value = first_word(tail, secs);
+             const double want = c.number(value);
+             const long limit = c.r.frames_for(c.bounded(secs, run_seconds_bounds));
+             auto reached = [&] {
+                 auto v = c.r.read_target(c.r.resolve_target(target_text));
+                 return v && std::holds_alternative<double>(*v) && std::get<double>(*v) == want;
+             };
+             long n = 0;
+             while (!reached() && n++ < limit) c.r.step();
+             c.r.expect_result(reached(), std::string(target_text) + " = " + std::string(value),
+                               "a different value after the time limit");
+         }},
+        {"expect-int", "expect-int KEY VALUE", "the store holds VALUE under KEY",
+         [](const Call& c) {
+             const auto [key, value] = c.split();
+             const auto want = static_cast<int32_t>(c.whole(value, int32_bounds));
+             const int32_t got = c.r.engine_.prefs().get_int(key);
+             c.r.expect_result(got == want, std::string(key) + " = " + std::to_string(want), std::to_string(got));
+         }},
+        {"expect-float", "expect-float KEY VALUE TOLERANCE", "the store holds VALUE under KEY, within TOLERANCE",
+         [](const Call& c) {
+             const auto [key, tail] = c.split();
+             std::string_view tol;
+             const std::string_view value = first_word(tail, tol);
+             const double want = c.number(value);
+             const double t = c.number(tol);
+             const double got = c.r.engine_.prefs().get_float(key);
+             c.r.expect_result(std::fabs(got - want) <= t, fmt::format("{} = {} (±{})", key, want, t), fmt::format("{}", got));
+         }},
+        {"expect-range", "expect-range KEY LO HI", "the whole number under KEY lies in [LO, HI]",
+         [](const Call& c) {
+             const auto [key, tail] = c.split();
+             std::string_view hi_text;
+             const std::string_view lo_text = first_word(tail, hi_text);
+             const double lo = c.number(lo_text);
+             const double hi = c.number(hi_text);
+             const int32_t got = c.r.engine_.prefs().get_int(key);
+             c.r.expect_result(got >= lo && got <= hi, fmt::format("{} in [{}, {}]", key, lo, hi), std::to_string(got));
+         }},
+        {"expect", "expect TARGET VALUE", "TARGET reads VALUE (a number, true/false, or the text)",
+         [](const Call& c) {
+             const auto [target_text, value] = c.split();
+             auto got = c.r.read_target(c.r.resolve_target(target_text));
+             bool ok = false;
+             std::string expected = std::string(target_text) + " = \"" + std::string(value) + "\"";
+             if (got && std::holds_alternative<double>(*got)) {
+                 double want;
+                 if (value == "true") want = 1;
+                 else if (value == "false") want = 0;
+                 else if (!parse_number(value, want) || !std::isfinite(want))
+                     throw ScriptError{std::string(target_text) + " is a number; got \"" + std::string(value) + "\""};
+                 ok = std::get<double>(*got) == want;
+                 expected = std::string(target_text) + " = " + std::string(value);
+             } else if (got) {
+                 ok = std::get<std::string>(*got) == value;
+             }
+             c.r.expect_result(ok, expected, show(got));
+         }},
+        {"expect-near", "expect-near TARGET VALUE TOLERANCE", "TARGET reads VALUE within TOLERANCE",
+         [](const Call& c) {
+             const auto [target_text, tail] = c.split();
+             std::string_view tol;
+             const std::string_view value = first_word(tail, tol);
+             const double want = c.number(value);
+             const double t = c.number(tol);
+             auto got = c.r.read_target(c.r.resolve_target(target_text));
+             const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
+             c.r.expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
+         }},
+        {"expect-url", "expect-url URL", "the last address the URL opener was given (headless) is URL",
+         [](const Call& c) {
+             const auto& urls = c.r.engine_.app().opened_urls();
+             const std::string got = urls.empty() ? "nothing opened" : "\"" + urls.back() + "\"";
+             c.r.expect_result(!urls.empty() && urls.back() == c.rest,
+                               "the last address opened \"" + std::string(c.rest) + "\"", got);
+         }},
+        {"expect-clipboard", "expect-clipboard TEXT", "the clipboard holds TEXT (\\n stands for a line break)",
+         [](const Call& c) {
+             const std::string& text = c.r.engine_.app().clipboard_text();
+             c.r.expect_result(text == unescape(c.rest), "clipboard \"" + std::string(c.rest) + "\"", "\"" + text + "\"");
+         }},
+        {"expect-notice", "expect-notice TEXT", "the unsaved-progress notice contains TEXT",
+         [](const Call& c) {
+             const std::string notice = unsaved_progress_notice(c.r.engine_.prefs());
+             c.r.expect_result(!c.rest.empty() && notice.find(c.rest) != std::string::npos,
+                               "a notice with \"" + std::string(c.rest) + "\"",
+                               notice.empty() ? "no notice" : "\"" + notice + "\"");
+         }},
+        {"expect-scene", "expect-scene NAME", "scene NAME is up",
+         [](const Call& c) {
+             const std::string& now = c.r.engine_.scene_name();
+             c.r.expect_result(now == c.rest, "scene \"" + std::string(c.rest) + "\"", "\"" + now + "\"");
+         }},
+        {"expect-log", "expect-log TEXT", "a line TEXT was logged since the last expect-log",
+         [](const Call& c) {
+             const auto& lines = c.r.log_.lines();
+             const bool found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(std::min(c.r.log_cursor_, lines.size())),
+                                          lines.end(), c.rest) != lines.end();
+             c.r.log_cursor_ = lines.size();
+             c.r.expect_result(found, "log line \"" + std::string(c.rest) + "\"", "no such line");
+         }},
     };
-    // Every number is finite and range-checked before it is converted or counted down.
-    auto bounded = [&](std::string_view s, NumberBounds bounds, const char* usage) {
-        std::string err;
-        const auto d = bounded_number(s, bounds, err);
-        if (!d) throw ScriptError{std::string(usage) + ": " + err};
-        return *d;
-    };
-    auto whole = [&](std::string_view s, NumberBounds bounds, const char* usage) {
-        std::string err;
-        const auto n = bounded_whole(s, bounds, err);
-        if (!n) throw ScriptError{std::string(usage) + ": " + err};
-        return *n;
-    };
-    auto number = [&](std::string_view s, const char* usage) {
-        return bounded(s, {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()}, usage);
-    };
-    auto& prefs = engine_.prefs();
+    return table;
+}
 
-    if (cmd == "prefs-reset") {
-        prefs.reset();
-    } else if (cmd == "pref-int" || cmd == "pref-float") {
-        std::string_view value;
-        std::string_view key = first_word(rest, value);
-        need(!key.empty() && !value.empty(), "pref-int KEY VALUE");
-        if (cmd == "pref-int")
-            prefs.set_int(key, static_cast<int32_t>(whole(value, int32_bounds, "pref-int KEY VALUE")));
+std::vector<ScriptRunner::CommandInfo> ScriptRunner::builtin_commands() {
+    std::vector<CommandInfo> list;
+    for (const Builtin& b : builtins()) list.push_back({b.name, b.usage, b.about});
+    return list;
+}
+
+std::vector<ScriptRunner::CommandInfo> ScriptRunner::commands() const {
+    std::vector<CommandInfo> list = builtin_commands();
+    for (const auto& [info, fn] : extra_commands_) list.push_back(info);
+    return list;
+}
+
+std::string ScriptRunner::help_text(const std::vector<CommandInfo>& commands) {
+    size_t width = 0;
+    for (const auto& c : commands) width = std::max(width, c.usage.size());
+    std::string text;
+    for (const auto& c : commands) text += fmt::format("  {:<{}}  {}\n", c.usage, width, c.about);
+    return text;
+}
+
+std::string ScriptRunner::key_names() const {
+    std::string list;
+    if (keys.names.empty())
+        for (std::string_view n : kKeyNames) list += (list.empty() ? "" : ", ") + std::string(n);
+    else
+        for (const std::string& n : keys.names) list += (list.empty() ? "" : ", ") + n;
+    return list;
+}
+
+void ScriptRunner::key_command(const Call& c, KeyStep how) {
+    const std::string name(trim(c.rest));
+    auto set = [&](bool down) {
+        if (keys.set) return keys.set(name, down);
+        const std::optional<Key> k = key_named(name);
+        if (!k) return false;
+        if (down)
+            engine_.input().press(*k);
         else
-            prefs.set_float(key, static_cast<float>(bounded(value, float_bounds, "pref-float KEY VALUE")));
-    } else if (cmd == "load") {
-        need(!rest.empty(), "load SCENE");
-        const uint64_t gen = engine_.scene_generation();
-        engine_.load_scene(std::string(rest));
-        long n = 0;
-        while (engine_.scene_generation() == gen && n++ < kMaxLoadFrames) step();
-        if (engine_.scene_generation() == gen) throw ScriptError{"scene \"" + std::string(rest) + "\" did not load"};
-        step();  // the new scene's first runs
-    } else if (cmd == "frames") {
-        run_frames(static_cast<long>(whole(rest, run_frames_bounds, "frames N")));
-    } else if (cmd == "seconds") {
-        run_frames(frames_for(bounded(rest, run_seconds_bounds, "seconds S")));
-    } else if (cmd == "time-scale") {
-        engine_.set_time_scale(static_cast<float>(bounded(rest, time_scale_bounds, "time-scale X")));
-    } else if (cmd == "press") {
-        std::string_view arg_text;
-        std::string_view handler = first_word(rest, arg_text);
-        need(!handler.empty(), "press HANDLER [INT]");
-        std::optional<int> arg;
-        if (!trim(arg_text).empty()) arg = static_cast<int>(whole(arg_text, int32_bounds, "press HANDLER [INT]"));
-        std::vector<Button*> buttons;
-        engine_.ui().find_clickable(handler, arg, buttons);
-        if (buttons.empty()) throw ScriptError{"no clickable button calls \"" + std::string(handler) + "\""};
-        if (buttons.size() > 1)
-            throw ScriptError{std::to_string(buttons.size()) + " clickable buttons call \"" + std::string(handler) + "\""};
-        buttons.front()->click();
-    } else if (cmd == "call") {
-        std::string_view arg_text;
-        std::string_view target_text = first_word(rest, arg_text);
-        auto dot = target_text.find('.');
-        need(dot != std::string_view::npos, "call TYPE.HANDLER [INT]");
-        Component& c = single_component(target_text.substr(0, dot));
-        const MethodInfo* m = c.type_info()->find_method(target_text.substr(dot + 1));
-        if (!m) throw ScriptError{"unknown handler \"" + std::string(target_text) + "\""};
-        const int arg =
-            trim(arg_text).empty() ? 0 : static_cast<int>(whole(arg_text, int32_bounds, "call TYPE.HANDLER [INT]"));
-        m->call(c, arg);
-    } else if (cmd == "set") {
-        std::string_view value;
-        std::string_view target_text = first_word(rest, value);
-        Target t = resolve_target(target_text);
-        std::string err;
-        if (t.object) {
-            Vec3 v;
-            if (!FieldTraits<Vec3>::parse(v, value, -1, engine_, err)) throw ScriptError{std::string(target_text) + ": " + err};
-            if (t.transform_field == "position") t.object->transform().set_position(v);
-            else if (t.transform_field == "local_position") t.object->transform().set_local_position(v);
-            else if (t.transform_field == "euler_angles") t.object->transform().set_euler_angles(v);
-            else if (t.transform_field == "local_scale") t.object->transform().set_local_scale(v);
-            else throw ScriptError{std::string(target_text) + " cannot be set"};
+            engine_.input().release(*k);
+        return true;
+    };
+    if (!set(how != KeyStep::Release))
+        throw ScriptError{"usage: " + std::string(c.usage) + " (KEY: " + key_names() + ")"};
+    if (how == KeyStep::Tap) {
+        step();
+        set(false);
+    }
+}
+
+void ScriptRunner::run_command(std::string_view cmd, std::string_view rest) {
+    for (const Builtin& b : builtins())
+        if (cmd == b.name) return b.run(Call{*this, rest, b.usage});
+    for (auto& [info, fn] : extra_commands_)
+        if (cmd == info.name) {
+            if (std::string err = fn(trim(rest)); !err.empty()) throw ScriptError{err};
             return;
         }
-        if (!t.field->set(t.component, value, t.index, engine_, err)) throw ScriptError{std::string(target_text) + ": " + err};
-    } else if (cmd == "teleport") {
-        // teleport OBJECT TARGET: OBJECT takes TARGET's world position and rotation.
-        std::string_view target_path;
-        std::string_view object_path = first_word(rest, target_path);
-        GameObject* o = engine_.find_path(object_path);
-        GameObject* target = engine_.find_path(target_path);
-        if (!o || !target) throw ScriptError{"teleport needs two objects (paths or unique names)"};
-        o->transform().set_position_and_rotation(target->transform().position(), target->transform().rotation());
-    } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
-        // key NAME taps a key for one frame; hold NAME keeps it down until release NAME.
-        const std::optional<Key> k = key_named(rest);
-        need(k.has_value(), "key|hold|release KEY (back, up, down, left, right, w, a, s, d, space, shift, k, b, c)");
-        if (cmd == "release") {
-            engine_.input().release(*k);
-        } else {
-            engine_.input().press(*k);
-            if (cmd == "key") {
-                step();
-                engine_.input().release(*k);
-            }
-        }
-    } else if (cmd == "autopilot") {
-        need(rest == "on" || rest == "off", "autopilot on|off");
-        if (!set_autopilot) throw ScriptError{"no autopilot in this build"};
-        set_autopilot(rest == "on");
-    } else if (cmd == "offline") {
-        need(rest == "on" || rest == "off", "offline on|off");
-        engine_.app().set_online(rest == "off");
-    } else if (cmd == "focus") {
-        need(rest == "lost" || rest == "regained", "focus lost|regained");
-        engine_.set_focus(rest == "regained");
-    } else if (cmd == "clock-advance") {
-        const double hours = number(rest, "clock-advance HOURS");
-        need(hours >= 0.0 && hours <= kMaxClockAdvanceHours, "clock-advance HOURS (0 or more)");
-        engine_.clock().advance(std::llround(hours * kSecondsPerHour));
-    } else if (cmd == "echo") {
-        out(std::string(rest));
-    } else if (cmd == "narrate") {
-        out(narration(rest));
-    } else if (cmd == "print") {
-        Target t = resolve_target(rest);
-        out(std::string(rest) + " = " + show(read_target(t)));
-    } else if (cmd == "print-int") {
-        out(std::string(rest) + " = " + std::to_string(prefs.get_int(rest)));
-    } else if (cmd == "run-until-scene") {
-        std::string_view secs;
-        std::string_view name = first_word(rest, secs);
-        long limit = frames_for(bounded(secs, run_seconds_bounds, "run-until-scene NAME SECONDS"));
-        long n = 0;
-        while (engine_.scene_name() != name && n++ < limit) step();
-        if (engine_.scene_name() == name) step();
-        expect_result(engine_.scene_name() == name, "scene \"" + std::string(name) + "\"",
-                      "\"" + engine_.scene_name() + "\" after the time limit");
-    } else if (cmd == "run-until") {
-        // run-until TARGET VALUE SECONDS: steps until the target reads VALUE (a number).
-        std::string_view tail;
-        std::string_view target_text = first_word(rest, tail);
-        std::string_view secs;
-        std::string_view value = first_word(tail, secs);
-        const double want = number(value, "run-until TARGET VALUE SECONDS");
-        long limit = frames_for(bounded(secs, run_seconds_bounds, "run-until TARGET VALUE SECONDS"));
-        auto reached = [&] {
-            Target t = resolve_target(target_text);
-            auto v = read_target(t);
-            return v && std::holds_alternative<double>(*v) && std::get<double>(*v) == want;
-        };
-        long n = 0;
-        while (!reached() && n++ < limit) step();
-        expect_result(reached(), std::string(target_text) + " = " + std::string(value), "a different value after the time limit");
-    } else if (cmd == "expect-int") {
-        std::string_view value;
-        std::string_view key = first_word(rest, value);
-        const auto want = static_cast<int32_t>(whole(value, int32_bounds, "expect-int KEY VALUE"));
-        const int32_t got = prefs.get_int(key);
-        expect_result(got == want, std::string(key) + " = " + std::to_string(want), std::to_string(got));
-    } else if (cmd == "expect-float") {
-        std::string_view tail, tol;
-        std::string_view key = first_word(rest, tail);
-        std::string_view value = first_word(tail, tol);
-        const double want = number(value, "expect-float KEY VALUE TOLERANCE");
-        const double t = number(tol, "expect-float KEY VALUE TOLERANCE");
-        const double got = prefs.get_float(key);
-        expect_result(std::fabs(got - want) <= t, fmt::format("{} = {} (±{})", key, want, t), fmt::format("{}", got));
-    } else if (cmd == "expect-range") {
-        std::string_view tail, hi_text;
-        std::string_view key = first_word(rest, tail);
-        std::string_view lo_text = first_word(tail, hi_text);
-        const double lo = number(lo_text, "expect-range KEY LO HI");
-        const double hi = number(hi_text, "expect-range KEY LO HI");
-        const int32_t got = prefs.get_int(key);
-        expect_result(got >= lo && got <= hi, fmt::format("{} in [{}, {}]", key, lo, hi), std::to_string(got));
-    } else if (cmd == "expect") {
-        std::string_view value;
-        std::string_view target_text = first_word(rest, value);
-        auto got = read_target(resolve_target(target_text));
-        bool ok = false;
-        std::string expected = std::string(target_text) + " = \"" + std::string(value) + "\"";
-        if (got && std::holds_alternative<double>(*got)) {
-            double want;
-            if (value == "true") want = 1;
-            else if (value == "false") want = 0;
-            else if (!parse_number(value, want) || !std::isfinite(want)) throw ScriptError{std::string(target_text) + " is a number; got \"" + std::string(value) + "\""};
-            ok = std::get<double>(*got) == want;
-            expected = std::string(target_text) + " = " + std::string(value);
-        } else if (got) {
-            ok = std::get<std::string>(*got) == value;
-        }
-        expect_result(ok, expected, show(got));
-    } else if (cmd == "expect-near") {
-        std::string_view tail, tol;
-        std::string_view target_text = first_word(rest, tail);
-        std::string_view value = first_word(tail, tol);
-        const double want = number(value, "expect-near TARGET VALUE TOLERANCE");
-        const double t = number(tol, "expect-near TARGET VALUE TOLERANCE");
-        auto got = read_target(resolve_target(target_text));
-        const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
-        expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));
-    } else if (cmd == "expect-url") {
-        // Headless the URL opener records what it would open.
-        const auto& urls = engine_.app().opened_urls();
-        const std::string got = urls.empty() ? "nothing opened" : "\"" + urls.back() + "\"";
-        expect_result(!urls.empty() && urls.back() == rest, "the last address opened \"" + std::string(rest) + "\"", got);
-    } else if (cmd == "expect-clipboard") {
-        const std::string& text = engine_.app().clipboard_text();
-        expect_result(text == unescape(rest), "clipboard \"" + std::string(rest) + "\"", "\"" + text + "\"");
-    } else if (cmd == "expect-notice") {
-        // The lasting notice the window shows when progress cannot be saved.
-        const std::string notice = unsaved_progress_notice(prefs);
-        expect_result(!rest.empty() && notice.find(rest) != std::string::npos, "a notice with \"" + std::string(rest) + "\"",
-                      notice.empty() ? "no notice" : "\"" + notice + "\"");
-    } else if (cmd == "expect-scene") {
-        expect_result(engine_.scene_name() == rest, "scene \"" + std::string(rest) + "\"", "\"" + engine_.scene_name() + "\"");
-    } else if (cmd == "expect-log") {
-        const auto& lines = log_.lines();
-        bool found = false;
-        for (size_t i = log_cursor_; i < lines.size(); ++i)
-            if (lines[i] == rest) {
-                found = true;
-                break;
-            }
-        log_cursor_ = lines.size();
-        expect_result(found, "log line \"" + std::string(rest) + "\"", "no such line");
-    } else {
-        for (auto& [name, fn] : extra_commands_)
-            if (name == cmd) {
-                if (std::string err = fn(trim(rest)); !err.empty()) throw ScriptError{err};
-                return;
-            }
-        throw ScriptError{"unknown command \"" + std::string(cmd) + "\""};
-    }
+    throw ScriptError{"unknown command \"" + std::string(cmd) + "\" (hauler --script-help lists them)"};
 }
 
 }  // namespace engine

@@ -1,37 +1,19 @@
 #pragma once
 // The scenario runner: plays a text script against a headless engine, one command a line.
-// `#` starts a comment. Names are the registry's, so a script reads in the game's own words:
-//
-//   prefs-reset                      pref-int KEY VALUE           pref-float KEY VALUE
-//   load SCENE                       frames N                     seconds S
-//   time-scale X                     press HANDLER [INT]          call TYPE.HANDLER [INT]
-//   set TARGET VALUE                 key KEY (one frame)          hold KEY / release KEY
-//   autopilot on|off
-//   offline on|off                   echo TEXT                    print TARGET | print-int KEY
-//   narrate TEXT                     (echo with {KEY} and {TARGET} filled in, whole numbers)
-//   teleport OBJECT TARGET           (OBJECT takes TARGET's world position and rotation)
-//   run-until-scene NAME SECONDS     run-until TARGET VALUE SECONDS
-//   expect-int KEY VALUE             expect-float KEY VALUE TOL   expect-range KEY LO HI
-//   expect TARGET VALUE              expect-near TARGET VALUE TOL
-//   expect-scene NAME                expect-log TEXT
-//   expect-url URL                   (the last address the URL opener was given, headless)
-//   expect-clipboard TEXT            (the clipboard's text; \n stands for a line break)
-//   expect-notice TEXT               (the unsaved-progress notice contains TEXT)
-//   focus lost|regained              (the app loses or regains focus, as when the player leaves)
-//   clock-advance HOURS              (the UTC clock only; frame and game time stay)
-//
-// Layers above the engine add commands of their own with add_command (the test adverts add
-// ad-fill, ad-error, ad-latency, ad-viewer and ad-duration; see sdk/test_ads/ad_commands.h; the
-// window adds `screenshot FILE`, a PNG of the window after the current frame, which a headless
-// run refuses as a script error).
+// `#` starts a comment. Names are the registry's, so a script reads in the game's own words.
+// The commands stand in one table (script_runner.cpp), which also prints their list: run
+// `hauler --script-help` for every command a game run takes, with the ones layers above the
+// engine add with add_command (the test adverts' ad-*, the window's `screenshot FILE`).
 //
 // TARGET is [OBJECT:]TYPE.FIELD[[i]]: a static field, or a field of the one live component of
-// TYPE (or of the one on OBJECT, a root path or a unique name). A VALUE is the rest of the line
-// after one space, taken literally. Numbers must be finite and within their bounds (whole frames
-// up to 8,640,000 and seconds up to 86,400 per command, time-scale 0 to 100, 32-bit whole numbers
-// for keys, handler arguments and indices; engine/core/checked_number.h). Exit status: 0 all
-// expectations passed, 1 one failed, 2 a script error (unknown command or name, ambiguous name,
-// a number out of bounds, a path that is not a script file).
+// TYPE (or of the one on OBJECT, a root path or a unique name). OBJECT:Transform.position,
+// local_position, euler_angles, local_scale, active, active_in_hierarchy and height read an
+// object's own transform. A VALUE is the rest of the line after one space, taken literally.
+// Numbers must be finite and within their bounds (whole frames up to 8,640,000 and seconds up
+// to 86,400 per command, time-scale 0 to 100, clock-advance up to a century, 32-bit whole
+// numbers for keys, handler arguments and indices; engine/core/checked_number.h). Exit status:
+// 0 all expectations passed, 1 one failed, 2 a script error (unknown command or name, ambiguous
+// name, a number out of bounds, a path that is not a script file).
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,10 +45,34 @@ public:
     int run_file(const std::string& path);
     int run_text(const std::string& text, const std::string& file_name);
 
+    // A command as the help lists it: its name, the form of its line, what it does.
+    struct CommandInfo {
+        std::string name;
+        std::string usage;  // "frames N"
+        std::string about;  // "runs N frames"
+    };
+    // The built-in commands, in the help's order (no engine needed: the help prints them).
+    static std::vector<CommandInfo> builtin_commands();
+    // Every command this runner takes: the built-in ones, then the added ones.
+    std::vector<CommandInfo> commands() const;
+    // The list `--script-help` prints: one line a command, usages in a column.
+    static std::string help_text(const std::vector<CommandInfo>& commands);
+
     // A command added from outside: gets the rest of the line, returns an error text (empty:
     // done). The name must be new; a clash is a programmer's mistake.
     using CommandFn = std::function<std::string(std::string_view rest)>;
-    void add_command(std::string name, CommandFn fn);
+    void add_command(CommandInfo info, CommandFn fn);
+
+    // The keys `key`, `hold` and `release` press. Empty: the engine's own (kKeyNames). A front
+    // end's start-up puts every key and button a player has here; `set` returns false for a
+    // name it does not know.
+    struct Keys {
+        std::vector<std::string> names;
+        std::function<bool(const std::string& name, bool down)> set;
+    };
+    Keys keys;
+    // The names above, ", " between them.
+    std::string key_names() const;
 
     int passed() const { return passed_; }
     int failed() const { return failed_; }
@@ -98,8 +104,13 @@ private:
     std::string file_;
     int line_ = 0;
     long frames_stepped_ = 0;
-    std::vector<std::pair<std::string, CommandFn>> extra_commands_;
+    std::vector<std::pair<CommandInfo, CommandFn>> extra_commands_;
 
+    struct Call;
+    struct Builtin;
+    static const std::vector<Builtin>& builtins();
+    enum class KeyStep { Tap, Hold, Release };
+    void key_command(const Call& c, KeyStep how);
     void run_command(std::string_view cmd, std::string_view rest);
     Target resolve_target(std::string_view target_text);
     std::optional<ScriptValue> read_target(const Target& t);

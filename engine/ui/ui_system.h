@@ -76,6 +76,17 @@ public:
     void add_canvas(Canvas& c);
     void remove_canvas(Canvas& c);
 
+    // What the platform draws over the scene from outside it (adverts), written by the platform
+    // at the start of each frame and whenever it changes: a strip along the bottom, in the
+    // screen's pixels (a banner), and whether something covers the whole screen (a full-screen
+    // advert). Screens that must stay clear of it read it; nothing here acts on it.
+    struct Cover {
+        float bottom = 0.0f;
+        bool full_screen = false;
+    };
+    Cover cover() const { return cover_; }
+    void set_cover(Cover c) { cover_ = c; }
+
 private:
     Engine& engine_;
     Vec2 screen_{kDefaultScreenWidth, kDefaultScreenHeight};
@@ -83,6 +94,7 @@ private:
     std::vector<Canvas*> roots_;     // scratch
     std::vector<Element> elements_;  // scratch
     ComponentHandle<Button> pressed_;
+    Cover cover_{};
 
     void visit(GameObject& o, const UiLayout& parent, bool root, std::vector<Element>& out) const;
     static bool is_pointer_target(const GameObject& o);

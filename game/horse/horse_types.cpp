@@ -11,8 +11,10 @@
 #include "game/horse/horse_change.h"
 #include "game/horse/horse_collider.h"
 #include "game/horse/horse_move.h"
+#include "game/horse/horse_pause.h"
 #include "game/horse/horse_stick.h"
 #include "game/horse/mission_end.h"
+#include "game/horse/mission_goal.h"
 #include "game/horse/mission_list.h"
 #include "game/horse/typing_scene.h"
 
@@ -31,6 +33,9 @@ void register_horse_types(engine::Registry& r) {
     r.add<HorseCamera>("HorseCamera");
     r.add<MissionList>("MissionList");
     r.add<MissionEnd>("MissionEnd");
+    r.add<MissionGoal>("MissionGoal");
+    r.add<HorsePause>("HorsePause");
+    r.add<SceneDoor>("SceneDoor");
     // The bomb and the effects it and the horse spawn; they live with the world actors.
     r.add<BombContact>("BombContact");
     r.add<Destroy_Delay>("Destroy_Delay");

@@ -5,6 +5,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/pref_store.h"
+#include "game/level/fail_cause.h"
 #include "game/level/play_area.h"
 #include "game/progress/keys.h"
 
@@ -20,7 +21,8 @@ constexpr std::string_view kGameOverTag = "GameOver";
 
 void Check_Over::on_trigger_enter(engine::Collider& other) {
     if (keys::get(engine().prefs(), keys::MODE_TYPE) != kLevelMode) return;
-    if (other.object().compare_tag(kPlayerTag) && object().compare_tag(kGameOverTag)) PlayArea::state(engine()).CHK_GameOver = 1;
+    if (other.object().compare_tag(kPlayerTag) && object().compare_tag(kGameOverTag))
+        Fail_Cause::raise(engine(), object(), FailCause::Drop);
 }
 
 }  // namespace game

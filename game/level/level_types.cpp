@@ -6,6 +6,7 @@
 #include "game/level/checkpoint_plus.h"
 #include "game/level/checkpoint_trigger.h"
 #include "game/level/drift_coin_calculation.h"
+#include "game/level/fail_cause.h"
 #include "game/level/fall_reset.h"
 #include "game/level/level_manager.h"
 #include "game/level/loading_script.h"
@@ -27,6 +28,8 @@ void register_level_types(engine::Registry& r) {
     r.add<LVL_Complete_CHK>("LVL_Complete_CHK");
     r.add<Check_Over>("Check_Over");
     r.add<Fall_Reset>("Fall_Reset");
+    r.add<Fail_Cause>("Fail_Cause");
+    r.add<Fail_Reason>("Fail_Reason");
     r.add<Over_Collision>("Over_Collision");
     r.add<RESET_LAST_POINT>("RESET_LAST_POINT");
     r.add<DriftCoin_Calculation>("DriftCoin_Calculation");

@@ -5,6 +5,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "game/level/fail_cause.h"
 #include "game/level/play_area.h"
 
 namespace game {
@@ -25,7 +26,7 @@ void Over_Collision::contact(engine::GameObject& other) {
     if (other.compare_tag(kBallTag))
         engine().destroy(other);
     else
-        PlayArea::state(engine()).CHK_GameOver = 1;
+        Fail_Cause::raise(engine(), object(), FailCause::Hazard);
 }
 
 }  // namespace game

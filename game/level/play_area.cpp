@@ -125,6 +125,7 @@ void PlayArea::start() {
     auto& run = state(engine());
     run.CHK_LEVEL_Complete = 0;
     run.CHK_GameOver = 0;
+    run.fail_cause = FailCause::None;
     CHK_ALERT_OPEN = 0;
     keys::set(prefs, keys::Car_RESET_3TIME, kCarResetCount);
     run.Total_LVL_Coin = 0;
@@ -395,6 +396,7 @@ void PlayArea::Watch_Video_Continue_Car() {
     set_shown(LVL_Failed_Can, false);
     CHK_ALERT_OPEN = 0;
     state(engine()).CHK_GameOver = 0;
+    state(engine()).fail_cause = FailCause::None;
     ending_ = false;
     freeze_driven_trucks(false);
     engine().audio().set_master_volume(kListenerOn);

@@ -27,9 +27,13 @@
 
 namespace game {
 
+// Why CHK_GameOver was raised, for the failed panel (Fail_Cause).
+enum class FailCause { None, Water, Drop, Hazard, TimeUp };
+
 struct LevelRun {
     int32_t CHK_LEVEL_Complete = 0;  // 1: the level is won
     int32_t CHK_GameOver = 0;        // 1: the truck failed
+    FailCause fail_cause = FailCause::None;  // what raised CHK_GameOver, once it is raised
     int32_t LVL_Coin = 0;            // drawn by the layout selector
     float timeLeft = 300.0f;         // seconds of scaled game time
     int32_t Total_LVL_Coin = 0;      // the run's coins; what the double-cash button pays

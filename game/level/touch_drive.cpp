@@ -57,16 +57,21 @@ bool Touch_Drive::held_over(const engine::ObjectRef& control) const {
     return false;
 }
 
+bool Touch_Drive::over_pedal(engine::Vec2 at) const {
+    for (const auto* pedal : {&Accel_Obj, &Brake_Obj})
+        if (const auto* layout = layout_of(*pedal); layout && layout->hit(at)) return true;
+    return false;
+}
+
 void Touch_Drive::update() {
     int32_t type = keys::get(engine().prefs(), keys::CONTROL_NO);
     if (type != kWheel && type != kTilt) type = kButtons;
     set_shown(Buttons_Obj, type == kButtons);
     set_shown(Wheel_Obj, type == kWheel);
-    set_shown(Tilt_Obj, type == kTilt);
+    set_shown(Tilt_Obj, type == kTilt && !engine().input().tilt);
 
     engine().ui().collect_elements(elements_);
     collect_points();
-    const auto& in = engine().input();
     engine::VehicleInput want{};
     if (held_over(Accel_Obj)) want.throttle += 1.0f;
     if (held_over(Brake_Obj)) want.throttle -= 1.0f;
@@ -91,12 +96,21 @@ void Touch_Drive::update() {
         }
         if (grip) want.steer = std::clamp((grip->at.x - drag_from_x_) / kWheelFullLockPixels, -1.0f, 1.0f);
     } else {
-        // The device's tilt where the platform reads it; elsewhere the desktop's stand-in, the
-        // pointer's place, held or not.
-        const engine::Vec2 at = in.pointer;
+        // The device's tilt where the platform reads it. Elsewhere the desktop's stand-in: a held
+        // pointer (or finger) left or right of the middle, as on a drag. A pointer at rest steers
+        // nothing, so the keyboard drives straight, and a press on a pedal is the pedal's alone.
+        const auto& in = engine().input();
         const float half = engine().ui().screen_size().x * 0.5f;
-        const float x = in.tilt ? std::clamp(*in.tilt, -1.0f, 1.0f)
-                                : (half > 0.0f ? std::clamp((at.x - half) / half, -1.0f, 1.0f) : 0.0f);
+        float x = 0.0f;
+        if (in.tilt) {
+            x = std::clamp(*in.tilt, -1.0f, 1.0f);
+        } else if (half > 0.0f) {
+            for (const auto& p : points_)
+                if (!over_pedal(p.at)) {
+                    x = std::clamp((p.at.x - half) / half, -1.0f, 1.0f);
+                    break;
+                }
+        }
         want.steer = std::abs(x) < kTiltDeadZone ? 0.0f : x;
     }
     wanted_ = want;

@@ -3,10 +3,12 @@
 // under "CONTROL_NO" (read every frame, never written here):
 //   1  four buttons: steer left, steer right, accelerate, brake (then reverse);
 //   2  a steering wheel to drag sideways, and the two pedals;
-//   3  tilt, which a desktop stands in for with the pointer's horizontal position, and the pedals.
+//   3  tilt (the device's, where the platform reads one), which a desktop stands in for with a
+//      held pointer's horizontal position, and the pedals.
 // Any other value shows the buttons. A control is pressed while a finger, or else the mouse's
 // pointer, is held over it; several fingers work the controls at once (steer and accelerate).
-// Tilt follows the pointer's position. The result goes to the player's truck
+// Without a tilt sensor, tilt follows a held pointer or finger that is not on a pedal; a pointer
+// at rest steers nothing, wherever it lies, and the hint that says so shows. The result goes to the player's truck
 // as its script input, next to the keyboard and the game pad, which always work; it is written
 // only when it changes, so an idle screen leaves other input alone.
 #include <cstdint>
@@ -26,7 +28,7 @@ public:
     engine::ObjectRef Left_Obj;
     engine::ObjectRef Right_Obj;
     engine::ObjectRef Wheel_Obj;    // type 2: the wheel to drag
-    engine::ObjectRef Tilt_Obj;     // type 3: the hint that the pointer steers
+    engine::ObjectRef Tilt_Obj;     // type 3 without a tilt sensor: the hint that a held pointer steers
     engine::ObjectRef Accel_Obj;    // every type: the pedals
     engine::ObjectRef Brake_Obj;
 
@@ -56,6 +58,7 @@ private:
     void collect_points();
     const engine::UiLayout* layout_of(const engine::ObjectRef& control) const;
     bool held_over(const engine::ObjectRef& control) const;
+    bool over_pedal(engine::Vec2 at) const;
     void send(const engine::VehicleInput& in);
 };
 

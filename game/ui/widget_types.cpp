@@ -1,6 +1,8 @@
 #include "game/ui/widget_types.h"
 
 #include "engine/scene/registry.h"
+#include "game/ui/after_adverts.h"
+#include "game/ui/banner_shift.h"
 #include "game/ui/bt_scale.h"
 #include "game/ui/button_effect.h"
 #include "game/ui/image_open_close.h"
@@ -19,6 +21,8 @@ void register_widget_types(engine::Registry& r) {
     r.add<BTScale>("BTScale");
     r.add<Mouse_Drag_Rotation>("Mouse_Drag_Rotation");
     r.add<Switch_Look>("Switch_Look");
+    r.add<Banner_Shift>("Banner_Shift");
+    r.add<After_Adverts>("After_Adverts");
 }
 
 }  // namespace game

@@ -9,6 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_read.h"
+#include "sdk/admob.h"
+#include "sdk/applovin.h"
+#include "sdk/audience.h"
+#include "sdk/chartboost.h"
+#include "sdk/ironsource.h"
+#include "sdk/kestrel.h"
 
 namespace sdk::test {
 
@@ -18,8 +24,28 @@ using Json = nlohmann::json;
 
 constexpr std::array<std::string_view, 3> kViewerNames = {"complete", "close-early", "destroy"};
 
-// Applies the keys of one block to `s`; unknown keys and wrong types are reported.
-void apply(const Json& block, FormatSettings& s, const std::string& where, std::string& error) {
+bool seconds_in_range(const Json& value) {
+    return value.is_number() && value.get<double>() >= 0.0 && value.get<double>() <= kMaxAdvertSeconds;
+}
+
+// An error code in a network's block must be that network's; one in a block for every network
+// must be every network's, or some would fail with a code they do not have.
+bool error_code_known(std::optional<Network> network, int code, const std::string& where, std::string& error) {
+    for (int i = 0; i < kNetworkCount; ++i) {
+        const auto n = static_cast<Network>(i);
+        if (network && *network != n) continue;
+        if (!AdSettings::has_error_code(n, code)) {
+            error += fmt::format("{}.error: {} has no error code {}; ", where, network_name(n), code);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Applies the keys of one block to `s`; unknown keys and wrong types are reported. `network`:
+// the network the block is for, none for the blocks every network shares.
+void apply(const Json& block, FormatSettings& s, const std::string& where, std::string& error,
+           std::optional<Network> network = std::nullopt) {
     if (!block.is_object()) {
         error += fmt::format("{}: not an object; ", where);
         return;
@@ -30,15 +56,15 @@ void apply(const Json& block, FormatSettings& s, const std::string& where, std::
         } else if (key == "error" && value.is_number_integer() &&
                    (value.is_number_unsigned() ? std::in_range<int>(value.get<uint64_t>())
                                                : std::in_range<int>(value.get<int64_t>()))) {
-            s.error_code = value.get<int>();
+            if (error_code_known(network, value.get<int>(), where, error)) s.error_code = value.get<int>();
         } else if (key == "error" && value.is_null()) {
             s.error_code.reset();
-        } else if (key == "latency" && value.is_number() && value.get<double>() >= 0.0) {
+        } else if (key == "latency" && seconds_in_range(value)) {
             s.latency = value.get<double>();
         } else if (key == "display_failure" && value.is_boolean()) {
             s.display_failure = value.get<bool>();
         } else if (key == "viewer" && value.is_string() && parse_viewer(value.get<std::string>(), s.viewer)) {
-        } else if (key == "duration" && value.is_number() && value.get<double>() >= 0.0) {
+        } else if (key == "duration" && seconds_in_range(value)) {
             s.duration = value.get<double>();
         } else {
             error += fmt::format("{}.{}: unknown key or bad value; ", where, key);
@@ -56,6 +82,18 @@ bool parse_viewer(std::string_view s, Viewer& out) {
             out = static_cast<Viewer>(i);
             return true;
         }
+    return false;
+}
+
+bool AdSettings::has_error_code(Network n, int code) {
+    switch (n) {
+        case Network::AdMob: { admob::ErrorCode c; return admob::parse_error_code(code, c); }
+        case Network::AppLovin: { applovin::ErrorCode c; return applovin::parse_error_code(code, c); }
+        case Network::Audience: { audience::ErrorCode c; return audience::parse_error_code(code, c); }
+        case Network::IronSource: { ironsource::ErrorCode c; return ironsource::parse_error_code(code, c); }
+        case Network::Kestrel: { kestrel::LoadError c; return kestrel::parse_load_error(code, c); }
+        case Network::Chartboost: { chartboost::ImpressionError c; return chartboost::parse_impression_error(code, c); }
+    }
     return false;
 }
 
@@ -123,8 +161,12 @@ AdSettings AdSettings::parse(std::string_view json_text, bool headless, std::str
         const Json& nets = doc["networks"];
         for (auto& [net_name, formats] : nets.items()) {
             Network n;
-            if (!parse_network(net_name, n) || !formats.is_object()) {
+            if (!parse_network(net_name, n)) {
                 error += fmt::format("networks.{}: unknown network; ", net_name);
+                continue;
+            }
+            if (!formats.is_object()) {
+                error += fmt::format("networks.{}: not an object of formats; ", net_name);
                 continue;
             }
             for (auto& [format_text, block] : formats.items()) {
@@ -133,7 +175,7 @@ AdSettings AdSettings::parse(std::string_view json_text, bool headless, std::str
                     error += fmt::format("networks.{}.{}: not a format of this network; ", net_name, format_text);
                     continue;
                 }
-                apply(block, s.at(n, f), fmt::format("networks.{}.{}", net_name, format_text), error);
+                apply(block, s.at(n, f), fmt::format("networks.{}.{}", net_name, format_text), error, n);
             }
         }
     }

@@ -21,6 +21,10 @@ enum class Viewer {
 std::string_view viewer_name(Viewer v);
 bool parse_viewer(std::string_view s, Viewer& out);
 
+// Longest latency or duration the settings file or a script may set: a typo of minutes must not
+// stall a run, and every countdown stays far inside an int.
+inline constexpr double kMaxAdvertSeconds = 3600.0;
+
 struct FormatSettings {
     bool fill = true;
     std::optional<int> error_code;  // loads fail with this network's code; cleared by fill on
@@ -34,6 +38,8 @@ class AdSettings {
 public:
     // Which formats a network serves (the others are refused by the commands).
     static bool serves(Network n, AdFormat f);
+    // Whether `code` is one of the network's own error codes (the others are refused too).
+    static bool has_error_code(Network n, int code);
 
     FormatSettings& at(Network n, AdFormat f) { return table_[index(n, f)]; }
     const FormatSettings& at(Network n, AdFormat f) const { return table_[index(n, f)]; }

@@ -7,6 +7,7 @@
 #include "engine/app/app_services.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "sdk/android_stand_in.h"
 #include "sdk/test_ads/network_sim.h"
 #include "sdk/test_ads/test_admob.h"
@@ -77,6 +78,7 @@ uint64_t TestAdverts::show_full_screen(Network n, AdFormat f, EndFn on_end) {
     showing_.push_back({a, s.viewer, std::move(on_end), {}});
     counters_.shown.fetch_add(1, std::memory_order_relaxed);
     write_shown_line(n, f);
+    publish_cover();
     return a.token;
 }
 
@@ -84,7 +86,17 @@ void TestAdverts::end_advert(size_t index, Viewer viewer) {
     Showing s = std::move(showing_[index]);
     showing_.erase(showing_.begin() + static_cast<std::ptrdiff_t>(index));
     full_screen_.erase(full_screen_.begin() + static_cast<std::ptrdiff_t>(index));
+    publish_cover();
     if (s.on_end) s.on_end(viewer);
+}
+
+void TestAdverts::publish_cover() {
+    bool banner = false;
+    {
+        std::lock_guard lock(banner_mutex_);
+        banner = !banners_.empty();
+    }
+    engine_.ui().set_cover({banner ? kBannerHeight : 0.0f, !full_screen_.empty()});
 }
 
 void TestAdverts::close_top_by_player() {
@@ -142,6 +154,7 @@ void TestAdverts::before_main_thread_queue() {
     write_banner_lines();  // banners a worker put up since the last frame (free-running)
     for (auto& s : sims_) s->sync(now_);
     write_banner_lines();
+    publish_cover();
 }
 
 TestAdverts* test_adverts(engine::Engine& engine) { return engine.services().find<TestAdverts>(); }

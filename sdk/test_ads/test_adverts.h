@@ -35,6 +35,9 @@ namespace sdk::test {
 class NetworkSim;
 class Worker;
 
+// The networks' standard banner strip, in the engine's UI pixels.
+inline constexpr float kBannerHeight = 50.0f;
+
 struct FullScreenAdvert {
     uint64_t token = 0;
     Network network = Network::AdMob;
@@ -103,6 +106,8 @@ public:
     void before_main_thread_queue() override;
 
 private:
+    // Tells the engine's UI what the adverts cover now (UiSystem::Cover).
+    void publish_cover();
     struct Showing {
         FullScreenAdvert advert;
         Viewer viewer;

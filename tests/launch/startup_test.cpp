@@ -158,3 +158,21 @@ TEST(StartupTest, TheScreenshotCommandUsesTheFrontEndsHookOrRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// --script-help prints the list without an engine; it must be what a running game's scripts take.
+TEST(StartupTest, TheScriptHelpListsExactlyTheCommandsARunTakes) {
+    std::string error;
+    auto s = launch::Session::start(options(true), error);
+    ASSERT_NE(s, nullptr) << error;
+    std::vector<std::string> listed, taken;
+    for (const auto& c : launch::script_commands()) listed.push_back(c.name);
+    for (const auto& c : s->runner().commands()) taken.push_back(c.name);
+    EXPECT_EQ(listed, taken);
+    const std::string help = launch::script_help();
+    for (const char* text : {"clock-advance HOURS", "ad-duration SECONDS", "screenshot FILE", "pad-b", "f9"})
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+}
+
+}  // namespace

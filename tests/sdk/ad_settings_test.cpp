@@ -55,6 +55,14 @@ TEST(AdSettingsTest, MistakesAreNamedAndTheRestStillApplies) {
         {R"([1, 2])", "not a JSON object"},
         {R"({"defaults": {"latency": 1e999}})", "number overflow"},
         {R"({"defaults": {"error": 3000000000}})", "defaults.error"},
+        // Past an hour, as the ad-latency and ad-duration commands refuse: 1e10 s would overflow
+        // the window's countdown.
+        {R"({"headless": {"duration": 1e10}})", "headless.duration"},
+        {R"({"defaults": {"latency": 3600.5}})", "defaults.latency"},
+        // A code the network does not have would fail loads with an internal error instead.
+        {R"({"networks": {"audience": {"rewarded": {"error": 7}}}})", "audience has no error code 7"},
+        {R"({"defaults": {"error": 1001}})", "has no error code 1001"},
+        {R"({"networks": {"admob": 3}})", "networks.admob: not an object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -66,6 +74,13 @@ TEST(AdSettingsTest, MistakesAreNamedAndTheRestStillApplies) {
     std::string err;
     AdSettings s = AdSettings::parse(R"({"defaults": {"latency": -1, "duration": 3}})", true, err);
     EXPECT_EQ(s.at(Network::AdMob, AdFormat::Rewarded).duration, 3.0);
+    // The bound itself is allowed, and a refused code leaves the block's other keys applied.
+    err.clear();
+    s = AdSettings::parse(R"({"defaults": {"duration": 3600}, "networks": {"audience": {"rewarded": {"error": 7, "fill": false}}}})",
+                          true, err);
+    EXPECT_EQ(s.at(Network::AdMob, AdFormat::Rewarded).duration, 3600.0);
+    EXPECT_FALSE(s.at(Network::Audience, AdFormat::Rewarded).fill);
+    EXPECT_FALSE(s.at(Network::Audience, AdFormat::Rewarded).error_code.has_value());
 }
 
 TEST(AdSettingsTest, TheCommittedFileLoadsCleanly) {

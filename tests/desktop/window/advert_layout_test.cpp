@@ -28,6 +28,9 @@ TEST(AdvertLayoutTest, CountdownAndCloseLabelFollowTheAdvertsEnd) {
         EXPECT_EQ(countdown_text(*c.advert, c.now), c.countdown);
         EXPECT_EQ(close_label(*c.advert, c.now), c.close);
     }
+    // However it came to end far away, the countdown stays a defined number.
+    sdk::test::FullScreenAdvert far{3, Network::Kestrel, AdFormat::Interstitial, 0.0, 1e10};
+    EXPECT_EQ(countdown_text(far, 0.0), "Closes in 3600 s");
     EXPECT_EQ(overlay_subtitle(rewarded), "AppLovin MAX  \u00b7  rewarded video");
     EXPECT_EQ(banner_label(Network::IronSource), "TEST ADVERT  \u00b7  ironSource banner");
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 
 #include <cmath>
 
@@ -91,6 +92,28 @@ TEST(Terrain, PiecesMakeUpTheSameLandWithoutGaps) {
     }
     EXPECT_EQ(desktop::make_terrain_pieces(t, 4).size(), 16u);
     EXPECT_EQ(desktop::make_terrain_pieces(t, 1).front().vertices, whole.vertices);
+}
+
+TEST(Terrain, HeightsStayFiniteAtTheEndsOfEveryRange) {
+    // The seed's ends, the farthest extent, and points far past any extent (a flat area's size
+    // has no bound of its own, so its edge may lie anywhere a float reaches).
+    for (int seed : {static_cast<int>(-Terrain::kMaxSeed), 0, static_cast<int>(Terrain::kMaxSeed)}) {
+        Terrain t;
+        set_level_terrain(t);
+        t.seed = seed;
+        t.extent = static_cast<float>(Terrain::kMaxExtent);
+        for (float x : {0.0f, 1500.0f, 1e5f, -1e11f, 3e38f}) {
+            SCOPED_TRACE(std::to_string(seed) + " at " + std::to_string(x));
+            EXPECT_TRUE(std::isfinite(t.height_at(x, 0.5f * x)));
+            const engine::Vec3 c = t.colour_at(x, -x);
+            EXPECT_TRUE(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b));
+        }
+    }
+    Terrain wide;
+    wide.flat_size = engine::Vec2(2e11f, 2e11f);
+    wide.extent = 1800.0f;
+    const desktop::MeshData m = desktop::make_terrain(wide);
+    for (float v : m.vertices) ASSERT_TRUE(std::isfinite(v));
 }
 
 // Triangles whose corners all lie in the flat area (its rim included).

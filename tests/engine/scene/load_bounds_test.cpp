@@ -136,6 +136,25 @@ TEST_F(LoadBoundsTest, TruckFiguresThatWouldTurnThePhysicsIntoNaNAreRefused) {
     EXPECT_TRUE(eng.load_scene_now("Truck"));
 }
 
+TEST_F(LoadBoundsTest, TerrainSeedsAndExtentsPastTheirRangesAreRefused) {
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"seed", "2147483647"}, {"seed", "-2147483648"}, {"seed", "1000000001"}, {"extent", "1e11"}, {"extent", "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        files.scene("Land", std::string(R"({"objects": [{"name": "Land", "components": [{"type": "Terrain", ")") + c.field +
+                                "\": " + c.value + "}]}]}");
+        expect_refused("Land", {"scenes/Land.json", "Land", std::string("Terrain.") + c.field, "must lie within"});
+    }
+    files.scene("Land", R"({"objects": [{"name": "Land", "components": [{"type": "Terrain", "seed": -1000000000, "extent": 100000}]}]})");
+    Engine eng(config());
+    EXPECT_TRUE(eng.load_scene_now("Land"));
+}
+
 TEST_F(LoadBoundsTest, EmptyPathSegmentsNameNothing) {
     files.scene("Paths", R"({"objects": [{"name": "A", "children": [{"name": "B"}]}]})");
     Engine eng(config());

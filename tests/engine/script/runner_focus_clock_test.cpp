@@ -63,7 +63,9 @@ TEST(RunnerFocusClockTest, BadFormsAreScriptErrors) {
     };
     for (const Case& c : {Case{"focus away", "focus lost|regained"}, Case{"focus", "focus lost|regained"},
                           Case{"clock-advance", "clock-advance HOURS"}, Case{"clock-advance -1", "clock-advance HOURS"},
-                          Case{"clock-advance soon", "clock-advance HOURS"}}) {
+                          Case{"clock-advance soon", "clock-advance HOURS"},
+                          // Past a century: the message states the limit it broke.
+                          Case{"clock-advance 876000.1", "out of range [0, 876000]: 876000.1"}}) {
         SCOPED_TRACE(c.line);
         RunnerFixture f;
         EXPECT_EQ(f.runner.run_text(c.line, "t"), 2);
@@ -74,7 +76,7 @@ TEST(RunnerFocusClockTest, BadFormsAreScriptErrors) {
 TEST(RunnerFocusClockTest, AddedCommandsGetTheRestOfTheLineAndTheirErrorsStopTheScript) {
     RunnerFixture f;
     std::vector<std::string> got;
-    f.runner.add_command("tap", [&](std::string_view rest) -> std::string {
+    f.runner.add_command({"tap", "tap WORDS", "taps"}, [&](std::string_view rest) -> std::string {
         got.emplace_back(rest);
         return rest == "bad" ? "tap: bad thing" : "";
     });

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,3 +170,47 @@ TEST_F(RunnerTest, AmbiguousComponentNeedsAnObjectName) {
 }
 
 }  // namespace
+
+// The table that runs the commands is the one the help prints: each usage starts with its
+// command's name, and a line in the wrong form answers with that usage.
+TEST_F(RunnerTest, EachCommandsMistakeAnswersWithTheUsageTheHelpLists) {
+    const auto commands = ScriptRunner::builtin_commands();
+    std::set<std::string> names;
+    for (const auto& c : commands) {
+        EXPECT_TRUE(names.insert(c.name).second) << "twice: " << c.name;
+        EXPECT_EQ(c.usage.rfind(c.name, 0), 0u) << c.usage;
+        EXPECT_FALSE(c.about.empty()) << c.name;
+    }
+    const std::string help = ScriptRunner::help_text(commands);
+    struct Case {
+        const char* line;
+        const char* usage;
+    };
+    for (const Case& c : {Case{"pref-int KEY", "pref-int KEY VALUE"}, Case{"load", "load SCENE"},
+                          Case{"frames many", "frames N"}, Case{"time-scale fast", "time-scale X"},
+                          Case{"press", "press HANDLER [INT]"}, Case{"call Counter", "call TYPE.HANDLER [INT]"},
+                          Case{"key", "key KEY"}, Case{"hold nothing", "hold KEY"}, Case{"autopilot maybe", "autopilot on|off"},
+                          Case{"offline yes", "offline on|off"}, Case{"expect-float K 1 wide", "expect-float KEY VALUE TOLERANCE"},
+                          Case{"run-until Counter.ticks 3 soon", "run-until TARGET VALUE SECONDS"}}) {
+        SCOPED_TRACE(c.line);
+        output.clear();
+        EXPECT_EQ(runner.run_text(c.line, "u.script"), 2);
+        ASSERT_FALSE(output.empty());
+        EXPECT_NE(output.front().find(c.usage), std::string::npos) << output.front();
+        EXPECT_NE(help.find(c.usage), std::string::npos) << "the help lists " << c.usage;
+    }
+    output.clear();
+    EXPECT_EQ(runner.run_text("jump 3", "u.script"), 2);
+    EXPECT_NE(output.front().find("--script-help"), std::string::npos) << output.front();
+}
+
+TEST_F(RunnerTest, AddedCommandsJoinTheListAfterTheBuiltInOnes) {
+    runner.add_command({"tap", "tap WORD", "taps"}, [](std::string_view) { return std::string(); });
+    const auto all = runner.commands();
+    ASSERT_EQ(all.size(), ScriptRunner::builtin_commands().size() + 1);
+    EXPECT_EQ(all.back().usage, "tap WORD");
+    const std::string help = ScriptRunner::help_text(all);
+    const std::string last_line = help.substr(help.rfind('\n', help.size() - 2) + 1);
+    EXPECT_EQ(last_line.rfind("  tap WORD ", 0), 0u) << last_line;
+    EXPECT_NE(last_line.find(" taps\n"), std::string::npos) << last_line;
+}

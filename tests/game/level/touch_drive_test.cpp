@@ -152,18 +152,58 @@ TEST_F(TouchLevel, TheWheelSteersByHowFarItIsDraggedSideways) {
     EXPECT_FLOAT_EQ(wanted().steer, 0.0f);
 }
 
-TEST_F(TouchLevel, TiltFollowsThePointersSidewaysPositionWithADeadZone) {
+TEST_F(TouchLevel, TiltSteersByAHeldPointersSidewaysPositionWithADeadZone) {
     open_level(3);
     const Vec2 screen = eng.ui().screen_size();
-    eng.input().pointer = Vec2(screen.x * 0.5f + 5.0f, screen.y * 0.5f);
-    frames(1);
+    hold(Vec2(screen.x * 0.5f + 5.0f, screen.y * 0.5f));
     EXPECT_FLOAT_EQ(wanted().steer, 0.0f);
-    eng.input().pointer = Vec2(screen.x * 0.75f, screen.y * 0.5f);
-    frames(1);
+    hold(Vec2(screen.x * 0.75f, screen.y * 0.5f));  // a drag
     EXPECT_NEAR(wanted().steer, 0.5f, 1e-4f);
-    eng.input().pointer = Vec2(0.0f, screen.y * 0.5f);
-    frames(2);
+    hold(Vec2(0.0f, screen.y * 0.5f));
+    frames(1);
     EXPECT_FLOAT_EQ(truck_input().steer, -1.0f);
+    let_go();
+    frames(1);
+    EXPECT_FLOAT_EQ(truck_input().steer, 0.0f);
+}
+
+TEST_F(TouchLevel, TiltIgnoresAPointerAtRestAndAPressOnAPedal) {
+    open_level(3);
+    const Vec2 screen = eng.ui().screen_size();
+    // Resting at the window's edge while the keyboard drives: straight on.
+    eng.input().pointer = Vec2(screen.x - 1.0f, screen.y * 0.5f);
+    frames(3);
+    EXPECT_FLOAT_EQ(wanted().steer, 0.0f);
+    EXPECT_FLOAT_EQ(truck_input().steer, 0.0f);
+    // GO sits at the right edge: holding it drives, it does not steer.
+    hold(middle_of(std::string(kControls) + "/Accelerate"));
+    frames(1);
+    EXPECT_FLOAT_EQ(truck_input().throttle, 1.0f);
+    EXPECT_FLOAT_EQ(truck_input().steer, 0.0f);
+    let_go();
+    // A finger on GO and another left of the middle: one drives, the other steers.
+    auto& in = eng.input();
+    in.touch_down(1, middle_of(std::string(kControls) + "/Accelerate"));
+    in.touch_down(2, Vec2(screen.x * 0.25f, screen.y * 0.5f));
+    frames(2);
+    EXPECT_FLOAT_EQ(truck_input().throttle, 1.0f);
+    EXPECT_NEAR(truck_input().steer, -0.5f, 1e-4f);
+}
+
+TEST_F(TouchLevel, ADeviceTiltSteersAloneAndNeedsNoHint) {
+    open_level(3);
+    const std::string hint = std::string(kControls) + "/Tilt_Hint";
+    EXPECT_TRUE(drawn(hint));
+    auto& in = eng.input();
+    in.tilt = -0.4f;
+    hold(Vec2(eng.ui().screen_size().x - 10.0f, 10.0f));  // a held pointer right of the middle
+    frames(1);
+    EXPECT_NEAR(truck_input().steer, -0.4f, 1e-4f);
+    EXPECT_FALSE(drawn(hint));
+    let_go();
+    in.tilt = 0.01f;  // inside the dead zone
+    frames(1);
+    EXPECT_FLOAT_EQ(truck_input().steer, 0.0f);
 }
 
 TEST_F(TouchLevel, TwoFingersSteerAndAccelerateAtOnce) {

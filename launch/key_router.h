@@ -7,7 +7,7 @@
 
 #include "engine/core/input.h"
 
-namespace desktop {
+namespace launch {
 
 // Stick and trigger travel (of 32767) at which a key goes down, and below which it comes up
 // again; the gap keeps a stick resting near one threshold from chattering.
@@ -52,4 +52,4 @@ private:
     }
 };
 
-}  // namespace desktop
+}  // namespace launch

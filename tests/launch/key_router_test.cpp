@@ -2,11 +2,11 @@
 // released only when the last holder lets go, sticks with a dead band.
 #include <gtest/gtest.h>
 
-#include "desktop/window/key_router.h"
+#include "launch/key_router.h"
 
 namespace {
 
-using desktop::KeyRouter;
+using launch::KeyRouter;
 using engine::Input;
 using engine::Key;
 
@@ -53,12 +53,12 @@ TEST(KeyRouter, StickPressesPastTheThresholdAndReleasesOnlyBelowTheLowerOne) {
     };
     const Step steps[] = {
         {0, false, false},
-        {desktop::kPadAxisRelease + 1, false, false},  // inside the dead band: not yet
-        {desktop::kPadAxisPress + 1, false, true},
-        {desktop::kPadAxisRelease + 1, false, true},    // sagging back: still held
-        {desktop::kPadAxisRelease - 1, false, false},
-        {static_cast<int16_t>(-desktop::kPadAxisPress - 1), true, false},
-        {static_cast<int16_t>(desktop::kPadAxisPress + 1), false, true},  // flicked across
+        {launch::kPadAxisRelease + 1, false, false},  // inside the dead band: not yet
+        {launch::kPadAxisPress + 1, false, true},
+        {launch::kPadAxisRelease + 1, false, true},    // sagging back: still held
+        {launch::kPadAxisRelease - 1, false, false},
+        {static_cast<int16_t>(-launch::kPadAxisPress - 1), true, false},
+        {static_cast<int16_t>(launch::kPadAxisPress + 1), false, true},  // flicked across
     };
     for (const Step& s : steps) {
         keys.axis(in, s.value, Key::Left, Key::Right);
