@@ -43,7 +43,7 @@ void PlayerKeys::set(PlayerKey k, bool down) {
     }
     // Letting go still reaches the game, so no key stays held behind an advert.
     if (down && advert_up()) {
-        if (k == PlayerKey::Escape) ads_.close_top_by_player();
+        if (info.engine_key == engine::Key::Back) ads_.close_top_by_player();
         return;
     }
     if (k == PlayerKey::F3) {

@@ -5,9 +5,9 @@
 //
 // Most stand for an engine key (the keyboard's and the pad's own go through one KeyRouter, so a
 // key held on both goes down once). Beyond those: F3 shows the physics shapes, F9 the advert test
-// panel. While a full-screen advert is up it takes the keys: Escape closes it, F9 still works,
-// every other press is dropped (letting go still
-// reaches the game).
+// panel. While a full-screen advert is up it takes the keys: the back key (Escape, the device's
+// back, the pad's B and Back) closes it, F9 still works, every other press is dropped (letting
+// go still reaches the game).
 #include <array>
 #include <cstdint>
 #include <optional>

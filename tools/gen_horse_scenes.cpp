@@ -133,18 +133,11 @@ constexpr bool mission_scenes_match() {
     return true;
 }
 static_assert(mission_scenes_match(), "kMissions must give each mission the scene game/scene_names.h gives it");
-// TypingScene's fifteen pictures, in its field order, with the tint the intro draws them in.
-struct PictureSpec {
-    const char* field;
-    Rgba tint;
-};
-constexpr std::array<PictureSpec, 15> kPictures = {{
-    {"Barrel", {0.2, 0.4, 0.8, 1}},     {"Box", {0.75, 0.6, 0.35, 1}},      {"BrickWall", {0.7, 0.3, 0.22, 1}},
-    {"CharacterGroup", {0.6, 0.5, 0.8, 1}}, {"Character", {0.8, 0.55, 0.7, 1}}, {"Container", {0.15, 0.5, 0.6, 1}},
-    {"Container_2", {0.7, 0.2, 0.2, 1}}, {"FoodBar", {0.9, 0.7, 0.2, 1}},    {"GasTank", {0.85, 0.15, 0.12, 1}},
-    {"Hydrant", {0.9, 0.25, 0.2, 1}},    {"MetalFence", {0.55, 0.6, 0.65, 1}}, {"Sign_Bord", {0.2, 0.45, 0.75, 1}},
-    {"Umrella", {0.95, 0.45, 0.6, 1}},   {"WoodFence", {0.55, 0.38, 0.2, 1}}, {"WoodFence_1", {0.45, 0.3, 0.15, 1}},
-}};
+// TypingScene's fifteen pictures, in its field order. Each is drawn in its own colours
+// (tools/mission_art.h), so the intro shows it untinted.
+constexpr std::array<const char*, 15> kPictures = {"Barrel",      "Box",       "BrickWall", "CharacterGroup", "Character",
+                                                   "Container",   "Container_2", "FoodBar", "GasTank",        "Hydrant",
+                                                   "MetalFence",  "Sign_Bord", "Umrella",   "WoodFence",      "WoodFence_1"};
 
 // ---------------------------------------------------------------------------------------------
 // Materials
@@ -207,6 +200,9 @@ Obj part(const std::string& name, const std::string& mesh, V3 at, V3 size, const
 struct Figure {
     std::vector<Obj> parts;
     V3 collider_size;  // box on the root, standing on the ground
+    // Further solid boxes on the root (size, centre): a part that stands out beyond the main box
+    // and must stop the camera too, such as a tree's crown.
+    std::vector<std::pair<V3, V3>> more_solids = {};
 };
 
 // The scoring kinds of props, each with its tag (exact case) and its figure.
@@ -262,6 +258,8 @@ Figure figure_of(const std::string& tag) {
         add(part("Crown", "sphere", {0, 3.0, 0}, {2.2, 2.0, 2.2}, "Tree_Leaves"));
         add(part("Crown_Top", "sphere", {0.2, 3.9, 0.1}, {1.4, 1.3, 1.4}, "Tree_Leaves"));
         f.collider_size = {0.6, 4.4, 0.6};
+        // Above the horse's back (1.75 m), so a horse passes under the leaves and strikes the trunk.
+        f.more_solids.push_back({{2.2, 2.6, 2.2}, {0, 3.25, 0}});
     } else if (tag == "brickswall") {
         add(part("Wall", "box", {0, 0.7, 0}, {2.6, 1.4, 0.4}, "Prop_Brick"));
         add(part("Coping", "box", {0, 1.45, 0}, {2.7, 0.1, 0.5}, "Prop_Grey"));
@@ -326,6 +324,7 @@ Obj prop(const std::string& name, const std::string& tag, V3 at, double yaw) {
     o.tag(tag).pos(at);
     if (yaw != 0) o.rot(0, yaw, 0);
     o.add(sj::box_collider(f.collider_size, {0, f.collider_size.y / 2, 0}));
+    for (const auto& [size, centre] : f.more_solids) o.add(sj::box_collider(size, centre));
     o.children(f.parts);
     return o;
 }
@@ -419,45 +418,48 @@ Json clip_list() {
     return clips;
 }
 
-// A leg: a pivot at the hip or shoulder (what a clip turns) with the leg and hoof below it.
-Obj leg(const std::string& name, V3 hip, const std::string& coat) {
+// A model (assets/models/NAME.glb, tools/horse_models.h) drawn in its object's frame; `coat`
+// replaces the model's material 0.
+Obj model_part(const std::string& name, const std::string& model, V3 at, const std::string& coat = "") {
+    Obj o(name);
+    if (at.x != 0 || at.y != 0 || at.z != 0) o.pos(at);
+    Comp r("MeshRenderer");
+    r.set("model", model);
+    if (!coat.empty()) r.set("materials", Json::array({coat}));
+    o.add(r);
+    return o;
+}
+
+// A leg: a pivot at the hip or shoulder (what a clip turns) with the leg model below it.
+Obj leg(const std::string& name, V3 hip, bool hind, const std::string& coat) {
     Obj pivot(name);
     pivot.pos(hip);
-    pivot.child(part("Upper", "box", {0, -0.28, 0}, {0.2, 0.56, 0.24}, coat));
-    pivot.child(part("Lower", "box", {0, -0.7, 0}, {0.14, 0.4, 0.16}, coat));
-    pivot.child(part("Hoof", "box", {0, -0.93, 0.02}, {0.18, 0.1, 0.22}, "Horse_Hoof"));
+    pivot.child(model_part("Leg_Mesh", hind ? "Horse_Leg_Hind" : "Horse_Leg_Front", {}, coat));
     return pivot;
 }
 
-// The horse's body parts, standing on its root (the ground point under its middle), facing +Z.
+// The horse's body parts and its rider, standing on its root (the ground point under its middle),
+// facing +Z. The joints (Neck, Head, Tail and the legs) are what the clips turn.
 std::vector<Obj> horse_parts(const std::string& coat) {
     std::vector<Obj> parts;
-    parts.push_back(part("Body", "box", {0, 1.3, 0}, {0.75, 0.75, 1.9}, coat));
-    parts.push_back(part("Chest", "sphere", {0, 1.3, 0.85}, {0.74, 0.74, 0.6}, coat));
-    parts.push_back(part("Rump", "sphere", {0, 1.32, -0.85}, {0.76, 0.76, 0.6}, coat));
-    parts.push_back(part("Saddle", "box", {0, 1.7, 0.05}, {0.8, 0.1, 0.7}, "Horse_Saddle"));
+    parts.push_back(model_part("Body", "Horse_Body", {}, coat));
+    parts.push_back(model_part("Rider", "Rider", {}));
     Obj neck("Neck");
     neck.pos(0, 1.55, 0.95).rot(kNeckRest, 0, 0);
-    neck.child(part("Neck_Mesh", "box", {0, 0.35, 0}, {0.34, 0.8, 0.42}, coat));
-    neck.child(part("Mane", "box", {0, 0.4, -0.2}, {0.12, 0.8, 0.1}, "Horse_Mane"));
+    neck.child(model_part("Neck_Mesh", "Horse_Neck", {}, coat));
     Obj head("Head");
     head.pos(0, 0.75, 0.05).rot(80, 0, 0);
-    head.child(part("Skull", "box", {0, 0.25, 0}, {0.3, 0.65, 0.34}, coat));
-    head.child(part("Muzzle", "box", {0, 0.55, 0.02}, {0.26, 0.2, 0.3}, "Horse_Mane"));
-    head.child(part("Eye_L", "sphere", {-0.16, 0.1, -0.05}, {0.06, 0.06, 0.06}, "Horse_Eye"));
-    head.child(part("Eye_R", "sphere", {0.16, 0.1, -0.05}, {0.06, 0.06, 0.06}, "Horse_Eye"));
-    head.child(part("Ear_L", "box", {-0.1, -0.1, -0.15}, {0.06, 0.06, 0.16}, coat));
-    head.child(part("Ear_R", "box", {0.1, -0.1, -0.15}, {0.06, 0.06, 0.16}, coat));
+    head.child(model_part("Head_Mesh", "Horse_Head", {}, coat));
     neck.child(head);
     parts.push_back(neck);
     Obj tail("Tail");
-    tail.pos(0, 1.5, -1.15).rot(kTailRest, 0, 0);
-    tail.child(part("Tail_Mesh", "box", {0, -0.35, 0}, {0.14, 0.75, 0.1}, "Horse_Mane"));
+    tail.pos(0, 1.5, -1.1).rot(kTailRest, 0, 0);
+    tail.child(model_part("Tail_Mesh", "Horse_Tail", {}, coat));
     parts.push_back(tail);
-    parts.push_back(leg("Leg_FL", {-0.24, 0.98, 0.75}, coat));
-    parts.push_back(leg("Leg_FR", {0.24, 0.98, 0.75}, coat));
-    parts.push_back(leg("Leg_RL", {-0.24, 0.98, -0.75}, coat));
-    parts.push_back(leg("Leg_RR", {0.24, 0.98, -0.75}, coat));
+    parts.push_back(leg("Leg_FL", {-0.2, 0.98, 0.68}, false, coat));
+    parts.push_back(leg("Leg_FR", {0.2, 0.98, 0.68}, false, coat));
+    parts.push_back(leg("Leg_RL", {-0.22, 0.98, -0.7}, true, coat));
+    parts.push_back(leg("Leg_RR", {0.22, 0.98, -0.7}, true, coat));
     return parts;
 }
 
@@ -504,8 +506,11 @@ Obj horse_canvas(const std::string& name, const std::string& horse_name, int sor
     c.child(sj::text("Score_Caption", Rect::top_right(20, 22, 200, 26), "SCORE", 18, kGold));
     c.child(sj::text("Score_TXT", Rect::top_right(20, 44, 200, 48), "0", 34, kWhite));
     c.child(sj::text("Health_Caption", Rect::top_left(20, 20, 240, 24), "HEALTH", 18, kWhite, "middle_left"));
+    // A dark track with a green fill: the share of health left reads at a glance.
     Obj bar("Health_Bar");
-    bar.add(sj::rect_transform(Rect::top_left(20, 46, 240, 20))).add(Comp("Scrollbar").set("size", kStartHealth));
+    bar.add(sj::rect_transform(Rect::top_left(20, 46, 240, 20)))
+        .add(sj::image_comp({0.08, 0.1, 0.14, 0.85}, "", 1.0, false))
+        .add(Comp("Scrollbar").set("size", kStartHealth).set("handle_color", sj::color({0.2, 0.78, 0.3, 1})));
     c.child(bar);
 
     Obj controls("Controls");
@@ -513,14 +518,13 @@ Obj horse_canvas(const std::string& name, const std::string& horse_name, int sor
     const std::string stick_path = sj::path({name, "Controls", "Stick"});
     Obj stick("Stick");
     stick.add(sj::rect_transform(Rect::bottom_left(40, 40, kStickSize, kStickSize)))
-        .add(sj::image_comp({1, 1, 1, 0.25}))
+        .add(sj::image_comp(kWhite, "stick_pad"))
         .add(Comp("HorseStick")
                  .set("horse", horse_name)
                  .set("Knob", sj::path({stick_path, "Knob"}))
                  .set("on_press", Json::array({sj::call(horse_name, "HorseAnim.TestMove")}))
                  .set("on_release", Json::array({sj::call(horse_name, "HorseAnim.NotMove")})));
-    stick.child(sj::image("Ring", Rect::fill(12), {1, 1, 1, 0.18}));
-    stick.child(sj::image("Knob", Rect::at(0.5, 0.5, kKnobSize, kKnobSize), {1, 1, 1, 0.8}));
+    stick.child(sj::image("Knob", Rect::at(0.5, 0.5, kKnobSize, kKnobSize), kWhite, "stick_knob"));
     stick.child(sj::text("Hint", Rect::bottom_left(0, -26, kStickSize, 22), "WASD / arrows, Shift runs", 13, kWhite));
     controls.child(stick);
     controls.child(action_button("BT_Jump", 0, 0, "JUMP\n[Space]",
@@ -848,9 +852,10 @@ std::string picture_name(const std::string& field) {
     return "mission_" + lower;
 }
 
-const PictureSpec& picture(const std::string& field) {
-    for (const auto& p : kPictures)
-        if (field == p.field) return p;
+// A mission's target must be one of the pictures TypingScene has a field for.
+const char* picture(const std::string& field) {
+    for (const char* p : kPictures)
+        if (field == p) return p;
     throw std::runtime_error("no picture field \"" + field + "\"");
 }
 
@@ -884,7 +889,9 @@ Json intro_scene() {
     Obj pic("MissionIMG");
     pic.add(sj::rect_transform(Rect::top_right(60, 50, 460, 220))).add(Comp("RawImage").set("color", sj::color(kNoMission)));
     c.child(pic);
-    c.child(sj::text("Mission_Caption", Rect::top_right(70, 60, 440, 200), "", 26, kWhite));
+    // The caption sits on a shaded band over the picture's foot, which the pictures keep plain.
+    c.child(sj::panel("Caption_Band", Rect::top_right(60, 200, 460, 70), kShade));
+    c.child(sj::text("Mission_Caption", Rect::top_right(70, 200, 440, 70), "", 22, kWhite));
     // Twenty mission buttons, five to a row.
     for (int m = 1; m <= kMissionCount; ++m) {
         const int col = (m - 1) % 5, row = (m - 1) / 5;
@@ -897,12 +904,12 @@ Json intro_scene() {
                        {sj::call("Intro_Can", "TypingScene.goClick")}, {0.15, 0.6, 0.25, 1}, 32));
     Comp typing("TypingScene");
     typing.set("MissionIMG", "Intro_Can/MissionIMG");
-    for (const auto& p : kPictures) typing.set(p.field, picture_name(p.field));
+    for (const char* p : kPictures) typing.set(p, picture_name(p));
     Json pictures = Json::array(), tints = Json::array(), captions = Json::array();
     for (int m = 1; m <= kMissionCount; ++m) {
         const auto& mission = kMissions[static_cast<size_t>(m - 1)];
-        pictures.push_back(picture_name(mission.target));
-        tints.push_back(sj::color(picture(mission.target).tint));
+        pictures.push_back(picture_name(picture(mission.target)));
+        tints.push_back(sj::color(kWhite));
         captions.push_back("MISSION " + std::to_string(m) + " - " + mission.scene + "\n" + mission.caption);
     }
     c.add(typing);

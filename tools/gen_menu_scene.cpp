@@ -144,6 +144,7 @@ const Rgba kPanel{0.1, 0.14, 0.24, 1};
 const Rgba kIconTint{0.75, 0.85, 1, 1};
 const Rgba kBackdrop{0, 0, 0, 0.6};
 const Rgba kLockShade{0.05, 0.05, 0.08, 0.75};
+const Rgba kLockedNumber{0.8, 0.83, 0.9, 1};
 const Rgba kBlue{0.15, 0.45, 0.85, 1};
 const Rgba kGreen{0.2, 0.68, 0.3, 1};
 const Rgba kRed{0.8, 0.22, 0.2, 1};
@@ -623,12 +624,14 @@ Obj truck_select_panel() {
                 .child(sj::image("Icon", Rect::at(0.5, 0.5, 56, 56), kWhite, "arrow_right")));
 
     // Lock and price of a truck not owned yet.
+    // Low between the mode buttons, clear of the truck on the turntable: the words on the left,
+    // the button on the right.
     Obj lock("buy_Lock_Obj");
-    lock.add(sj::rect_transform(Rect::at(0.5, 1, 380, 130, 0, -165))).add(sj::image_comp(kPanel, sj::kPanelSprite));
-    lock.child(sj::image("Icon", Rect::top_left(24, 8, kIconSize, kIconSize), kWhite, kArtLock));
-    lock.child(label("Locked", Rect{0, 0, 1, 0, 0, 6, 0, 40}, "LOCKED", kLabelFont, kWhite));
-    lock.child(label("BuyValue_TXT", Rect{0, 0, 1, 0, 0, 40, 0, 76}, "BUY : 0", kLabelFont, kGold));
-    lock.child(push_button(sj::path({p, "buy_Lock_Obj", "Buy_BT"}), Rect{0.5, 1, 0.5, 1, -90, -52, 90, -8}, "BUY",
+    lock.add(sj::rect_transform(Rect::at(0.5, 1, 440, 96, 0, -68))).add(sj::image_comp(kPanel, sj::kPanelSprite));
+    lock.child(sj::image("Icon", Rect::top_left(16, 10, kIconSize, kIconSize), kWhite, kArtLock));
+    lock.child(label("Locked", Rect{0, 0, 0.62, 0, 0, 8, 0, 44}, "LOCKED", kLabelFont, kWhite));
+    lock.child(label("BuyValue_TXT", Rect{0, 0, 0.62, 0, 0, 48, 0, 84}, "BUY : 0", kLabelFont, kGold));
+    lock.child(push_button(sj::path({p, "buy_Lock_Obj", "Buy_BT"}), Rect{1, 0.5, 1, 0.5, -162, -28, -14, 28}, "BUY",
                       {sj::call(p, "Truck_Select.Buy_Truck")}, kOrange));
     o.child(lock);
 
@@ -687,6 +690,9 @@ Obj level_button(int level, const Rect& place) {
     Obj lock("Lock");
     lock.add(sj::rect_transform(Rect::fill())).add(sj::image_comp(kLockShade, sj::kButtonSprite));
     lock.child(sj::image("Icon", Rect::top_left(8, 20, 28, 28), kWhite, kArtLock));
+    // The shade darkens the button's own number to grey on navy: the lock repeats it in a light
+    // grey, so a locked level still reads which it is.
+    lock.child(label("Number", Rect::fill(), std::to_string(level), 40, kLockedNumber));
     lock.child(label("Locked", kLockStrip, "LOCKED", kSmallFont, kWhite));
     b.child(lock);
     // Above the lock, so that a locked level still says which truck it needs: dark on gold.
@@ -768,7 +774,8 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
         .set("BUY_TXT_Value", prices)
         .set("ColorPrice_Value", tags)
         .set("Coin_TXT", sj::path({p, "Gold_Bar", "Coin_TXT"}))
-        .set("Coin_TXT2", sj::path({paint_row, "Coin_TXT2"}))
+        // The shop's second balance label names the first: the screen shows the balance once.
+        .set("Coin_TXT2", sj::path({p, "Gold_Bar", "Coin_TXT"}))
         .set("Control_BT", sj::path({shop, "Control_BT"}))
         .set("Control_BT2", sj::path({p, "Control_BT2"}))
         .set("Control_IMG", icons)
@@ -805,7 +812,8 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
         row.child(label("Fill_Value", Rect::top_left(396, 8, 70, 44), "0/10", kSmallFont));
         Obj buy = push_button(sj::path({row_path, "Upgrade_BT"}), Rect::top_left(472, 6, 136, 48), "",
                          {sj::call(p, std::string("CAR_UPGRADE.") + kUpgradeHandlers[i])}, kOrange);
-        buy.child(label("BUY_TXT_Value", Rect::fill(4), "", kLabelFont));
+        buy.child(sj::image("Gold", Rect{0, 0.5, 0, 0.5, 12, -15, 42, 15}, kWhite, kArtGold));
+        buy.child(label("BUY_TXT_Value", Rect{0, 0, 1, 1, 44, 4, -6, -4}, "", kLabelFont));
         row.child(buy);
         panel.child(row);
     }
@@ -815,7 +823,6 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
     Obj paint("Paint_Row");
     paint.add(sj::rect_transform(Rect{0, 0, 1, 0, 0, 236, 0, 360}));
     paint.child(label("Name", Rect::top_left(16, 0, 200, 32), "PAINT", kLabelFont, kWhite, "middle_left"));
-    paint.child(label("Coin_TXT2", Rect::top_right(16, 0, 200, 32), "0", kLabelFont, kGold, "middle_right"));
     for (int n = 1; n <= kColourCount; ++n) {
         const std::string name = "BT_Color_" + std::to_string(n);
         const double x = 16 + 100.0 * (n - 1);
@@ -826,7 +833,9 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
         const int price = kColourPrices[static_cast<size_t>(n - 1)];
         Obj tag("ColorPrice_Value");
         tag.add(sj::rect_transform(Rect{0, 1, 1, 1, 0, -26, 0, 0})).add(sj::image_comp(kBar, "", 1.0, false));
-        tag.child(label("Price", Rect::fill(), price == 0 ? "FREE" : std::to_string(price) + " $", kSmallFont, kGold));
+        if (price > 0) tag.child(sj::image("Gold", Rect{0, 0.5, 0, 0.5, 6, -10, 26, 10}, kWhite, kArtGold));
+        tag.child(label("Price", price == 0 ? Rect::fill() : Rect{0, 0, 1, 1, 24, 0, 0, 0},
+                        price == 0 ? "FREE" : std::to_string(price), kSmallFont, kGold));
         b.child(tag);
         paint.child(b);
     }
@@ -855,6 +864,7 @@ Obj wheel_panel() {
         .set("Circle", sj::path({wheel, "Circle"}))
         .set("CoinsDeltaText", sj::path({prize, "CoinsDelta_TXT"}))
         .set("CurrentCoinsText", sj::path({prize, "CurrentCoins_TXT"}))
+        .set("Caption_TXT", sj::path({prize, "Caption"}))
         .set("WatchVideo_BT", sj::path({p, "WatchVideo_BT"}));
 
     Obj o = canvas_panel(kWheel, kSortWheel, false);
@@ -889,7 +899,7 @@ Obj wheel_panel() {
     // The prize counter and the popup with the last prize.
     Obj pp("Prize_Panel");
     pp.add(sj::rect_transform(Rect::top_right(24, 96, 360, 140))).add(sj::image_comp(kPanel, sj::kPanelSprite));
-    pp.child(label("Caption", Rect{0, 0, 1, 0, 0, 6, 0, 36}, "LAST PRIZE", kSmallFont));
+    pp.child(label("Caption", Rect{0, 0, 1, 0, 0, 6, 0, 36}, "TOP PRIZE", kSmallFont));
     pp.child(label("CurrentCoins_TXT", Rect{0, 0, 1, 0, 0, 36, 0, 96}, "1000", 48, kGold));
     Obj delta = label("CoinsDelta_TXT", Rect{0, 0, 1, 0, 0, 96, 0, 136}, "+0", 30, kGreen);
     delta.active(false);
@@ -910,15 +920,18 @@ Obj wheel_panel() {
     spin.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 18, -26, 70, 26}, kWhite, kArtSpin));
     spin.child(label("Label", Rect{0, 0, 1, 1, 70, 4, -4, -4}, "SPIN", 40, kDarkGreen));
     o.child(spin);
-    // The hint fades in and out in red (Image_Open_Close): a light pill keeps it readable.
-    o.child(sj::image("Spin_Hint_Back", Rect::top_right(124, 388, 160, 28), {1, 1, 1, 0.92}, kArtPill));
-    Obj hint = label("Spin_Hint", Rect::top_right(84, 386, 240, 30), "TAP TO SPIN", kSmallFont, kRed);
+    // The hint fades in and out (Image_Open_Close): gold on a dark pill reads at every step of
+    // the fade, where pale red on white did not.
+    o.child(sj::image("Spin_Hint_Back", Rect::top_right(114, 388, 180, 30), {0.08, 0.1, 0.14, 0.95}, kArtPill));
+    Obj hint = label("Spin_Hint", Rect::top_right(84, 388, 240, 30), "TAP TO SPIN", kSmallFont, kGold);
     hint.add(Comp("Image_Open_Close").set("RAW_IMG", false).set("TXT", true));
     o.child(hint);
-    Obj video = push_button(sj::path({p, "WatchVideo_BT"}), Rect::top_right(54, 430, 300, 90), "",
+    Obj video = push_button(sj::path({p, "WatchVideo_BT"}), Rect::top_right(54, 430, 300, 76), "",
                        {sj::call(p, "FortuneWheelManager.WatchVideo_FreeSpin")}, kBlue);
-    video.child(label("Caption", Rect{0, 0, 1, 0, 0, 6, 0, 48}, "FREE SPIN: WATCH VIDEO", 22));
-    video.child(progress_label("Enable_Time_CHK", Rect{0, 1, 1, 1, 0, -40, 0, -4}, kLabelFont, kGold));
+    // The caption fills the button; the cool-down, empty while a video can be watched, sits just
+    // under it, so the button is never half empty.
+    video.child(label("Caption", Rect::fill(6), "FREE SPIN: WATCH VIDEO", 22));
+    video.child(progress_label("Enable_Time_CHK", Rect{0, 1, 1, 1, 0, 4, 0, 40}, kLabelFont, kGold));
     o.child(video);
     return o;
 }

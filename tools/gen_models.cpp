@@ -3,7 +3,8 @@
 // cargo body of its own), their wheels (Wheel_1..4, axle along X, rim and wheel nuts on +X) and
 // the scenery the level generator places (trees, bushes, rocks, fences, lamp posts, a house, a
 // shed, a road sign, a bridge railing), the round ones, the fence and the railing also in a
-// coarser "_Far" version.
+// coarser "_Far" version; and the horse mode's horse, in the parts its clips move, and its rider
+// (tools/horse_models.h).
 //
 //   gen_models [--root DIR] [--check]
 //
@@ -16,6 +17,7 @@
 
 #include "engine/render/model_file.h"
 #include "asset_files.h"
+#include "horse_models.h"
 #include "model_builder.h"
 #include "truck_shapes.h"
 
@@ -306,6 +308,7 @@ int main(int argc, char** argv) {
         models.push_back({name, [make](Builder& b) { make(b, Detail::Near); }});
         models.push_back({std::string(name) + "_Far", [make](Builder& b) { make(b, Detail::Far); }});
     }
+    for (auto& m : horse_models::models()) models.push_back(std::move(m));
     for (int i = 1; i <= static_cast<int>(truck_shapes::kShapes.size()); ++i) {
         models.push_back({"Truck_" + std::to_string(i), [i](Builder& b) { truck(b, i); }});
         models.push_back({"Wheel_" + std::to_string(i), [i](Builder& b) { wheel(b, i); }});

@@ -26,6 +26,7 @@
 
 #include "game/menu/fortune_wheel_manager.h"
 #include "asset_files.h"
+#include "horse_art.h"
 #include "scene_json.h"
 #include "wheel_layout.h"
 
@@ -475,9 +476,12 @@ void wheel_disc(cairo_t* cr) {
         cairo_stroke(cr);
         const int prize = game::wheel_prize(wheel_layout::sector_stop_angle(k));
         const double text_r = rim_inner - 88;
-        // The text's up points out of the wheel, so the sector under the pointer reads upright.
+        // The text's up points out of the wheel in the upper half, so the sector under the pointer
+        // reads upright; in the lower half it points in, so the wheel at rest reads no prize
+        // upside down.
+        const bool lower = std::sin(mid) > 1e-6;
         centred_text(cr, std::to_string(prize), c + text_r * std::cos(mid), c + text_r * std::sin(mid), 50, kWhite,
-                     mid + kPi / 2, 7);
+                     mid + kPi / 2 + (lower ? kPi : 0.0), 7);
     }
     // The rim, with a lamp at every sector edge and middle.
     disc(cr, c, c, (rim_outer + rim_inner) / 2);
@@ -608,7 +612,7 @@ struct Picture {
 };
 
 std::vector<Picture> pictures() {
-    return {
+    std::vector<Picture> list = {
         {"coin", kIcon, kIcon, coin},
         {"gold", kIcon, kIcon, gold},
         {"spin", kIcon, kIcon, spin},
@@ -636,6 +640,8 @@ std::vector<Picture> pictures() {
         {"speedo_dial", kSpeedo, kSpeedo, speedo_dial},
         {"speedo_needle", kSpeedo, kSpeedo, speedo_needle},
     };
+    for (auto& art : horse_art::pictures()) list.push_back({art.name, art.width, art.height, art.draw});
+    return list;
 }
 
 // How the front end stretches the frames: the corners keep `border` texture pixels, drawn

@@ -43,7 +43,7 @@ inline scene_json::Obj touch_controls(const std::string& hud) {
     wheel.active(false);
     o.child(wheel);
     scene_json::Obj tilt = scene_json::text("Tilt_Hint", Rect::at(0.5, 1, 560, 30, 0, -24),
-                                            "HOLD THE MOUSE BUTTON LEFT OR RIGHT OF THE MIDDLE TO STEER", 18, kCaption);
+                                            "HOLD THE MOUSE BUTTON LEFT OR RIGHT TO STEER", 18, kCaption);
     tilt.active(false);
     o.child(tilt);
     o.child(pad("Accelerate", Rect::bottom_right(24, 24, 110, 150), kPedal, "GO"));

@@ -118,6 +118,52 @@ public:
             }
     }
 
+    // A frustum of a cone from `a` (radius ra) to `b` (radius rb), closed: a limb between two joints.
+    void cone_between(Vec3 a, Vec3 b, float ra, float rb, int segments) {
+        const Vec3 axis = b - a;
+        const float length = glm::length(axis);
+        if (!(length > 1e-6f)) return;
+        const Vec3 y = axis / length;
+        // Any side axis will do for a round part; one away from y keeps the frame well-formed.
+        const Vec3 hint = std::fabs(y.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
+        const Vec3 z = glm::normalize(glm::cross(hint, y));
+        const Vec3 x = glm::cross(y, z);
+        const engine::Mat4 saved = frame_;
+        engine::Mat4 turn(1.0f);
+        turn[0] = engine::Vec4(x, 0.0f);
+        turn[1] = engine::Vec4(y, 0.0f);
+        turn[2] = engine::Vec4(z, 0.0f);
+        turn[3] = engine::Vec4(a, 1.0f);
+        frame_ = frame_ * turn;
+        cone(Vec3(0), ra, rb, length, segments);
+        frame_ = saved;
+    }
+    // A smooth ellipsoid of half-axes `radii` round `centre` (bodies, heads, joints).
+    void ellipsoid(Vec3 centre, Vec3 radii, int segments, int rings) {
+        auto unit = [&](int s, int r) {
+            const float phi = std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(rings);
+            const float th = kTau * static_cast<float>(s % segments) / static_cast<float>(segments);
+            return Vec3(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+        };
+        auto& p = prim();
+        auto vertex = [&](int s, int r) {
+            const Vec3 u = unit(s, r);
+            // The normal of an ellipsoid at u * radii is u / radii, normalised.
+            add(p, centre + u * radii, glm::normalize(u / radii));
+        };
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s) {
+                const auto first = static_cast<uint32_t>(p.positions.size());
+                vertex(s, r);
+                vertex(s + 1, r);
+                vertex(s + 1, r + 1);
+                vertex(s, r + 1);
+                // As in blob: at the poles only the half of the quad with an area is drawn.
+                if (r != rings - 1) p.indices.insert(p.indices.end(), {first, first + 2, first + 3});
+                if (r != 0) p.indices.insert(p.indices.end(), {first, first + 1, first + 2});
+            }
+    }
+
 private:
     engine::ModelData& model_;
     int current_ = 0;

@@ -9,7 +9,7 @@ namespace web::page {
 
 namespace {
 
-// The strings the page returns are malloc'd by it (stringToNewUTF8) and freed here.
+// The strings the page returns are malloc'd by it (allocateUTF8) and freed here.
 std::string take(char* s) {
     std::string out = s ? s : "";
     std::free(s);
@@ -17,10 +17,10 @@ std::string take(char* s) {
 }
 
 // clang-format off
-EM_JS(char*, js_option, (const char* name), { return stringToNewUTF8(Module.hauler.option(UTF8ToString(name))); });
-EM_JS(char*, js_storage_refused, (), { return stringToNewUTF8(Module.hauler.storageRefused || ""); });
+EM_JS(char*, js_option, (const char* name), { return allocateUTF8(Module.hauler.option(UTF8ToString(name))); });
+EM_JS(char*, js_storage_refused, (), { return allocateUTF8(Module.hauler.storageRefused || ""); });
 EM_JS(void, js_sync_storage, (), { Module.hauler.syncStorage(); });
-EM_JS(char*, js_storage_failure, (), { return stringToNewUTF8(Module.hauler.takeStorageFailure()); });
+EM_JS(char*, js_storage_failure, (), { return allocateUTF8(Module.hauler.takeStorageFailure()); });
 EM_JS(void, js_user_gesture, (), { Module.hauler.userGesture(); });
 EM_JS(void, js_show_error, (const char* text), { Module.hauler.showError(UTF8ToString(text)); });
 EM_JS(void, js_show_message, (const char* text), { Module.hauler.showMessage(UTF8ToString(text)); });

@@ -5,8 +5,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +23,14 @@
 #include "desktop/window/text_cache.h"
 #include "desktop/window/ui_images.h"
 #include "desktop/window/ui_pass.h"
-#include "engine/core/checked_number.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
-#include "engine/runtime/engine.h"
+#include "engine/core/checked_number.h"
+#include "engine/core/object.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/runtime/engine.h"
 #include "engine/script/script_runner.h"
+#include "engine/ui/ui_system.h"
 #include "launch/startup.h"
 #include "web/page.h"
 #include "web/web_audio.h"
@@ -116,6 +121,9 @@ public:
     WebApp(launch::Options o, bool fps_given) : options_(std::move(o)), fps_given_(fps_given) {}
     int start();
     void frame();
+    // For a browser driven from outside (DevTools): see hauler_read and hauler_element_box.
+    std::string read(const std::string& target);
+    std::string element_box(const std::string& path);
 
 private:
     launch::Options options_;
@@ -166,7 +174,9 @@ bool WebApp::open_context() {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.antialias = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    // A still 3D view is copied from the kept picture with a blit alone, and Chromium clears a
+    // buffer it does not preserve at the next draw after such a copy: the view came out black.
+    attrs.preserveDrawingBuffer = EM_TRUE;
     gl_context_ = emscripten_webgl_create_context(kCanvas, &attrs);
     if (gl_context_ <= 0) return false;
     emscripten_webgl_make_context_current(gl_context_);
@@ -413,7 +423,14 @@ void WebApp::frame() {
     if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
     if (dt < 0.0f) dt = 0.0f;
     last_frame_ms_ = now;
-    run_frame(dt);
+    try {
+        run_frame(dt);
+    } catch (const std::exception& e) {
+        // The desktop would end with this on the terminal; the page says it where it is seen.
+        emscripten_cancel_main_loop();
+        page::show_error(std::string("The game stopped: ") + e.what());
+        return;
+    }
     if (session_->engine().app().quit_requested()) {
         emscripten_cancel_main_loop();
         page::show_message("The game has ended. Reload the page to play again.");
@@ -434,6 +451,7 @@ int WebApp::start() {
     }
     texts_ = std::make_unique<desktop::TextCache>(kFontPath);
     scene_pass_ = std::make_unique<desktop::ScenePass>();
+    scene_pass_->set_redraw(page::option("redraw") == "1");  // as --redraw: every frame drawn anew, for measuring
     debug_pass_ = std::make_unique<desktop::DebugPass>();
     images_ = std::make_unique<desktop::UiImages>(std::string(kAssetsDir) + "/" + kUiArtFolder);
     ui_pass_ = std::make_unique<desktop::UiPass>(*texts_, *images_);
@@ -481,9 +499,58 @@ int WebApp::start() {
     return 0;
 }
 
+// A `print` line through the script runner, between frames: the same reading rules as a script.
+std::string WebApp::read(const std::string& target) {
+    if (!session_ || target.empty() || target.find('\n') != std::string::npos) return "";
+    engine::ScriptRunner& runner = session_->runner();
+    std::string got;
+    auto out = std::move(runner.out);
+    runner.out = [&got](const std::string& line) { got = line; };
+    runner.run_text("print " + target + "\n", "read");
+    runner.out = std::move(out);
+    return got;
+}
+
+// Where a drawn element is, in the page's CSS pixels: "x y width height" of its bounding box;
+// empty when it is not drawn (hidden, or no such object).
+std::string WebApp::element_box(const std::string& path) {
+    if (!session_) return "";
+    engine::Engine& e = session_->engine();
+    const engine::GameObject* object = e.find_path(path);
+    if (!object) return "";
+    std::vector<engine::UiSystem::Element> elements;
+    e.ui().collect_elements(elements);
+    for (const auto& el : elements) {
+        if (el.object != object) continue;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const engine::Vec2 c : el.layout.corners()) {
+            x0 = std::min(x0, c.x);
+            y0 = std::min(y0, c.y);
+            x1 = std::max(x1, c.x);
+            y1 = std::max(y1, c.y);
+        }
+        const double to_css = desktop::ui_scale_for(drawable_h_) / dpr_;
+        char box[128];
+        std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", x0 * to_css, y0 * to_css, (x1 - x0) * to_css, (y1 - y0) * to_css);
+        return box;
+    }
+    return "";
+}
+
+WebApp* g_app = nullptr;
+
 }  // namespace
 
 }  // namespace web
+
+// Reached from DevTools (the browser tests): what a script's `print TARGET` would say, and where
+// a UI element is drawn. The returned text is the caller's to free.
+extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_read(const char* target) {
+    return strdup(web::g_app ? web::g_app->read(target ? target : "").c_str() : "");
+}
+extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_element_box(const char* path) {
+    return strdup(web::g_app ? web::g_app->element_box(path ? path : "").c_str() : "");
+}
 
 int main() {
     launch::Options options;
@@ -495,5 +562,11 @@ int main() {
     }
     // The app lives for the page: the browser calls its frames after main() has returned.
     static web::WebApp* app = new web::WebApp(std::move(options), fps_given);
-    return app->start();
+    web::g_app = app;
+    try {
+        return app->start();
+    } catch (const std::exception& e) {
+        web::page::show_error(std::string("The game stopped while starting: ") + e.what());
+        return 2;
+    }
 }

@@ -11,7 +11,8 @@ endif()
 # The game catches exceptions (scene files, JSON); Emscripten ignores them unless asked. The
 # experimental coroutine header is the only one this libc++ has (engine/compat/coroutine.h), and
 # clang 14 takes a Routine that starts its successor for endless recursion.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+# clang also asks to drop captures of constants that GCC wants kept.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion -Wno-unused-lambda-capture)
 add_link_options(-fexceptions)
 
 set(web_headers "${CMAKE_BINARY_DIR}/debian-headers")

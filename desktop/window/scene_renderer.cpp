@@ -508,7 +508,13 @@ void SceneRenderer::copy_to_window(GLuint from) const {
 
 // The samples into the window; through the kept picture when it is to be kept.
 void SceneRenderer::resolve(bool keep_picture) {
+    // Samples resolve only into a buffer of their own format, and WebGL 2's page has no RGBA8
+    // framebuffer of ours: there the picture always comes between.
+#ifndef __EMSCRIPTEN__
     if (!keep_picture) return copy_to_window(msaa_fbo_);
+#else
+    (void)keep_picture;
+#endif
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

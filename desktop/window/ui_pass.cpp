@@ -20,7 +20,6 @@ constexpr float kMinUiScale = 0.05f;
 constexpr Rgba kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr Rgba kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr Rgba kScrollbarTrack{0.15f, 0.15f, 0.15f, 0.8f};
-constexpr Rgba kScrollbarHandle{0.92f, 0.92f, 0.92f, 1.0f};
 constexpr float kNoticeSeconds = 3.0f;
 constexpr float kNoticeFadeSeconds = 0.5f;
 constexpr float kNoticeFontSize = 22.0f;  // UI pixels
@@ -198,7 +197,7 @@ void UiPass::draw(engine::Engine& engine, GlRenderer& gl) {
             if (!o.get_component<engine::Image>()) gl.draw_quad(to_drawable(e.layout, r), kScrollbarTrack);
             engine::UiRect handle = r;
             handle.max.x = r.min.x + r.size().x * bar->clamped_size();
-            if (bar->clamped_size() > 0.0f) gl.draw_quad(to_drawable(e.layout, handle), kScrollbarHandle);
+            if (bar->clamped_size() > 0.0f) gl.draw_quad(to_drawable(e.layout, handle), tinted(to_rgba(bar->handle_color), tint));
         }
         if (auto* text = o.get_component<engine::Text>(); text && ui.is_visible(*text)) draw_text(*text, e.layout, gl);
     }

@@ -1,6 +1,8 @@
 #include "desktop/window/window_app.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,16 @@ constexpr double kMinFrameSeconds = 1.0 / 60.0;
 constexpr const char* kScreenshotVariable = "HAULER_SCREENSHOT";
 constexpr const char* kScreenshotAfterVariable = "HAULER_SCREENSHOT_AFTER";
 constexpr double kScreenshotAfterSeconds = 2.0;
+// The screen that says why the game cannot start (UI pixels at the reference height).
+constexpr const char* kStartErrorTitle = "Hauler cannot start";
+constexpr const char* kStartErrorHint = "Press any key or close the window.";
+constexpr float kStartErrorTitleSize = 40.0f;
+constexpr float kStartErrorTextSize = 22.0f;
+constexpr float kStartErrorMargin = 48.0f;
+constexpr Rgba kStartErrorBack{0.09f, 0.11f, 0.16f, 1.0f};
+constexpr Rgba kStartErrorTitleInk{1.0f, 0.78f, 0.25f, 1.0f};
+constexpr Rgba kStartErrorInk{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr Rgba kStartErrorDim{0.65f, 0.68f, 0.75f, 1.0f};
 constexpr int kMixFrequency = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kMixChunkBytes = 1024;
@@ -162,8 +174,9 @@ private:
     std::vector<SDL_GameController*> pads_;
 
     bool open_window();
-    // Says why the run cannot start (stderr, and a message box for a player); the exit status.
+    // Says why the run cannot start (stderr, and the window for a player); the exit status.
     int fail_start(const std::string& message);
+    void show_start_error(const std::string& message);
     void open_pad(int device_index);
     void close_pad(SDL_JoystickID id, engine::Input& in);
     void open_audio();
@@ -476,11 +489,73 @@ void WindowApp::run_frames(engine::Engine& engine, float fixed_dt) {
 int WindowApp::fail_start(const std::string& message) {
     std::fprintf(stderr, "hauler: %s\n", message.c_str());
     // A player who started the game from a menu has no terminal: the window says it too. A run
-    // that plays a script or counts its frames is not watched, so it does not wait for a click.
-    const WindowOptions& o = options_;
-    if (o.start.script.empty() && o.frames < 0 && o.seconds < 0.0)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), sdl_.window);
+    // that plays a script is not watched, so it ends at once.
+    if (options_.start.script.empty()) show_start_error(message);
     return 2;
+}
+
+// The message in the game's own window, until the player presses a key, clicks or closes it
+// (or the frames or seconds asked for are done). HAULER_SCREENSHOT works here as in a game.
+void WindowApp::show_start_error(const std::string& message) {
+    if (!sdl_.window && !open_window()) return;
+    GlRenderer gl;
+    std::string error;
+    if (!gl.init(error)) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), sdl_.window);
+        return;
+    }
+    TextCache texts(kFontPath);
+    read_screenshot_variables();
+    ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    start_ticks_ = SDL_GetPerformanceCounter();
+    auto draw_text = [&](const std::string& text, float size, float x, float y, Rgba colour, int wrap) {
+        TextKeyView key;
+        key.text = text;
+        key.pixel_size = static_cast<int>(std::lround(size));
+        key.rgb = pack_rgb(colour.r, colour.g, colour.b);
+        key.wrap_width = wrap;
+        key.bold = size >= kStartErrorTitleSize;
+        const TextTexture& tex = texts.get(key);
+        if (tex.texture)
+            gl.draw_rect(std::round(x), std::round(y), static_cast<float>(tex.width), static_cast<float>(tex.height), {1, 1, 1, 1},
+                         tex.texture);
+        return static_cast<float>(tex.height);
+    };
+    const WindowOptions& o = options_;
+    for (long n = 0;; ++n) {
+        const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_second_;
+        if ((o.frames >= 0 && n >= o.frames) || (o.seconds >= 0.0 && seconds >= o.seconds)) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+                e.type == SDL_CONTROLLERBUTTONDOWN)
+                return;
+        SDL_GL_GetDrawableSize(sdl_.window, &drawable_w_, &drawable_h_);
+        gl.begin_frame(drawable_w_, drawable_h_);
+        glClearColor(kStartErrorBack.r, kStartErrorBack.g, kStartErrorBack.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.begin_ui();
+        const float scale = ui_scale_for(drawable_h_);
+        const float margin = kStartErrorMargin * scale;
+        const int wrap = std::max(1, static_cast<int>(static_cast<float>(drawable_w_) - 2.0f * margin));
+        float y = margin;
+        y += draw_text(kStartErrorTitle, kStartErrorTitleSize * scale, margin, y, kStartErrorTitleInk, wrap);
+        y += 0.5f * margin;
+        y += draw_text(message, kStartErrorTextSize * scale, margin, y, kStartErrorInk, wrap);
+        draw_text(kStartErrorHint, kStartErrorTextSize * scale, margin,
+                  static_cast<float>(drawable_h_) - margin - kStartErrorTextSize * scale * 1.5f, kStartErrorDim, wrap);
+        gl.end_ui();
+        if (!env_screenshot_.empty() && seconds >= env_screenshot_after_) {
+            if (save_screenshot(env_screenshot_, drawable_w_, drawable_h_, error))
+                std::fprintf(stderr, "hauler: screenshot saved to %s\n", env_screenshot_.c_str());
+            else
+                std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", env_screenshot_.c_str(),
+                             error.c_str());
+            env_screenshot_.clear();
+        }
+        SDL_GL_SwapWindow(sdl_.window);
+        SDL_Delay(static_cast<Uint32>(kMinFrameSeconds * 1000.0));
+    }
 }
 
 int WindowApp::run() {

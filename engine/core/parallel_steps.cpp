@@ -39,7 +39,9 @@ inline void cpu_relax() {
 // The cores this process may run on: a pinned or containerised run has fewer than the machine,
 // and a worker more than that only takes turns with the frame's thread.
 size_t usable_cores() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;  // a browser page without cross-origin isolation: no worker threads at all
+#elif defined(__linux__)
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
 #endif

@@ -212,6 +212,32 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// Closest solid hit of a swept sphere, skipping every collider of one object's body (the body the
+// sweep starts from); remembers the compound child that was hit.
+struct SolidSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    int child = -1;
+    const GameObject* ignore = nullptr;
+    SolidSweepCallback(const btVector3& from, const btVector3& to, const GameObject* skip)
+        : ClosestConvexResultCallback(from, to), ignore(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!o->hasContactResponse() || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        return !ignore || owner_object(o) != ignore;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+    }
+    static const GameObject* owner_object(const btCollisionObject* o) {
+        if (o->getUserIndex() == kind_body) return &static_cast<const BodyRecord*>(o->getUserPointer())->component->object();
+        if (o->getUserIndex() == kind_collider) {
+            const auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
+            return c->owner ? &c->owner->component->object() : &c->component->object();
+        }
+        return nullptr;
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -554,6 +580,31 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 dir, float max_distance, RaycastHit& 
     if (!c) return false;
     hit.point = from_bt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(from_bt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * max_distance;
+    hit.game_object = c->component->object().handle();
+    hit.collider = c->component->handle<Collider>();
+    hit.rigidbody = c->owner ? c->owner->component->handle<RigidBody>() : ComponentHandle<RigidBody>();
+    return true;
+}
+
+bool PhysicsWorld::sphere_cast(Vec3 from, float radius, Vec3 dir, float max_distance, RaycastHit& hit,
+                               const GameObject* ignore) {
+    const float len = glm::length(dir);
+    if (!(len > 1e-9f) || !(max_distance > 0.0f) || !(radius > 0.0f)) return false;
+    flush();
+    const Vec3 to = from + dir / len * max_distance;
+    btSphereShape sphere(radius);
+    btTransform t0 = btTransform::getIdentity(), t1 = btTransform::getIdentity();
+    t0.setOrigin(to_bt(from));
+    t1.setOrigin(to_bt(to));
+    SolidSweepCallback cb(to_bt(from), to_bt(to), ignore);
+    world_->convexSweepTest(&sphere, t0, t1, cb);
+    if (!cb.hasHit()) return false;
+    ColliderRecord* c = collider_at(cb.m_hitCollisionObject, cb.child);
+    if (!c) return false;
+    hit.point = from_bt(cb.m_hitPointWorld);
+    const Vec3 n = from_bt(cb.m_hitNormalWorld);
+    hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : -dir / len;
     hit.distance = cb.m_closestHitFraction * max_distance;
     hit.game_object = c->component->object().handle();
     hit.collider = c->component->handle<Collider>();

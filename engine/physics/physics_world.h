@@ -87,6 +87,13 @@ public:
 
     // The closest solid collider along the ray (triggers are skipped). `dir` needs no unit length.
     bool raycast(Vec3 from, Vec3 dir, float max_distance, RaycastHit& hit);
+    // The first solid collider that a sphere of `radius` meets when its centre moves from `from`
+    // along `dir` (any length) up to max_distance: hit.distance is how far the centre got, hit.point
+    // where the sphere touched. Triggers are skipped, and so are the colliders of `ignore` and of
+    // the body it belongs to (the object the sweep starts from). A collider the sphere already
+    // overlaps at `from` counts as met at distance 0.
+    bool sphere_cast(Vec3 from, float radius, Vec3 dir, float max_distance, RaycastHit& hit,
+                     const GameObject* ignore = nullptr);
 
     Vec3 gravity() const { return gravity_; }
     void set_gravity(Vec3 g);

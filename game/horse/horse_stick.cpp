@@ -1,5 +1,6 @@
 #include "game/horse/horse_stick.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "engine/runtime/engine.h"
@@ -57,8 +58,13 @@ void HorseStick::apply(engine::Vec2 push, bool held) {
     push_ = push;
     if (auto* h = horse.get()) h->JoystickPosition = engine::Vec2(kCentre) + push * kReach;
     if (auto* knob = Knob.get()) {
-        const float travel = 0.5f * (knob->parent_rect() ? knob->parent_rect()->width() : 0.0f);
-        knob->anchored_position = engine::Vec2(push.x, -push.y) * travel;
+        // The knob's edge stops at the pad's rim: it travels the pad's radius less its own, and a
+        // diagonal of two keys (a push longer than 1) shows on the rim, not past the pad's corner.
+        const engine::RectTransform* pad = knob->parent_rect();
+        const float travel = pad ? std::max(0.0f, 0.5f * (pad->width() - std::max(knob->width(), knob->height()))) : 0.0f;
+        const float len = glm::length(push);
+        const engine::Vec2 shown = len > 1.0f ? push / len : push;
+        knob->anchored_position = engine::Vec2(shown.x, -shown.y) * travel;
     }
     if (held == held_) return;
     held_ = held;

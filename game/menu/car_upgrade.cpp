@@ -148,7 +148,8 @@ void CAR_UPGRADE::update() {
     for (size_t i = 0; i < kLines.size(); ++i) {
         const auto& line = kLines[i];
         const float steps = keys::get(p, line.step_key);
-        if (auto* label = element(BUY_TXT_Value, i)) write_label(*label, "{} $", step_price(line, steps));
+        // The price in gold: the button carries the gold icon, so the label is the bare number.
+        if (auto* label = element(BUY_TXT_Value, i)) write_label(*label, "{}", step_price(line, steps));
         if (auto* bar = element(Fill_Bar, i)) bar->fill_amount = steps / kStepsPerLine;
         if (auto* counter = element(Fill_Value, i)) write_label(*counter, "{}/10", steps);
         if (auto* button = element(Upgrade_BT, i)) button->interactable = steps < kStepsPerLine;

@@ -67,6 +67,9 @@ void FortuneWheelManager::describe(engine::TypeInfo<FortuneWheelManager>& t) {
         .field("CurrentCoinsText", &FortuneWheelManager::CurrentCoinsText)
         .field("CurrentCoinsAmount", &FortuneWheelManager::CurrentCoinsAmount)
         .field("PreviousCoinsAmount", &FortuneWheelManager::PreviousCoinsAmount)
+        .field("Caption_TXT", &FortuneWheelManager::Caption_TXT)
+        .field("Before_Caption", &FortuneWheelManager::Before_Caption)
+        .field("After_Caption", &FortuneWheelManager::After_Caption)
         .field("WatchVideo_BT", &FortuneWheelManager::WatchVideo_BT);
     t.handler("TurnWheel", &FortuneWheelManager::TurnWheel)
         .handler("WatchVideo_FreeSpin", &FortuneWheelManager::WatchVideo_FreeSpin);
@@ -75,6 +78,7 @@ void FortuneWheelManager::describe(engine::TypeInfo<FortuneWheelManager>& t) {
 void FortuneWheelManager::on_create() {
     PreviousCoinsAmount = CurrentCoinsAmount;
     write_label_ref(CurrentCoinsText, "{}", CurrentCoinsAmount);
+    if (auto* caption = Caption_TXT.get()) caption->set_text(Before_Caption);
 }
 
 void FortuneWheelManager::TurnWheel() {
@@ -136,6 +140,7 @@ void FortuneWheelManager::GiveAwardByAngle() {
 
 void FortuneWheelManager::RewardCoins(int awardCoins) {
     CurrentCoinsAmount = awardCoins;
+    if (auto* caption = Caption_TXT.get()) caption->set_text(After_Caption);
     if (auto* delta = CoinsDeltaText.get()) {
         write_label(*delta, "+{}", awardCoins);
         delta->object().set_active(true);

@@ -8,6 +8,7 @@
 // Angles are degrees about the disc's z axis, negative in the direction of the spin.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/scene/field_traits.h"
@@ -31,6 +32,11 @@ public:
     engine::ComponentRef<engine::Text> CoinsDeltaText;
     engine::ComponentRef<engine::Text> CurrentCoinsText;
     int32_t CurrentCoinsAmount = 1000;  // the last prize won
+    // The counter's caption: before the first spin of this visit the counter shows the created
+    // amount, which is no prize won yet, so the caption names it as the wheel's top prize.
+    engine::ComponentRef<engine::Text> Caption_TXT;
+    std::string Before_Caption = "TOP PRIZE";
+    std::string After_Caption = "LAST PRIZE";
     int32_t PreviousCoinsAmount = 0;    // where the prize counter counts up from
     engine::ComponentRef<engine::Button> WatchVideo_BT;
 

@@ -51,6 +51,7 @@ private:
     std::thread thread_;
 
     void run();
+    void run_due(std::unique_lock<std::mutex>& lock);  // runs every due task; mutex held on entry and exit
     bool has_due() const;  // mutex held
 };
 

@@ -84,26 +84,33 @@ TEST(PlayerKeysTest, F3SwitchesTheDebugViewAndF9TheAdvertTestPanel) {
     EXPECT_EQ(panel->active_self(), panel_shown);
 }
 
-TEST(PlayerKeysTest, AFullScreenAdvertTakesThePressesAndEscapeClosesIt) {
+TEST(PlayerKeysTest, AFullScreenAdvertTakesThePressesAndTheBackKeyClosesIt) {
     KeysRun r("Splash");
     sdk::test::TestAdverts& ads = r.session->ads();
     engine::Input& in = r.eng().input();
     ASSERT_EQ(r.script("ad-duration 60\nhold up\n"), 0);
     int ended = 0;
-    ads.show_full_screen(sdk::Network::AdMob, sdk::AdFormat::Interstitial, [&ended](sdk::test::Viewer) { ++ended; });
-    ASSERT_EQ(ads.full_screen().size(), 1u);
-
-    ASSERT_EQ(r.script("hold space\nhold pad-b\nkey f3\nrelease up\n"), 0);
+    auto show = [&] {
+        ads.show_full_screen(sdk::Network::AdMob, sdk::AdFormat::Interstitial, [&ended](sdk::test::Viewer) { ++ended; });
+        ASSERT_EQ(ads.full_screen().size(), 1u);
+    };
+    show();
+    ASSERT_EQ(r.script("hold space\nhold pad-a\nkey f3\nrelease up\n"), 0);
     EXPECT_FALSE(in.key_held(Key::Space)) << "the game under the advert gets no press";
-    EXPECT_FALSE(in.key_held(Key::Back));
     EXPECT_FALSE(r.eng().render().debug_drawing());
     EXPECT_FALSE(in.key_held(Key::Up)) << "letting go still reaches the game";
     EXPECT_EQ(ended, 0);
 
-    ASSERT_EQ(r.script("key escape\n"), 0);
-    EXPECT_TRUE(ads.full_screen().empty());
-    EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(in.key_held(Key::Back)) << "the Escape that closed the advert is not the game's too";
+    // Every key that is the game's back key closes it.
+    for (const char* back : {"escape", "back", "pad-b", "pad-back"}) {
+        SCOPED_TRACE(back);
+        if (ads.full_screen().empty()) show();
+        const int before = ended;
+        ASSERT_EQ(r.script(std::string("key ") + back + "\n"), 0);
+        EXPECT_TRUE(ads.full_screen().empty());
+        EXPECT_EQ(ended, before + 1);
+        EXPECT_FALSE(in.key_held(Key::Back));
+    }
 }
 
 }  // namespace

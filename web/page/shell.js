@@ -39,8 +39,12 @@
     if (hauler.storageRefused) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    window.haulerStoring = true;
     FS.syncfs(false, function (err) {
       syncing = false;
+      window.haulerStoring = syncAgain;
+      // Copies that reached IndexedDB, for whoever watches the page (the browser tests).
+      if (!err) document.body.dataset.stored = String(Number(document.body.dataset.stored || 0) + 1);
       if (err) {
         if (!storageFailure) storageFailure = 'the browser refused to store it (' + describe(err) + ')';
         console.warn('hauler: saving progress to IndexedDB failed: ' + describe(err));

@@ -27,8 +27,14 @@ float sun_visibility() {
     if (!u_shadow_on) return 1.0;
     vec3 p = v_light;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // One filtered comparison: the sampler's linear filter already blends four depth tests.
-    float s = texture(u_shadow, p);
+    // Four filtered comparisons a texel apart, each of which the sampler's linear filter already
+    // blends from four depth tests: the edge fades over about three texels instead of stepping
+    // along the map's texels, for four lookups where one left stair steps.
+    vec2 texel = 1.0 / vec2(textureSize(u_shadow, 0));
+    float s = 0.25 * (texture(u_shadow, vec3(p.xy + vec2(-1.0, -1.0) * texel, p.z)) +
+                      texture(u_shadow, vec3(p.xy + vec2(1.0, -1.0) * texel, p.z)) +
+                      texture(u_shadow, vec3(p.xy + vec2(-1.0, 1.0) * texel, p.z)) +
+                      texture(u_shadow, vec3(p.xy + vec2(1.0, 1.0) * texel, p.z)));
     // Fade out towards the box's rim, so its edge never shows as a line.
     vec2 rim = abs(p.xy - 0.5) * 2.0;
     float fade = smoothstep(0.8, 1.0, max(rim.x, rim.y));

@@ -134,6 +134,39 @@ TEST_F(StickTest, AHiddenCanvasLetsTheStickGo) {
     EXPECT_FALSE(control().joystick_held()) << "the keys of a hidden stick do nothing";
 }
 
+TEST_F(StickTest, TheKnobStaysInsideItsPadWhereverItIsPushed) {
+    auto& knob_obj = make("Knob", &stick->object());
+    auto& knob = knob_obj.add_component<engine::RectTransform>();
+    knob.size_delta = engine::Vec2(72.0f);
+    knob_obj.set_active(true);
+    stick->Knob = knob.handle<engine::RectTransform>();
+    auto& in = eng.input();
+    const auto* pad = stick->object().get_component<engine::RectTransform>();
+    auto check_inside = [&](const char* what) {
+        frames(1);
+        const auto p = pad->screen_corners(), k = knob.screen_corners();
+        const engine::Vec2 centre = (p[0] + p[2]) * 0.5f, knob_centre = (k[0] + k[2]) * 0.5f;
+        const float pad_radius = 0.5f * glm::distance(p[0], p[1]), knob_radius = 0.5f * glm::distance(k[0], k[1]);
+        EXPECT_LE(glm::distance(centre, knob_centre) + knob_radius, pad_radius + 1e-3f) << what;
+        return glm::distance(centre, knob_centre);
+    };
+    EXPECT_NEAR(check_inside("at rest"), 0.0f, 1e-3f);
+    hold({Key::D, Key::Up, Key::Shift});
+    EXPECT_NEAR(check_inside("two keys at once"), 90.0f - 36.0f, 1e-2f) << "on the rim, not in the pad's corner";
+    EXPECT_EQ(control().JoystickPosition, engine::Vec2(135.0f)) << "what the horse reads is unchanged";
+    release_all();
+    in.pointer = engine::Vec2(190.0f, 390.0f);
+    in.pointer_held = in.pointer_pressed = true;
+    frames(1);
+    in.pointer_pressed = false;
+    in.pointer = engine::Vec2(190.0f + 400.0f, 390.0f - 400.0f);  // dragged far out of the pad
+    check_inside("dragged out");
+    in.pointer = engine::Vec2(190.0f + 27.0f, 390.0f);  // half way to the rim
+    EXPECT_NEAR(check_inside("half way"), 27.0f * (90.0f - 36.0f) / 90.0f, 1e-2f);
+    in.pointer_held = false;
+    frames(1);
+}
+
 class RideTest : public HorseFixture {
 protected:
     void SetUp() override {
@@ -256,6 +289,42 @@ TEST_F(HorseFixture, TheCameraFollowsWhicheverHorseIsInPlay) {
     second.set_active(true);
     frames(1);
     EXPECT_EQ(chase.target.get(), &second);
+}
+
+TEST_F(HorseFixture, TheCameraComesInFrontOfSceneryBetweenItAndTheRider) {
+    auto& horse = make("Horse");
+    horse.set_tag("Player");
+    horse.add_component<engine::BoxCollider>().size = engine::Vec3(0.9f, 1.75f, 2.4f);
+    horse.add_component<engine::RigidBody>().is_kinematic = true;
+    horse.set_active(true);
+    // A tree behind the horse: its crown stands across the line from the rider to the camera.
+    auto& tree = make("Tree");
+    tree.transform().set_position({0.0f, 0.0f, -5.0f});
+    auto& trunk = tree.add_component<engine::BoxCollider>();
+    trunk.size = engine::Vec3(0.6f, 4.4f, 0.6f);
+    trunk.center = engine::Vec3(0.0f, 2.2f, 0.0f);
+    auto& crown = tree.add_component<engine::BoxCollider>();
+    crown.size = engine::Vec3(2.2f, 2.0f, 2.2f);
+    crown.center = engine::Vec3(0.0f, 3.2f, 0.0f);
+    tree.set_active(true);
+    auto& cam = eng.create_object("Camera");
+    auto& chase = cam.add_component<engine::ChaseCamera>();
+    chase.target = horse.handle();
+    chase.distance = 9.0f;
+    chase.height = 4.5f;
+    auto& keep = cam.add_component<HorseCamera>();
+    frames(3);
+    const engine::Vec3 at = cam.transform().position();
+    EXPECT_GT(at.z, -5.0f + 1.1f + keep.radius - 0.1f) << "in front of the crown, on the rider's side";
+    EXPECT_LT(at.z, 0.0f);
+    const engine::Vec3 to_horse = glm::normalize(horse.transform().position() - at);
+    EXPECT_GT(glm::dot(cam.transform().forward(), to_horse), 0.8f) << "still looking at the horse";
+
+    // The tree gone, the camera eases back out to its place behind the horse.
+    tree.set_active(false);
+    run_seconds(3.0f);
+    EXPECT_NEAR(cam.transform().position().z, -9.0f, 0.05f);
+    EXPECT_NEAR(cam.transform().position().y, 4.5f, 0.05f);
 }
 
 TEST_F(HorseFixture, AButtonKeyClicksOnlyAClickableButton) {

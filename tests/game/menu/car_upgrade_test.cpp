@@ -102,9 +102,9 @@ TEST_F(CarUpgradeTest, FreshInstallSeedsEveryLineAndShowsTheFirstPrices) {
     EXPECT_EQ(get(keys::CAR_COLOR), 1);
     EXPECT_EQ(get(keys::CONTROL_NO), 3);
     EXPECT_EQ(get(keys::FIRST_TIME_VALUES), 100);
-    EXPECT_EQ(prices[0]->text, "220 $");
-    EXPECT_EQ(prices[1]->text, "250 $");
-    EXPECT_EQ(prices[2]->text, "230 $");
+    EXPECT_EQ(prices[0]->text, "220");
+    EXPECT_EQ(prices[1]->text, "250");
+    EXPECT_EQ(prices[2]->text, "230");
     for (auto* c : counters) EXPECT_EQ(c->text, "0/10");
     EXPECT_FALSE(tags[0]->active_self());
     EXPECT_TRUE(tags[1]->active_self());
@@ -130,7 +130,7 @@ TEST_P(UpgradeLineTest, TenStepsTakeTheValueFromItsLowerToItsUpperBound) {
     build();
     for (int step = 0; step < 10; ++step) {
         const float price = c.base + c.per_step * static_cast<float>(step);
-        EXPECT_EQ(prices[c.price_label]->text, fmt::format("{} $", price)) << step;
+        EXPECT_EQ(prices[c.price_label]->text, fmt::format("{}", price)) << step;
         EXPECT_EQ(counters[c.price_label]->text, fmt::format("{}/10", step));
         EXPECT_FLOAT_EQ(bars[c.price_label]->fill_amount, static_cast<float>(step) / 10.0f);
         EXPECT_TRUE(upgrade_buttons[c.price_label]->interactable);

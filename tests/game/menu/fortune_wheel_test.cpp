@@ -2,6 +2,7 @@
 // prize counter and the payment one second after the stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -61,7 +62,7 @@ protected:
     Button *turn = nullptr, *video = nullptr;
     Image* turn_image = nullptr;
     GameObject* disc = nullptr;
-    Text *delta = nullptr, *counter = nullptr;
+    Text *delta = nullptr, *counter = nullptr, *caption = nullptr;
 
     void build() {
         auto& t = make_active("Turn");
@@ -80,6 +81,8 @@ protected:
         wheel->Circle = disc->handle();
         wheel->CoinsDeltaText = delta->handle<Text>();
         wheel->CurrentCoinsText = counter->handle<Text>();
+        caption = &make_active("Caption").add_component<Text>();
+        wheel->Caption_TXT = caption->handle<Text>();
         wheel->WatchVideo_BT = video->handle<Button>();
         o.set_active(true);
         frames();
@@ -92,6 +95,10 @@ TEST_F(FortuneWheelTest, CounterShowsTheCreatedAmountBeforeAnySpin) {
     build();
     EXPECT_EQ(counter->text, "1000");
     EXPECT_EQ(wheel->PreviousCoinsAmount, 1000);
+    EXPECT_EQ(caption->text, "TOP PRIZE") << "no prize is won yet: the amount is the wheel's best";
+    int32_t best = 0;
+    for (int32_t stop = 0; stop > -360; stop -= 30) best = std::max(best, wheel_prize(stop));
+    EXPECT_EQ(best, 1000);
 }
 
 TEST_F(FortuneWheelTest, NoSpinsLeavesTheButtonDimmedAndTurnWheelDoesNothing) {
@@ -143,6 +150,7 @@ TEST_F(FortuneWheelTest, ASpinEndsAfterFourSecondsOnItsTargetAndPaysOneSecondLat
     EXPECT_FALSE(delta->object().active_self());
     EXPECT_EQ(counter->text, std::to_string(prize));
     EXPECT_EQ(wheel->PreviousCoinsAmount, prize);
+    EXPECT_EQ(caption->text, "LAST PRIZE");
 }
 
 TEST_F(FortuneWheelTest, CounterCountsFromThePreviousPrizeInHalfASecond) {
