@@ -42,6 +42,7 @@ public:
     virtual void on_rewarded_video_rewarded(Placement placement) = 0;
     virtual void on_rewarded_video_show_failed(Error error) = 0;
     virtual void on_rewarded_video_clicked(Placement placement) = 0;
+    virtual void on_rewarded_video_closed() = 0;  // after the reward, if there is one
     virtual void on_interstitial_closed() = 0;
 };
 

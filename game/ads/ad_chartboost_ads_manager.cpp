@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/prefs/pref_store.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/ads/sdk_events.h"
 #include "game/progress/keys.h"
@@ -20,7 +22,6 @@ using sdk::chartboost::Event;
 using sdk::chartboost::kEventCount;
 
 constexpr int32_t kClosedVideoCoins = 100;  // "M_TOTAL_COINS" per closed rewarded video
-constexpr uint64_t kRewardedView = 1;
 
 const char* yes_no(bool b) { return b ? "True" : "False"; }
 Event event_at(int i) { return static_cast<Event>(i); }
@@ -59,6 +60,7 @@ void AD_ChartboostAds_Manager::on_disable() {
 
 void AD_ChartboostAds_Manager::on_destroy() {
     sdk_ = nullptr;
+    if (is_instance(*this)) full_screen_adverts(engine()).forget(*this);
     release_instance(*this);
 }
 
@@ -71,24 +73,33 @@ void AD_ChartboostAds_Manager::start() {
 
 // ---- show ----
 
-void AD_ChartboostAds_Manager::CB_Show_Int() {
-    if (!sdk_) return;
+void AD_ChartboostAds_Manager::CB_Show_Int() { show_advert_from(engine(), AdFormat::Interstitial, *this); }
+void AD_ChartboostAds_Manager::CB_Show_RewardVideo() { show_advert_from(engine(), AdFormat::Rewarded, *this); }
+
+// The SDK asks whether to display first (answer()), so an advert counts as on screen from its
+// display event to its close (a dismissal always comes before the close), not from the show.
+ShowResult AD_ChartboostAds_Manager::try_show(AdFormat format) {
+    if (!sdk_) return ShowResult::NotReady;
     const Location at = Location::default_location();
-    if (sdk_->has_interstitial(at))
-        sdk_->show_interstitial(at);
-    else
-        sdk_->cache_interstitial(at);
+    switch (format) {
+        case AdFormat::Banner: return ShowResult::NotReady;
+        case AdFormat::Interstitial:
+            if (!sdk_->has_interstitial(at)) return ShowResult::NotReady;
+            sdk_->show_interstitial(at);
+            return ShowResult::Shown;
+        case AdFormat::Rewarded:
+            if (!sdk_->has_rewarded_video(at)) return ShowResult::NotReady;
+            sdk_->show_rewarded_video(at);
+            rewarded_views_.shown();
+            return ShowResult::Shown;
+    }
+    return ShowResult::NotReady;
 }
 
-void AD_ChartboostAds_Manager::CB_Show_RewardVideo() {
+void AD_ChartboostAds_Manager::reload(AdFormat format) {
     if (!sdk_) return;
-    const Location at = Location::default_location();
-    if (sdk_->has_rewarded_video(at)) {
-        sdk_->show_rewarded_video(at);
-        rewarded_views_.shown(kRewardedView);
-    } else {
-        sdk_->cache_rewarded_video(at);
-    }
+    if (format == AdFormat::Interstitial) sdk_->cache_interstitial(Location::default_location());
+    if (format == AdFormat::Rewarded) sdk_->cache_rewarded_video(Location::default_location());
 }
 
 // ---- SDK events, on the main thread ----
@@ -106,10 +117,21 @@ void AD_ChartboostAds_Manager::answer(Event question, const Location& location, 
     if (sdk_) sdk_->answer_should_display(question, location, display);
 }
 
+void AD_ChartboostAds_Manager::on_screen(const char* event, const Location& location, AdFormat format, bool up) {
+    log_location(event, location);
+    auto& screens = full_screen_adverts(engine());
+    if (up)
+        screens.opened(*this, format);
+    else
+        screens.closed(*this, format);
+}
+
 void AD_ChartboostAds_Manager::handle_rewarded_closed(const Location& location) {
-    log_location("didCloseRewardedVideo", location);
+    on_screen("didCloseRewardedVideo", location, AdFormat::Rewarded, false);
     if (sdk_) sdk_->cache_rewarded_video(Location::default_location());
-    if (!rewarded_views_.take(kRewardedView)) {
+    const bool pays = rewarded_views_.take();
+    rewarded_views_.closed();
+    if (!pays) {
         engine::log_line("Chartboost: a second reward for one rewarded view is ignored");
         return;
     }
@@ -141,7 +163,7 @@ void AD_ChartboostAds_Manager::did_dismiss_interstitial(Location l) {
 }
 void AD_ChartboostAds_Manager::did_close_interstitial(Location l) {
     post([l](AD_ChartboostAds_Manager& a) {
-        a.log_location("didCloseInterstitial", l);
+        a.on_screen("didCloseInterstitial", l, AdFormat::Interstitial, false);
         if (a.sdk_) a.sdk_->cache_interstitial(Location::default_location());
     });
 }
@@ -155,7 +177,7 @@ void AD_ChartboostAds_Manager::should_display_interstitial(Location l) {
     post([l](AD_ChartboostAds_Manager& a) { a.answer(Event::ShouldDisplayInterstitial, l, a.showInterstitial); });
 }
 void AD_ChartboostAds_Manager::did_display_interstitial(Location l) {
-    post([l](AD_ChartboostAds_Manager& a) { a.log_location("didDisplayInterstitial", l); });
+    post([l](AD_ChartboostAds_Manager& a) { a.on_screen("didDisplayInterstitial", l, AdFormat::Interstitial, true); });
 }
 void AD_ChartboostAds_Manager::did_fail_to_record_click(Location l, ClickError e) {
     post([l, e](AD_ChartboostAds_Manager& a) {
@@ -193,7 +215,7 @@ void AD_ChartboostAds_Manager::did_complete_rewarded_video(Location l, int rewar
     });
 }
 void AD_ChartboostAds_Manager::did_display_rewarded_video(Location l) {
-    post([l](AD_ChartboostAds_Manager& a) { a.log_location("didDisplayRewardedVideo", l); });
+    post([l](AD_ChartboostAds_Manager& a) { a.on_screen("didDisplayRewardedVideo", l, AdFormat::Rewarded, true); });
 }
 void AD_ChartboostAds_Manager::will_display_video(Location l) {
     post([l](AD_ChartboostAds_Manager& a) { a.log_location("willDisplayVideo", l); });

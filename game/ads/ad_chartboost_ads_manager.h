@@ -1,6 +1,6 @@
 #pragma once
 // AD_ChartboostAds_Manager: the Chartboost adapter, last step of the interstitial and rewarded
-// chains: without a cached advert it asks the SDK to cache one and the request ends. It is
+// chains (ad_chains.h): without a cached advert it asks the SDK to cache one and the request ends. It is
 // subscribed to the SDK's 19 events exactly while it is enabled, logs each of them, caches again
 // after a close and pays when a rewarded video is closed (plus 100 under "M_TOTAL_COINS", a key
 // nothing else reads).
@@ -8,13 +8,14 @@
 // Persistent (see persistent_manager.h). SDK events reach the handlers on the main thread.
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_network.h"
 #include "game/ads/reward_ledger.h"
 #include "game/run_state.h"
 #include "sdk/chartboost.h"
 
 namespace game {
 
-class AD_ChartboostAds_Manager : public engine::Component, private sdk::chartboost::Listener {
+class AD_ChartboostAds_Manager : public engine::Component, public AdNetwork, private sdk::chartboost::Listener {
 public:
     static AD_ChartboostAds_Manager* instance(engine::Engine& e) { return live_instance<AD_ChartboostAds_Manager>(e); }
 
@@ -24,6 +25,9 @@ public:
 
     void CB_Show_Int();
     void CB_Show_RewardVideo();
+
+    ShowResult try_show(AdFormat format) override;
+    void reload(AdFormat format) override;
 
     static void describe(engine::TypeInfo<AD_ChartboostAds_Manager>& t);
 
@@ -41,12 +45,13 @@ private:
 
     sdk::chartboost::Chartboost* sdk_ = nullptr;
     engine::ComponentHandle<AD_ChartboostAds_Manager> self_;
-    RewardLedger rewarded_views_;  // shown rewarded videos not paid yet: one payment per view
+    ViewsInTurn rewarded_views_;  // shown rewarded videos: one payment per view
 
     // Main thread.
     void log_location(const char* event, const Location& location);
     void answer(sdk::chartboost::Event question, const Location& location, bool display);
     void handle_rewarded_closed(const Location& location);
+    void on_screen(const char* event, const Location& location, AdFormat format, bool up);
 
     // Any thread: sdk::chartboost::Listener, each posts its handler to the main thread.
     template <class F>

@@ -8,9 +8,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
-#include "game/ads/ad_ironsource_ads_manager.h"
-#include "game/ads/ad_kestrel_ads_manager.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/ads/sdk_events.h"
 #include "sdk/platform.h"
@@ -68,6 +68,7 @@ void AD_FBAds_Manager::on_destroy() {
         live_ads_.clear();
         sdk_ = nullptr;
     }
+    if (is_instance(*this)) full_screen_adverts(engine()).forget(*this);
     release_instance(*this);
 }
 
@@ -94,17 +95,7 @@ void AD_FBAds_Manager::LoadInterstitial() {
     interstitialAd = create(sdk_->create_interstitial(Interstitialid));
 }
 
-void AD_FBAds_Manager::ShowInterstitial() {
-    if (isInterstitialLoaded) {
-        if (sdk_) sdk_->show(interstitialAd);
-        isInterstitialLoaded = false;
-        LoadInterstitial();  // a fresh one loads while the shown one is on screen
-    } else {
-        LoadInterstitial();
-        if (auto* next = AD_KestrelAds_Manager::instance(engine())) next->KestrelADS_ShowInterstitialAd();
-    }
-    engine::log_line("Show Int");
-}
+void AD_FBAds_Manager::ShowInterstitial() { show_advert_from(engine(), AdFormat::Interstitial, *this); }
 
 // ---- rewarded video ----
 
@@ -114,27 +105,44 @@ void AD_FBAds_Manager::LoadRewardedVideo() {
     rewardedVideoAd = create(sdk_->create_rewarded_video(Rewardvideoid, reward));
 }
 
-// Offline the request ends here: nothing is shown, loaded or passed on.
-void AD_FBAds_Manager::ShowRewardedVideo() {
-    if (engine().app().online()) {
-        if (isLoaded) {
+void AD_FBAds_Manager::ShowRewardedVideo() { show_advert_from(engine(), AdFormat::Rewarded, *this); }
+
+void AD_FBAds_Manager::Show_Banner_ADS() { show_advert_from(engine(), AdFormat::Banner, *this); }
+
+ShowResult AD_FBAds_Manager::try_show(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            LoadBanner();
+            engine::log_line("Show Banner");
+            return ShowResult::Waiting;
+        case AdFormat::Interstitial:
+            engine::log_line("Show Int");
+            if (!isInterstitialLoaded) return ShowResult::NotReady;
+            if (sdk_) sdk_->show(interstitialAd);
+            full_screen_adverts(engine()).opened(*this, format);
+            isInterstitialLoaded = false;
+            LoadInterstitial();  // a fresh one loads while the shown one is on screen
+            return ShowResult::Shown;
+        case AdFormat::Rewarded:
+            engine::log_line("Show Reward Video");
+            // Offline the request ends here: nothing is shown, loaded or passed on.
+            if (!engine().app().online()) return ShowResult::Ended;
+            if (!isLoaded) return ShowResult::NotReady;
             if (sdk_) sdk_->show(rewardedVideoAd);
             rewarded_views_.shown(rewardedVideoAd.value);
+            full_screen_adverts(engine()).opened(*this, format);
             isLoaded = false;
-        } else {
-            LoadRewardedVideo();
-            if (auto* next = AD_KestrelAds_Manager::instance(engine())) next->KestrelADS_Show_RWD_VIDEO();
-        }
+            return ShowResult::Shown;
     }
-    engine::log_line("Show Reward Video");
+    return ShowResult::NotReady;
+}
+
+void AD_FBAds_Manager::reload(AdFormat format) {
+    if (format == AdFormat::Interstitial) LoadInterstitial();
+    if (format == AdFormat::Rewarded) LoadRewardedVideo();
 }
 
 // ---- banner ----
-
-void AD_FBAds_Manager::Show_Banner_ADS() {
-    LoadBanner();
-    engine::log_line("Show Banner");
-}
 
 void AD_FBAds_Manager::LoadBanner() {
     if (!sdk_) return;
@@ -168,6 +176,7 @@ void AD_FBAds_Manager::handle_event(Event event, sdk::AdId ad) {
         case Event::InterstitialClicked: engine::log_line("Interstitial ad clicked."); break;
         case Event::InterstitialClosed:
             engine::log_line("Interstitial ad did close.");
+            full_screen_adverts(engine()).closed(*this, AdFormat::Interstitial);
             // The closed advert is done with; the one held now (the fresh one) is replaced too.
             if (ad != interstitialAd) dispose(ad);
             if (interstitialAd) dispose(interstitialAd);
@@ -187,6 +196,7 @@ void AD_FBAds_Manager::handle_event(Event event, sdk::AdId ad) {
         case Event::RewardedClosed:
             engine::log_line("Rewarded video ad did close.");
             didClose = true;
+            full_screen_adverts(engine()).closed(*this, AdFormat::Rewarded);
             if (rewardedVideoAd) dispose(rewardedVideoAd);
             LoadRewardedVideo();
             break;
@@ -199,6 +209,7 @@ void AD_FBAds_Manager::handle_event(Event event, sdk::AdId ad) {
             break;
         case Event::RewardedActivityDestroyed:
             if (!didClose) {
+                full_screen_adverts(engine()).closed(*this, AdFormat::Rewarded);
                 engine::log_line("Rewarded video activity destroyed without being closed first.");
                 engine::log_line("Game should resume. User should not get a reward.");
             }
@@ -211,7 +222,7 @@ void AD_FBAds_Manager::handle_failed(Failure what, std::string_view error) {
     switch (what) {
         case Failure::Banner:
             engine::log_line(fmt::format("Banner failed to load with error: {}", error));
-            if (auto* next = AD_IronSourceAds_Manager::instance(engine())) next->Show_Banner_ADS();
+            pass_on(engine(), AdFormat::Banner, *this);
             break;
         case Failure::Interstitial:
             engine::log_line(fmt::format("Interstitial ad failed to load with error: {}", error));

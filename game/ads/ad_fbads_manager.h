@@ -1,7 +1,6 @@
 #pragma once
-// AD_FBAds_Manager: the Audience Network adapter. Second step of the banner chain (a banner that
-// fails to load goes on to ironSource) and fourth of the interstitial and rewarded chains (an
-// unserved request goes on to Kestrel Ads). Each advert object serves once: after a show or a
+// AD_FBAds_Manager: the Audience Network adapter, in the banner, interstitial and rewarded chains
+// (ad_chains.h); a banner that fails to load is passed on. Each advert object serves once: after a show or a
 // close it is disposed and a fresh one is created and loaded. Without internet a rewarded
 // request ends here.
 //
@@ -12,13 +11,14 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_network.h"
 #include "game/ads/reward_ledger.h"
 #include "game/run_state.h"
 #include "sdk/audience.h"
 
 namespace game {
 
-class AD_FBAds_Manager : public engine::Component, private sdk::audience::Listener {
+class AD_FBAds_Manager : public engine::Component, public AdNetwork, private sdk::audience::Listener {
 public:
     static AD_FBAds_Manager* instance(engine::Engine& e) { return live_instance<AD_FBAds_Manager>(e); }
 
@@ -40,6 +40,9 @@ public:
     void LoadInterstitial();
     void LoadBanner();
     void LoadRewardedVideo();
+
+    ShowResult try_show(AdFormat format) override;
+    void reload(AdFormat format) override;
 
     static void describe(engine::TypeInfo<AD_FBAds_Manager>& t);
 

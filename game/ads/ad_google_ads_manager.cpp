@@ -5,9 +5,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
-#include "game/ads/ad_fbads_manager.h"
-#include "game/ads/ads_applovin_manager.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/ads/sdk_events.h"
 #include "sdk/platform.h"
@@ -67,6 +67,7 @@ void AD_GoogleAds_Manager::on_create() {
 void AD_GoogleAds_Manager::on_destroy() {
     if (sdk_) sdk_->set_listener(nullptr);  // waits for a callback still running on this listener
     sdk_ = nullptr;
+    if (is_instance(*this)) full_screen_adverts(engine()).forget(*this);
     release_instance(*this);
 }
 
@@ -99,15 +100,40 @@ engine::Routine AD_GoogleAds_Manager::DelayShowOpenAds() {
 
 // ---- banner ----
 
-void AD_GoogleAds_Manager::Show_Banner_ADS() {
-    if (bannerView && IS_Banner_Loaded) {
-        if (sdk_) sdk_->show_banner(bannerView);
-        // The next request builds a fresh view: requests alternate between re-show and new.
-        IS_Banner_Loaded = false;
-        if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
-        return;
+void AD_GoogleAds_Manager::Show_Banner_ADS() { show_advert_from(engine(), AdFormat::Banner, *this); }
+
+ShowResult AD_GoogleAds_Manager::try_show(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            if (bannerView && IS_Banner_Loaded) {
+                if (sdk_) sdk_->show_banner(bannerView);
+                // The next request builds a fresh view: requests alternate between re-show and new.
+                IS_Banner_Loaded = false;
+                if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
+                return ShowResult::Shown;
+            }
+            RequestBannerAd();
+            return ShowResult::Waiting;
+        case AdFormat::Interstitial:
+            if (!sdk_ || !interstitialAd || !sdk_->is_interstitial_loaded(interstitialAd)) return ShowResult::NotReady;
+            sdk_->show_interstitial(interstitialAd);
+            shown_interstitials_.shown(interstitialAd.value);
+            full_screen_adverts(engine()).opened(*this, format);
+            return ShowResult::Shown;
+        case AdFormat::Rewarded:
+            if (!sdk_ || !rewardedAd || !IS_Video_Loaded) return ShowResult::NotReady;
+            sdk_->show_rewarded(rewardedAd);
+            rewarded_views_.shown(rewardedAd.value);
+            full_screen_adverts(engine()).opened(*this, format);
+            IS_Video_Loaded = false;
+            return ShowResult::Shown;
     }
-    RequestBannerAd();
+    return ShowResult::NotReady;
+}
+
+void AD_GoogleAds_Manager::reload(AdFormat format) {
+    if (format == AdFormat::Interstitial) RequestAndLoadInterstitialAd();
+    if (format == AdFormat::Rewarded) RequestAndLoadRewardedAd();
 }
 
 void AD_GoogleAds_Manager::RequestBannerAd() {
@@ -125,7 +151,7 @@ void AD_GoogleAds_Manager::Banner_Load_Sucess() {
 
 void AD_GoogleAds_Manager::FAil_TO_NextBanner_Show() {
     IS_Banner_Loaded = false;
-    if (auto* fb = AD_FBAds_Manager::instance(engine())) fb->Show_Banner_ADS();
+    pass_on(engine(), AdFormat::Banner, *this);
 }
 
 void AD_GoogleAds_Manager::Hide_Banner_ADS() {
@@ -138,14 +164,7 @@ void AD_GoogleAds_Manager::DestroyBannerAd() {
 
 // ---- interstitial ----
 
-void AD_GoogleAds_Manager::ShowInterstitialAd() {
-    if (sdk_ && interstitialAd && sdk_->is_interstitial_loaded(interstitialAd)) {
-        sdk_->show_interstitial(interstitialAd);
-        return;
-    }
-    RequestAndLoadInterstitialAd();
-    if (auto* next = ADS_AppLovin_Manager::instance(engine())) next->Applovin_ShowRewardedInterstitialAd();
-}
+void AD_GoogleAds_Manager::ShowInterstitialAd() { show_advert_from(engine(), AdFormat::Interstitial, *this); }
 
 // No load-failed handler: a failed load stays not loaded until the next request.
 void AD_GoogleAds_Manager::RequestAndLoadInterstitialAd() {
@@ -161,16 +180,7 @@ void AD_GoogleAds_Manager::DestroyInterstitialAd() {
 
 // ---- rewarded ----
 
-void AD_GoogleAds_Manager::ShowRewardedAd() {
-    if (sdk_ && rewardedAd && IS_Video_Loaded) {
-        sdk_->show_rewarded(rewardedAd);
-        rewarded_views_.shown(rewardedAd.value);
-        IS_Video_Loaded = false;
-        return;
-    }
-    RequestAndLoadRewardedAd();
-    if (auto* next = ADS_AppLovin_Manager::instance(engine())) next->Applovin_ShowRewardedAd();
-}
+void AD_GoogleAds_Manager::ShowRewardedAd() { show_advert_from(engine(), AdFormat::Rewarded, *this); }
 
 // The previous rewarded advert is not destroyed: one still on screen closes and pays as usual.
 void AD_GoogleAds_Manager::RequestAndLoadRewardedAd() {
@@ -210,9 +220,15 @@ bool AD_GoogleAds_Manager::IsAdAvailable() {
 
 bool AD_GoogleAds_Manager::CanShowAds() {
     const bool available = IsAdAvailable();
-    if (available && !isShowingAd) return true;
-    engine::log_line(fmt::format("CAN'T SHOW:{}  {}", yes_no(available), yes_no(isShowingAd)));
-    return false;
+    if (!available || isShowingAd) {
+        engine::log_line(fmt::format("CAN'T SHOW:{}  {}", yes_no(available), yes_no(isShowingAd)));
+        return false;
+    }
+    if (full_screen_adverts(engine()).any_up()) {
+        engine::log_line("CAN'T SHOW: a full-screen advert is on screen");
+        return false;
+    }
+    return true;
 }
 
 void AD_GoogleAds_Manager::ShowAdIfAvailable() {
@@ -231,9 +247,11 @@ void AD_GoogleAds_Manager::on_focus(bool has_focus) {
     }
     engine::log_line("FOCUS: ==========> OPEN ADS");
     if (!CanShowAds()) return;
-    if (interClose || rewardClose) {
+    auto& screens = full_screen_adverts(engine());
+    if (interClose || rewardClose || screens.just_closed) {
         interClose = false;
         rewardClose = false;
+        screens.just_closed = false;
         return;
     }
     currentTime = static_cast<float>(engine().time().game_time) - currentTime;
@@ -256,7 +274,9 @@ void AD_GoogleAds_Manager::handle_banner_load_failed(sdk::AdId banner) {
 
 void AD_GoogleAds_Manager::handle_interstitial_closed(sdk::AdId interstitial) {
     HAULER_ASSERT_MAIN_THREAD(engine());
-    if (interstitial == interstitialAd) Call_For_Ads_Preload();
+    if (!shown_interstitials_.take(interstitial.value)) return;
+    full_screen_adverts(engine()).closed(*this, AdFormat::Interstitial);
+    Call_For_Ads_Preload();
 }
 
 // Only the current rewarded advert's load decides the flag: a replaced one that finishes
@@ -268,6 +288,7 @@ void AD_GoogleAds_Manager::handle_rewarded_loaded(sdk::AdId rewarded, bool loade
 
 void AD_GoogleAds_Manager::handle_rewarded_closed(sdk::AdId) {
     HAULER_ASSERT_MAIN_THREAD(engine());
+    full_screen_adverts(engine()).closed(*this, AdFormat::Rewarded);
     Call_For_Ads_Preload();
 }
 

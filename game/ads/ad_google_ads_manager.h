@@ -1,9 +1,8 @@
 #pragma once
-// AD_GoogleAds_Manager: the AdMob adapter, first step of every chain. It serves banners,
-// interstitials and rewarded videos, or passes an unserved request on (interstitial and
-// rewarded to AppLovin MAX, a banner that fails to load to Audience Network). It alone shows
-// app-open adverts: when the player comes back to the app, if the held advert is younger than
-// 4 hours and no full-screen advert has just closed.
+// AD_GoogleAds_Manager: the AdMob adapter, first step of every chain (ad_chains.h). It serves
+// banners, interstitials and rewarded videos; a banner that fails to load is passed on. It alone
+// shows app-open adverts: when the player comes back to the app, if the held advert is younger
+// than 4 hours and no full-screen advert is on screen or has just closed (full_screen_adverts.h).
 //
 // Persistent (see persistent_manager.h). SDK events reach the handlers on the main thread
 // (sdk_events.h). Times: `currentTime` is seconds of game time; `loadTime` is UTC seconds.
@@ -12,13 +11,14 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_network.h"
 #include "game/ads/reward_ledger.h"
 #include "game/run_state.h"
 #include "sdk/admob.h"
 
 namespace game {
 
-class AD_GoogleAds_Manager : public engine::Component, private sdk::admob::Listener {
+class AD_GoogleAds_Manager : public engine::Component, public AdNetwork, private sdk::admob::Listener {
 public:
     static AD_GoogleAds_Manager* instance(engine::Engine& e) { return live_instance<AD_GoogleAds_Manager>(e); }
 
@@ -60,6 +60,9 @@ public:
     void ShowAdIfAvailable();
     bool IsAdAvailable();
 
+    ShowResult try_show(AdFormat format) override;
+    void reload(AdFormat format) override;
+
     static void describe(engine::TypeInfo<AD_GoogleAds_Manager>& t);
 
 protected:
@@ -72,6 +75,9 @@ private:
     sdk::admob::MobileAds* sdk_ = nullptr;
     engine::ComponentHandle<AD_GoogleAds_Manager> self_;
     RewardLedger rewarded_views_;  // shown rewarded adverts not paid yet: one payment per view
+    // Interstitials shown and not closed yet. A later request may replace the one on screen, and
+    // its close still counts.
+    RewardLedger shown_interstitials_;
     sdk::AdId shown_app_open_;
 
     engine::Routine Preload();

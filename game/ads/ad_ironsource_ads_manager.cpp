@@ -6,8 +6,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
-#include "game/ads/ad_fbads_manager.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/ads/sdk_events.h"
 #include "sdk/platform.h"
@@ -20,7 +21,6 @@ using sdk::ironsource::BannerPosition;
 using sdk::ironsource::BannerSize;
 
 constexpr float kPollSeconds = 10.0f;
-constexpr uint64_t kRewardedView = 1;  // the SDK holds one rewarded video at a time
 
 AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
@@ -56,6 +56,7 @@ void AD_IronSourceAds_Manager::start() {
 void AD_IronSourceAds_Manager::on_destroy() {
     if (sdk_) sdk_->set_listener(nullptr);  // waits for a callback still running on this listener
     sdk_ = nullptr;
+    if (is_instance(*this)) full_screen_adverts(engine()).forget(*this);
     release_instance(*this);
 }
 
@@ -77,35 +78,44 @@ void AD_IronSourceAds_Manager::LoadInterstitial() {
     if (sdk_) sdk_->load_interstitial();
 }
 
-void AD_IronSourceAds_Manager::ShowInterstitial() {
-    if (sdk_ && sdk_->is_interstitial_ready()) {
-        sdk_->show_interstitial();
-        return;
-    }
-    LoadInterstitial();
-    if (auto* next = AD_FBAds_Manager::instance(engine())) next->ShowInterstitial();
-}
+void AD_IronSourceAds_Manager::ShowInterstitial() { show_advert_from(engine(), AdFormat::Interstitial, *this); }
 
 bool AD_IronSourceAds_Manager::IsRewardVideoAvailable() { return sdk_ && sdk_->is_rewarded_video_available(); }
 
-// Offline the request ends here, silently. No load is asked for: the SDK loads by itself.
-void AD_IronSourceAds_Manager::ShowRewardedVideo() {
-    if (!engine().app().online()) return;
-    if (IsRewardVideoAvailable()) {
-        sdk_->show_rewarded_video();
-        rewarded_views_.shown(kRewardedView);
-        return;
+void AD_IronSourceAds_Manager::ShowRewardedVideo() { show_advert_from(engine(), AdFormat::Rewarded, *this); }
+
+void AD_IronSourceAds_Manager::Show_Banner_ADS() { show_advert_from(engine(), AdFormat::Banner, *this); }
+
+ShowResult AD_IronSourceAds_Manager::try_show(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            if (sdk_) {
+                sdk_->load_banner(BannerSize::Banner, BannerPosition::Bottom);
+                sdk_->display_banner();
+            }
+            if (engine().app().online())
+                if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
+            return ShowResult::Shown;
+        case AdFormat::Interstitial:
+            if (!sdk_ || !sdk_->is_interstitial_ready()) return ShowResult::NotReady;
+            sdk_->show_interstitial();
+            full_screen_adverts(engine()).opened(*this, format);
+            return ShowResult::Shown;
+        case AdFormat::Rewarded:
+            // Offline the request ends here, silently.
+            if (!engine().app().online()) return ShowResult::Ended;
+            if (!IsRewardVideoAvailable()) return ShowResult::NotReady;
+            sdk_->show_rewarded_video();
+            rewarded_views_.shown();
+            full_screen_adverts(engine()).opened(*this, format);
+            return ShowResult::Shown;
     }
-    if (auto* next = AD_FBAds_Manager::instance(engine())) next->ShowRewardedVideo();
+    return ShowResult::NotReady;
 }
 
-void AD_IronSourceAds_Manager::Show_Banner_ADS() {
-    if (sdk_) {
-        sdk_->load_banner(BannerSize::Banner, BannerPosition::Bottom);
-        sdk_->display_banner();
-    }
-    if (engine().app().online())
-        if (auto* f = facade(engine())) f->Show_Baanner_Canvas_Object();
+// No rewarded load is asked for: the SDK loads those by itself.
+void AD_IronSourceAds_Manager::reload(AdFormat format) {
+    if (format == AdFormat::Interstitial) LoadInterstitial();
 }
 
 void AD_IronSourceAds_Manager::HideBanner_ADS() {
@@ -116,7 +126,7 @@ void AD_IronSourceAds_Manager::HideBanner_ADS() {
 
 void AD_IronSourceAds_Manager::handle_rewarded() {
     HAULER_ASSERT_MAIN_THREAD(engine());
-    if (!rewarded_views_.take(kRewardedView)) {
+    if (!rewarded_views_.take()) {
         engine::log_line("ironSource: a second reward for one rewarded view is ignored");
         return;
     }
@@ -128,7 +138,8 @@ void AD_IronSourceAds_Manager::handle_rewarded() {
 
 void AD_IronSourceAds_Manager::handle_rewarded_show_failed(sdk::ironsource::Error error) {
     HAULER_ASSERT_MAIN_THREAD(engine());
-    rewarded_views_.take(kRewardedView);  // nothing was on screen, so nothing can finish
+    rewarded_views_.closed();  // nothing was on screen, so nothing can finish
+    full_screen_adverts(engine()).closed(*this, AdFormat::Rewarded);
     engine::log_line(fmt::format("kestrel-script: I got RewardedVideoAdShowFailedEvent, code :  {}, description : {}",
                                  error.number(), error.description()));
 }
@@ -140,7 +151,14 @@ void AD_IronSourceAds_Manager::handle_rewarded_clicked(sdk::ShortText reward_nam
 
 void AD_IronSourceAds_Manager::handle_interstitial_closed() {
     HAULER_ASSERT_MAIN_THREAD(engine());
+    full_screen_adverts(engine()).closed(*this, AdFormat::Interstitial);
     if (auto* f = facade(engine())) f->BT_Show_App_Promotion();
+}
+
+void AD_IronSourceAds_Manager::handle_rewarded_closed() {
+    HAULER_ASSERT_MAIN_THREAD(engine());
+    rewarded_views_.closed();
+    full_screen_adverts(engine()).closed(*this, AdFormat::Rewarded);
 }
 
 // ---- SDK callbacks, any thread ----
@@ -153,6 +171,9 @@ void AD_IronSourceAds_Manager::on_rewarded_video_show_failed(sdk::ironsource::Er
 }
 void AD_IronSourceAds_Manager::on_rewarded_video_clicked(sdk::ironsource::Placement p) {
     post_to_main_thread(self_, [name = p.reward_name](AD_IronSourceAds_Manager& a) { a.handle_rewarded_clicked(name); });
+}
+void AD_IronSourceAds_Manager::on_rewarded_video_closed() {
+    post_to_main_thread(self_, [](AD_IronSourceAds_Manager& a) { a.handle_rewarded_closed(); });
 }
 void AD_IronSourceAds_Manager::on_interstitial_closed() {
     post_to_main_thread(self_, [](AD_IronSourceAds_Manager& a) { a.handle_interstitial_closed(); });

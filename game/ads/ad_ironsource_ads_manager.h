@@ -1,6 +1,6 @@
 #pragma once
-// AD_IronSourceAds_Manager: the ironSource adapter. Third step of the interstitial and rewarded
-// chains (an unserved request goes on to Audience Network) and the last of the banner chain.
+// AD_IronSourceAds_Manager: the ironSource adapter, in the interstitial, rewarded and banner
+// chains (ad_chains.h); without internet a rewarded request ends here.
 // A poll every 10 seconds of scaled game time keeps an interstitial loaded while online;
 // rewarded videos load by themselves inside the SDK, the adapter only asks whether one is there.
 //
@@ -9,13 +9,14 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_network.h"
 #include "game/ads/reward_ledger.h"
 #include "game/run_state.h"
 #include "sdk/ironsource.h"
 
 namespace game {
 
-class AD_IronSourceAds_Manager : public engine::Component, private sdk::ironsource::Listener {
+class AD_IronSourceAds_Manager : public engine::Component, public AdNetwork, private sdk::ironsource::Listener {
 public:
     static AD_IronSourceAds_Manager* instance(engine::Engine& e) { return live_instance<AD_IronSourceAds_Manager>(e); }
 
@@ -28,6 +29,9 @@ public:
     void LoadInterstitial();
     bool IsRewardVideoAvailable();
 
+    ShowResult try_show(AdFormat format) override;
+    void reload(AdFormat format) override;
+
     static void describe(engine::TypeInfo<AD_IronSourceAds_Manager>& t);
 
 protected:
@@ -39,7 +43,7 @@ protected:
 private:
     sdk::ironsource::IronSource* sdk_ = nullptr;
     engine::ComponentHandle<AD_IronSourceAds_Manager> self_;
-    RewardLedger rewarded_views_;  // shown rewarded videos not paid yet: one payment per view
+    ViewsInTurn rewarded_views_;  // shown rewarded videos: one payment per view
 
     engine::Routine Interstitial_Poll();
 
@@ -48,11 +52,13 @@ private:
     void handle_rewarded_show_failed(sdk::ironsource::Error error);
     void handle_rewarded_clicked(sdk::ShortText reward_name);
     void handle_interstitial_closed();
+    void handle_rewarded_closed();
 
     // Any thread: sdk::ironsource::Listener, each posts to the handler above.
     void on_rewarded_video_rewarded(sdk::ironsource::Placement placement) override;
     void on_rewarded_video_show_failed(sdk::ironsource::Error error) override;
     void on_rewarded_video_clicked(sdk::ironsource::Placement placement) override;
+    void on_rewarded_video_closed() override;
     void on_interstitial_closed() override;
 };
 

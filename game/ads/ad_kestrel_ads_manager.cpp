@@ -5,9 +5,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
-#include "game/ads/ad_chartboost_ads_manager.h"
-#include "game/ads/ad_google_ads_manager.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/ads/sdk_events.h"
 #include "sdk/platform.h"
@@ -21,7 +21,6 @@ using sdk::kestrel::LoadError;
 using sdk::kestrel::ShowCompletionState;
 using sdk::kestrel::ShowError;
 
-constexpr uint64_t kRewardedView = 1;
 
 AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
@@ -51,6 +50,7 @@ void AD_KestrelAds_Manager::start() { InitializeAds(); }
 void AD_KestrelAds_Manager::on_destroy() {
     if (sdk_) sdk_->forget(this, this, this);  // waits for a callback still running on them
     sdk_ = nullptr;
+    if (is_instance(*this)) full_screen_adverts(engine()).forget(*this);
     release_instance(*this);
 }
 
@@ -67,24 +67,25 @@ void AD_KestrelAds_Manager::load(const std::string& placement) {
     if (sdk_) sdk_->load(placement, this);
 }
 
-void AD_KestrelAds_Manager::show(const std::string& placement, bool rewarded) {
-    if (sdk_ && sdk_->is_ready(placement)) {
-        sdk_->show(placement, this);
-        if (rewarded) rewarded_views_.shown(kRewardedView);
-        load(placement);
-        return;
-    }
-    load(placement);
-    if (auto* next = AD_ChartboostAds_Manager::instance(engine())) {
-        if (rewarded)
-            next->CB_Show_RewardVideo();
-        else
-            next->CB_Show_Int();
-    }
+const std::string& AD_KestrelAds_Manager::placement(AdFormat format) const {
+    return format == AdFormat::Rewarded ? _adUnitId_Reward : _adUnitId;
 }
 
-void AD_KestrelAds_Manager::KestrelADS_ShowInterstitialAd() { show(_adUnitId, false); }
-void AD_KestrelAds_Manager::KestrelADS_Show_RWD_VIDEO() { show(_adUnitId_Reward, true); }
+ShowResult AD_KestrelAds_Manager::try_show(AdFormat format) {
+    if (format == AdFormat::Banner || !sdk_ || !sdk_->is_ready(placement(format))) return ShowResult::NotReady;
+    sdk_->show(placement(format), this);
+    if (format == AdFormat::Rewarded) rewarded_views_.shown();
+    full_screen_adverts(engine()).opened(*this, format);
+    load(placement(format));
+    return ShowResult::Shown;
+}
+
+void AD_KestrelAds_Manager::reload(AdFormat format) {
+    if (format != AdFormat::Banner) load(placement(format));
+}
+
+void AD_KestrelAds_Manager::KestrelADS_ShowInterstitialAd() { show_advert_from(engine(), AdFormat::Interstitial, *this); }
+void AD_KestrelAds_Manager::KestrelADS_Show_RWD_VIDEO() { show_advert_from(engine(), AdFormat::Rewarded, *this); }
 
 // ---- SDK events, on the main thread ----
 
@@ -104,7 +105,12 @@ void AD_KestrelAds_Manager::handle_load_failed(sdk::ShortText placement, LoadErr
 
 void AD_KestrelAds_Manager::handle_show_failed(sdk::ShortText placement, ShowError error, std::string_view message) {
     HAULER_ASSERT_MAIN_THREAD(engine());
-    if (placement == _adUnitId_Reward) rewarded_views_.take(kRewardedView);  // nothing was on screen
+    if (placement == _adUnitId_Reward) {
+        rewarded_views_.closed();  // nothing was on screen
+        full_screen_adverts(engine()).closed(*this, AdFormat::Rewarded);
+    } else if (placement == _adUnitId) {
+        full_screen_adverts(engine()).closed(*this, AdFormat::Interstitial);
+    }
     engine::log_line(fmt::format("Error showing Ad Unit {}: {} - {}", placement.view(), sdk::kestrel::error_name(error),
                                  message));
 }
@@ -114,7 +120,7 @@ void AD_KestrelAds_Manager::handle_show_complete(sdk::ShortText placement, ShowC
     HAULER_ASSERT_MAIN_THREAD(engine());
     if (placement == _adUnitId_Reward && state == ShowCompletionState::Completed) {
         engine::log_line("Kestrel Ads Rewarded Ad Completed");
-        if (!rewarded_views_.take(kRewardedView))
+        if (!rewarded_views_.take())
             engine::log_line("Kestrel Ads: a second reward for one rewarded view is ignored");
         else if (auto* f = facade(engine()))
             f->AIO_RWD_VIDEO_SUCCESS();
@@ -123,8 +129,13 @@ void AD_KestrelAds_Manager::handle_show_complete(sdk::ShortText placement, ShowC
         // A skipped rewarded video reloads the interstitial placement, not its own.
         load(_adUnitId);
     }
+    if (placement == _adUnitId_Reward) rewarded_views_.closed();
+    auto& screens = full_screen_adverts(engine());
+    screens.closed(*this, placement == _adUnitId_Reward ? AdFormat::Rewarded : AdFormat::Interstitial);
+    // Any completion counts as a full-screen advert that has just closed, even one this adapter
+    // did not see open.
+    screens.just_closed = true;
     if (auto* f = facade(engine())) f->BT_Show_App_Promotion();
-    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->rewardClose = true;
 }
 
 // ---- SDK callbacks, any thread ----

@@ -1,6 +1,6 @@
 #pragma once
-// AD_KestrelAds_Manager: the Kestrel Ads adapter, fifth step of the interstitial and rewarded
-// chains (an unserved request goes on to Chartboost). It is the SDK's listener for
+// AD_KestrelAds_Manager: the Kestrel Ads adapter, in the interstitial and rewarded chains
+// (ad_chains.h). It is the SDK's listener for
 // initialisation, loading and showing, and loads a placement again after each show.
 //
 // Persistent (see persistent_manager.h). SDK events reach the handlers on the main thread.
@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_network.h"
 #include "game/ads/reward_ledger.h"
 #include "game/run_state.h"
 #include "sdk/kestrel.h"
@@ -16,6 +17,7 @@
 namespace game {
 
 class AD_KestrelAds_Manager : public engine::Component,
+                              public AdNetwork,
                               private sdk::kestrel::InitializationListener,
                               private sdk::kestrel::LoadListener,
                               private sdk::kestrel::ShowListener {
@@ -32,6 +34,9 @@ public:
     void KestrelADS_ShowInterstitialAd();
     void KestrelADS_Show_RWD_VIDEO();
 
+    ShowResult try_show(AdFormat format) override;
+    void reload(AdFormat format) override;
+
     static void describe(engine::TypeInfo<AD_KestrelAds_Manager>& t);
 
 protected:
@@ -42,9 +47,9 @@ protected:
 private:
     sdk::kestrel::Advertisement* sdk_ = nullptr;
     engine::ComponentHandle<AD_KestrelAds_Manager> self_;
-    RewardLedger rewarded_views_;  // shown rewarded placements not paid yet: one payment per view
+    ViewsInTurn rewarded_views_;  // shown rewarded videos: one payment per view
 
-    void show(const std::string& placement, bool rewarded);
+    const std::string& placement(AdFormat format) const;
     void load(const std::string& placement);
 
     // Main thread: the SDK's events.

@@ -7,8 +7,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
-#include "game/ads/ad_ironsource_ads_manager.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/ads/sdk_events.h"
 #include "sdk/platform.h"
@@ -25,7 +26,7 @@ struct ADS_AppLovin_Manager::FormatInfo {
     int32_t ADS_AppLovin_Manager::*retry_attempt;
     const char* load_operation;  // also the name of the delayed retry call
     const char* prefix;          // of every log line
-    void (AD_IronSourceAds_Manager::*next)();
+    AdFormat serves;             // the chain it stands in
     bool pays_on_revenue;        // else the revenue-paid event brings up a promotion panel
 };
 
@@ -35,14 +36,12 @@ constexpr int32_t kMaxBackoffExponent = 6;  // retries wait at most 2^6 = 64 sec
 
 const ADS_AppLovin_Manager::FormatInfo kFormats[] = {
     {Format::Rewarded, &ADS_AppLovin_Manager::RewardedAdUnitId, &ADS_AppLovin_Manager::rewardedRetryAttempt,
-     "LoadRewardedAd", "Rewarded ad", &AD_IronSourceAds_Manager::ShowRewardedVideo, true},
+     "LoadRewardedAd", "Rewarded ad", AdFormat::Rewarded, true},
     {Format::RewardedInterstitial, &ADS_AppLovin_Manager::RewardedInterstitialAdUnitId,
      &ADS_AppLovin_Manager::rewardedInterstitialRetryAttempt, "LoadRewardedInterstitialAd",
-     "Rewarded interstitial ad", &AD_IronSourceAds_Manager::ShowInterstitial, false},
+     "Rewarded interstitial ad", AdFormat::Interstitial, false},
 };
 
-// One ledger key per format: the SDK keeps one advert per ad unit.
-uint64_t view_key(Format f) { return static_cast<uint64_t>(f) + 1; }
 
 AIO_Ads_Manager* facade(engine::Engine& e) { return AIO_Ads_Manager::instance(e); }
 
@@ -91,6 +90,7 @@ void ADS_AppLovin_Manager::on_destroy() {
         for (const auto& f : kFormats) sdk_->subscribe(f.format, nullptr);
         sdk_ = nullptr;
     }
+    if (is_instance(*this)) full_screen_adverts(engine()).forget(*this);
     release_instance(*this);
 }
 
@@ -108,19 +108,27 @@ void ADS_AppLovin_Manager::load(Format format) {
 void ADS_AppLovin_Manager::LoadRewardedAd() { load(Format::Rewarded); }
 void ADS_AppLovin_Manager::LoadRewardedInterstitialAd() { load(Format::RewardedInterstitial); }
 
-void ADS_AppLovin_Manager::show(Format format) {
-    const FormatInfo& f = info(format);
-    if (sdk_ && sdk_->is_ready(format, this->*f.ad_unit)) {
-        sdk_->show(format, this->*f.ad_unit);
-        if (f.pays_on_revenue) rewarded_views_.shown(view_key(format));
-        return;
+ShowResult ADS_AppLovin_Manager::try_show(AdFormat served) {
+    for (const auto& f : kFormats) {
+        if (f.serves != served) continue;
+        if (!sdk_ || !sdk_->is_ready(f.format, this->*f.ad_unit)) return ShowResult::NotReady;
+        sdk_->show(f.format, this->*f.ad_unit);
+        if (f.pays_on_revenue) rewarded_views_.shown();
+        full_screen_adverts(engine()).opened(*this, served);
+        return ShowResult::Shown;
     }
-    load(format);
-    if (auto* next = AD_IronSourceAds_Manager::instance(engine())) (next->*f.next)();
+    return ShowResult::NotReady;
 }
 
-void ADS_AppLovin_Manager::Applovin_ShowRewardedAd() { show(Format::Rewarded); }
-void ADS_AppLovin_Manager::Applovin_ShowRewardedInterstitialAd() { show(Format::RewardedInterstitial); }
+void ADS_AppLovin_Manager::reload(AdFormat served) {
+    for (const auto& f : kFormats)
+        if (f.serves == served) load(f.format);
+}
+
+void ADS_AppLovin_Manager::Applovin_ShowRewardedAd() { show_advert_from(engine(), AdFormat::Rewarded, *this); }
+void ADS_AppLovin_Manager::Applovin_ShowRewardedInterstitialAd() {
+    show_advert_from(engine(), AdFormat::Interstitial, *this);
+}
 
 // ---- SDK events, on the main thread ----
 
@@ -154,7 +162,8 @@ void ADS_AppLovin_Manager::handle_display_failed(Format format, ErrorInfo error)
     HAULER_ASSERT_MAIN_THREAD(engine());
     engine::log_line(fmt::format("{} failed to display with error code: {}", info(format).prefix,
                                  sdk::applovin::error_code_name(error.code)));
-    rewarded_views_.take(view_key(format));  // nothing was on screen, so nothing can finish
+    if (info(format).pays_on_revenue) rewarded_views_.closed();  // nothing was on screen, so nothing can finish
+    full_screen_adverts(engine()).closed(*this, info(format).serves);
     load(format);
 }
 
@@ -166,6 +175,8 @@ void ADS_AppLovin_Manager::handle_logged(Format format, const char* what) {
 void ADS_AppLovin_Manager::handle_hidden(Format format) {
     HAULER_ASSERT_MAIN_THREAD(engine());
     engine::log_line(fmt::format("{} dismissed", info(format).prefix));
+    if (info(format).pays_on_revenue) rewarded_views_.closed();
+    full_screen_adverts(engine()).closed(*this, info(format).serves);
     load(format);
 }
 
@@ -183,7 +194,7 @@ void ADS_AppLovin_Manager::handle_revenue_paid(Format format) {
         if (auto* fa = facade(engine())) fa->BT_Show_App_Promotion();
         return;
     }
-    if (!rewarded_views_.take(view_key(format))) {
+    if (!rewarded_views_.take()) {
         engine::log_line("AppLovin MAX: a second reward for one rewarded view is ignored");
         return;
     }

@@ -1,7 +1,6 @@
 #pragma once
-// ADS_AppLovin_Manager: the AppLovin MAX adapter, second step of the interstitial chain (its
-// rewarded-interstitial format) and of the rewarded chain (its rewarded format); an unserved
-// request goes on to ironSource. Both formats keep themselves loaded: a failed load is retried
+// ADS_AppLovin_Manager: the AppLovin MAX adapter, in the interstitial chain with its
+// rewarded-interstitial format and in the rewarded chain with its rewarded format. Both formats keep themselves loaded: a failed load is retried
 // after 2, 4, 8, 16, 32 and then 64 seconds of scaled game time (a delayed named call, never
 // cancelled); a dismissed or undisplayable advert is replaced at once. Only the rewarded
 // format pays, on its revenue-paid event.
@@ -12,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_network.h"
 #include "game/ads/reward_ledger.h"
 #include "game/run_state.h"
 #include "sdk/applovin.h"
@@ -19,6 +19,7 @@
 namespace game {
 
 class ADS_AppLovin_Manager : public engine::Component,
+                             public AdNetwork,
                              private sdk::applovin::SdkListener,
                              private sdk::applovin::FormatListener {
 public:
@@ -35,6 +36,9 @@ public:
     void Applovin_ShowRewardedAd();
     void Applovin_ShowRewardedInterstitialAd();
 
+    ShowResult try_show(AdFormat format) override;
+    void reload(AdFormat format) override;
+
     // Seconds before the retry that follows `failures` consecutive failed loads (1 or more).
     static float retry_delay(int32_t failures);
 
@@ -50,12 +54,11 @@ protected:
 private:
     sdk::applovin::MaxSdk* sdk_ = nullptr;
     engine::ComponentHandle<ADS_AppLovin_Manager> self_;
-    RewardLedger rewarded_views_;  // shown rewarded adverts not paid yet: one payment per view
+    ViewsInTurn rewarded_views_;  // of the rewarded format, the one that pays: one payment per view
 
     const FormatInfo& info(sdk::applovin::Format format) const;
     void set_up(sdk::applovin::Format format);
     void load(sdk::applovin::Format format);
-    void show(sdk::applovin::Format format);
 
     // Main thread: the SDK's events.
     void handle_sdk_initialized();

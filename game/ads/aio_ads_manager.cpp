@@ -5,10 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/prefs/pref_store.h"
+#include "game/ads/ad_chains.h"
 #include "game/ads/ad_fbads_manager.h"
 #include "game/ads/ad_google_ads_manager.h"
 #include "game/ads/ad_ironsource_ads_manager.h"
 #include "engine/core/main_thread.h"
+#include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/progress/keys.h"
 #include "game/random_streams.h"
@@ -47,19 +49,17 @@ void AIO_Ads_Manager::AIO_Show_Banner() { start_routine(Show_Banner_After_Wait()
 engine::Routine AIO_Ads_Manager::Show_Banner_After_Wait() {
     co_await engine::wait_seconds(kRequestDelaySeconds);
     engine::log_line("Call_ Show Banner");
-    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->Show_Banner_ADS();
+    show_advert(engine(), AdFormat::Banner);
 }
 
 void AIO_Ads_Manager::AIO_Show_INS() { start_routine(Show_INS_After_Wait()); }
 
 engine::Routine AIO_Ads_Manager::Show_INS_After_Wait() {
     co_await engine::wait_seconds(kRequestDelaySeconds);
-    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->ShowInterstitialAd();
+    show_advert(engine(), AdFormat::Interstitial);
 }
 
-void AIO_Ads_Manager::AIO_Show_RWD() {
-    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->ShowRewardedAd();
-}
+void AIO_Ads_Manager::AIO_Show_RWD() { show_advert(engine(), AdFormat::Rewarded); }
 
 // A show Routine still waiting is not stopped: its banner comes up after the hide.
 void AIO_Ads_Manager::AIO_Hide_Banner() {
@@ -83,7 +83,8 @@ void AIO_Ads_Manager::AIO_RWD_VIDEO_SUCCESS() {
     } else {
         keys::set(prefs, keys::VIDEO_COMPLETED_CHK, 1);
     }
-    if (auto* admob = AD_GoogleAds_Manager::instance(engine())) admob->rewardClose = true;
+    // The paid view is over, or about to be: coming back from it shows no app-open advert.
+    full_screen_adverts(engine()).just_closed = true;
 }
 
 // ---- presentation ----

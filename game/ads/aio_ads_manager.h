@@ -6,8 +6,7 @@
 // later copies destroy their object when created. Screens never hold it: they reach it through
 // `instance` (game::request_advert) and skip the call when it is empty.
 //
-// Every request goes to the AdMob adapter first, which passes it down its network chain; the
-// banner and interstitial requests wait 0.2 s of scaled game time in a Routine of their own on
+// Every request goes down its format's network chain (ad_chains.h); the banner and interstitial requests wait 0.2 s of scaled game time in a Routine of their own on
 // this (surviving) object, so a scene change during the wait does not lose them.
 //
 // The reward kind pending for the next finished video lives in the store ("RWD_VIDEO_CALL"):

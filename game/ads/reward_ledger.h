@@ -2,8 +2,7 @@
 // The rewarded views an adapter has put on screen and not yet paid. A network reports a
 // finished view by an event, and an SDK may repeat an event (a second revenue-paid event for
 // one impression, say): only the first report of a shown view pays, so one finished view never
-// pays twice. A key names a view: an SDK's advert id, or the format for SDKs that keep one
-// advert per format (then the ledger counts the views of that format).
+// pays twice. A key names a view: an SDK's advert id.
 //
 // Fixed size, no allocation. A view that never reports (closed without a reward) stays until
 // newer views push it out, oldest first.
@@ -39,6 +38,40 @@ private:
         for (size_t j = i + 1; j < size_; ++j) keys_[j - 1] = keys_[j];
         --size_;
     }
+};
+
+// The same record for an SDK that keeps one advert per format and names no view in its events.
+// Its views come up and go away in turn, so an event is about the oldest view still on screen.
+// Each view pays at most once and its record goes when it closes: an event repeated after the
+// close, or a late one for a view closed without a reward, finds nothing to pay.
+class ViewsInTurn {
+public:
+    static constexpr size_t kCapacity = RewardLedger::kCapacity;
+
+    void shown() {
+        if (size_ == kCapacity) closed();  // the oldest never reported its close
+        views_[size_++] = View{++serial_, false};
+    }
+    // True once for the oldest view on screen; false when there is none or it was paid.
+    bool take() {
+        if (size_ == 0 || views_[0].paid) return false;
+        views_[0].paid = true;
+        return true;
+    }
+    void closed() {
+        if (size_ == 0) return;
+        for (size_t j = 1; j < size_; ++j) views_[j - 1] = views_[j];
+        --size_;
+    }
+
+private:
+    struct View {
+        uint64_t number;  // which show it was, for a reader of the record
+        bool paid;
+    };
+    std::array<View, kCapacity> views_{};
+    size_t size_ = 0;
+    uint64_t serial_ = 0;
 };
 
 }  // namespace game

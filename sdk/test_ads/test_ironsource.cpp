@@ -135,6 +135,7 @@ void TestIronSource::show_rewarded_video() {
                 l.on_rewarded_video_rewarded(ironsource::Placement{kPlacementName, kRewardName, kRewardAmount});
             });
         }
+        emit(now(), [](ironsource::Listener& l) { l.on_rewarded_video_closed(); });
         load_rewarded();  // the next one starts loading when this one closes
     });
     hub_.on_click(token, [this] {

@@ -133,6 +133,7 @@ struct IronSourceRecorder : sdk::ironsource::Listener {
         rec.add(fmt::format("ironsource show_failed {} {}", e.number(), e.description()));
     }
     void on_rewarded_video_clicked(sdk::ironsource::Placement) override { rec.add("ironsource clicked"); }
+    void on_rewarded_video_closed() override { rec.add("ironsource rewarded_closed"); }
     void on_interstitial_closed() override { rec.add("ironsource interstitial_closed"); }
 };
 

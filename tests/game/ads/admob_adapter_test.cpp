@@ -249,4 +249,33 @@ TEST_F(AdMobTest, ARewardPaidOffTheMainThreadStopsTheProgram) {
         "main thread");
 }
 
+TEST_F(AdMobTest, TheCloseOfAnInterstitialReplacedOnScreenStillRaisesTheFlags) {
+    make_all();
+    settle();
+    hold_app_open();
+    auto& facade = *AIO_Ads_Manager::instance(eng);
+    const sdk::AdId first = admob().interstitialAd;
+    fakes->admob.loaded_interstitials.insert(first.value);
+    // Two requests within one wait: the second finds the first on screen and replaces it.
+    facade.AIO_Show_INS();
+    facade.AIO_Show_INS();
+    run_seconds(0.3f);
+    EXPECT_EQ(fakes->admob.count(fmt::format("show_interstitial {}", first.value)), 1u);
+    ASSERT_NE(admob().interstitialAd, first);
+    admob().interClose = admob().rewardClose = false;
+    fakes->admob.listener->on_interstitial_closed(first);
+    frames();
+    EXPECT_TRUE(admob().interClose);
+    EXPECT_TRUE(admob().rewardClose);
+    fakes->admob.calls.clear();
+    regain_focus();
+    EXPECT_EQ(fakes->admob.count("show_app_open"), 0u);
+    // A second close of the same advert is not a new one.
+    fakes->admob.listener->on_interstitial_closed(first);
+    frames();
+    EXPECT_FALSE(admob().interClose);
+    regain_focus();
+    EXPECT_EQ(fakes->admob.count("show_app_open"), 1u);
+}
+
 }  // namespace

@@ -71,9 +71,10 @@ TEST_F(FacadeTest, ASecondReportBeforeANewRequestPaysNothing) {
 
 TEST_F(FacadeTest, TheRewardSuppressesTheNextAppOpenAdvert) {
     auto& facade = make_facade();
-    auto& admob = make_adapter<AD_GoogleAds_Manager>();
+    auto& screens = full_screen_adverts(eng);
+    EXPECT_FALSE(screens.just_closed);
     facade.AIO_RWD_VIDEO_SUCCESS();
-    EXPECT_TRUE(admob.rewardClose);
+    EXPECT_TRUE(screens.just_closed);
 }
 
 TEST_F(FacadeTest, PromotionShowsExactlyOneOfItsPanels) {

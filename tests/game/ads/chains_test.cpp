@@ -1,6 +1,7 @@
-// The interstitial and rewarded chains: a request goes down the networks in their fixed order
-// until one has an advert ready; one that is not ready loads its own and passes on, a missing
-// adapter ends the chain, and the last network only caches.
+// The advert chains: an interstitial or rewarded request goes down the networks in their fixed
+// order until one has an advert ready; one that is not ready loads its own and passes on, a
+// missing adapter ends the chain, and the last network only caches. A banner moves on only when
+// its load fails.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -146,5 +147,41 @@ std::vector<ChainCase> chain_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChainTest, testing::ValuesIn(chain_cases()), case_name);
+
+// AdMob, then Audience Network, then ironSource, each asked only once the one before failed.
+TEST_F(AdsFixture, ABannerGoesDownItsChainOneFailedLoadAtATime) {
+    for (bool without_audience : {false, true}) {
+        SCOPED_TRACE(without_audience ? "without Audience Network" : "all three");
+        make_facade();
+        make_adapter<AD_GoogleAds_Manager>();
+        if (!without_audience) make_adapter<AD_FBAds_Manager>();
+        make_adapter<AD_IronSourceAds_Manager>();
+        frames();
+        settle();
+        auto& f = *fakes;
+        f.ironsource.calls.clear();
+
+        AIO_Ads_Manager::instance(eng)->AIO_Show_Banner();
+        run_seconds(0.3f);
+        ASSERT_EQ(f.admob.count("create_banner_view"), 1u);
+        EXPECT_EQ(f.audience.count("create_banner_view"), 0u) << "AdMob's load is still under way";
+        f.admob.listener->on_banner_load_failed(f.admob.last_id(), {sdk::admob::ErrorCode::NoFill});
+        frames();
+        if (without_audience) {
+            EXPECT_EQ(f.ironsource.count("load_banner"), 0u) << "a gap ends the chain";
+        } else {
+            ASSERT_EQ(f.audience.count("create_banner_view fb-banner"), 1u);
+            EXPECT_EQ(f.ironsource.count("load_banner"), 0u);
+            const sdk::AdId view = AD_FBAds_Manager::instance(eng)->adView;
+            f.audience.listener_of(view)->on_banner_failed(view, "No fill");
+            frames();
+            EXPECT_EQ(f.ironsource.count("load_banner"), 1u);
+            EXPECT_EQ(f.ironsource.count("display_banner"), 1u);
+        }
+        destroy_all();
+        for (ads_test::Recorder* r : std::initializer_list<ads_test::Recorder*>{&f.admob, &f.audience, &f.ironsource})
+            r->calls.clear();
+    }
+}
 
 }  // namespace

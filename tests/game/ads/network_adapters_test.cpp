@@ -294,14 +294,14 @@ TEST_F(NetworkTest, KestrelComparesThePlacementLetterForLetter) {
     };
     start_all();
     auto* k = AD_KestrelAds_Manager::instance(eng);
-    auto* admob = AD_GoogleAds_Manager::instance(eng);
+    auto& screens = full_screen_adverts(eng);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.placement << static_cast<int>(c.state));
         fakes->kestrel.ready = {"Android_Rewarded", "Android_Interstitial"};
         k->KestrelADS_Show_RWD_VIDEO();
         k->KestrelADS_ShowInterstitialAd();
         const int32_t before = get(keys::REWARD_VALUE);
-        admob->rewardClose = false;
+        screens.just_closed = false;
         AIO_Ads_Manager::instance(eng)->BT_ADS_CLIK();  // closes every panel
         fakes->kestrel.calls.clear();
         fakes->kestrel.show_listener->on_show_complete(c.placement, c.state);
@@ -309,7 +309,7 @@ TEST_F(NetworkTest, KestrelComparesThePlacementLetterForLetter) {
         EXPECT_EQ(get(keys::REWARD_VALUE) - before, c.paid ? 1 : 0);
         EXPECT_EQ(fakes->kestrel.calls, std::vector<std::string>{c.reloaded});
         EXPECT_EQ(active_panels(*AIO_Ads_Manager::instance(eng)), 1);
-        EXPECT_TRUE(admob->rewardClose);
+        EXPECT_TRUE(screens.just_closed) << "the next return to the app shows no app-open advert";
     }
     EXPECT_EQ(count_logged("Kestrel Ads Rewarded Ad Completed"), 1u);
 }
@@ -421,84 +421,191 @@ TEST_F(NetworkTest, ChartboostAnswersItsQuestionsAndLogsEveryEvent) {
     EXPECT_EQ(count_logged("willDisplayVideo: "), 1u) << "a missing location prints as empty text";
 }
 
-// ---- all six: one payment per finished view ----
+// ---- all six: one payment per finished view, and no app-open advert over one ----
 
-TEST_F(NetworkTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
-    struct Case {
-        const char* network;
-        std::function<void()> show;    // puts one rewarded view on screen
-        std::function<void()> finish;  // the network's finished-view event
-    };
-    const Case cases[] = {
-        {"admob",
-         [this] {
-             auto* a = AD_GoogleAds_Manager::instance(eng);
-             fakes->admob.listener->on_rewarded_loaded(a->rewardedAd);
-             frames();
-             a->ShowRewardedAd();
-         },
-         [this] {
-             fakes->admob.listener->on_rewarded_earned_reward(AD_GoogleAds_Manager::instance(eng)->rewardedAd, {});
-         }},
-        {"applovin",
-         [this] {
-             fakes->applovin.ready = {0};
-             ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
-         },
-         [this] { fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {}); }},
-        {"ironsource",
-         [this] {
-             fakes->ironsource.rewarded_available = true;
-             AD_IronSourceAds_Manager::instance(eng)->ShowRewardedVideo();
-         },
-         [this] { fakes->ironsource.listener->on_rewarded_video_rewarded({}); }},
-        {"audience",
-         [this] {
-             auto& audience = fb();
-             fb_listener(audience.rewardedVideoAd).on_rewarded_loaded(audience.rewardedVideoAd);
-             frames();
-             audience.ShowRewardedVideo();
-         },
-         [this] { fb_listener(fb().rewardedVideoAd).on_rewarded_complete(fb().rewardedVideoAd); }},
-        {"kestrel",
-         [this] {
-             fakes->kestrel.ready = {"Android_Rewarded"};
-             AD_KestrelAds_Manager::instance(eng)->KestrelADS_Show_RWD_VIDEO();
-         },
-         [this] {
-             fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", sdk::kestrel::ShowCompletionState::Completed);
-         }},
-        {"chartboost",
-         [this] {
-             fakes->chartboost.has_rv = true;
-             AD_ChartboostAds_Manager::instance(eng)->CB_Show_RewardVideo();
-         },
-         [this] {
-             fakes->chartboost.fire(sdk::chartboost::Event::DidCloseRewardedVideo, [](auto& l) {
-                 l.did_close_rewarded_video(sdk::chartboost::Location::default_location());
-             });
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.network);
+// Each network's rewarded view, driven through its own adapter and its SDK's events.
+enum class Net { AdMob, AppLovin, IronSource, Audience, Kestrel, Chartboost };
+constexpr Net kAllNets[] = {Net::AdMob, Net::AppLovin, Net::IronSource, Net::Audience, Net::Kestrel, Net::Chartboost};
+const char* name(Net n) {
+    constexpr const char* kNames[] = {"admob", "applovin", "ironsource", "audience", "kestrel", "chartboost"};
+    return kNames[static_cast<size_t>(n)];
+}
+
+class RewardedViewTest : public NetworkTest {
+protected:
+    using S = sdk::kestrel::ShowCompletionState;
+    using CB = sdk::chartboost::Event;
+
+    // Starts every adapter with no video ready anywhere.
+    void start() {
         start_all();
+        fakes->applovin.ready.clear();
+        fakes->ironsource.rewarded_available = false;
+        fakes->kestrel.ready.clear();
+        fakes->chartboost.has_rv = false;
         prefs().set_int(keys::REWARD_VALUE, 0);
         prefs().set_int(keys::TOTAL_DRIFT_COIN, 0);
+    }
+
+    void show(Net n) {
         prefs().set_int(keys::RWD_VIDEO_CALL, 2);
-        c.show();
-        c.finish();
-        c.finish();
+        switch (n) {
+            case Net::AdMob: {
+                auto* a = AD_GoogleAds_Manager::instance(eng);
+                fakes->admob.listener->on_rewarded_loaded(a->rewardedAd);
+                frames();
+                a->ShowRewardedAd();
+                break;
+            }
+            case Net::AppLovin:
+                fakes->applovin.ready = {0};
+                ADS_AppLovin_Manager::instance(eng)->Applovin_ShowRewardedAd();
+                break;
+            case Net::IronSource:
+                fakes->ironsource.rewarded_available = true;
+                AD_IronSourceAds_Manager::instance(eng)->ShowRewardedVideo();
+                break;
+            case Net::Audience:
+                fb_listener(fb().rewardedVideoAd).on_rewarded_loaded(fb().rewardedVideoAd);
+                frames();
+                fb().ShowRewardedVideo();
+                break;
+            case Net::Kestrel:
+                fakes->kestrel.ready = {"Android_Rewarded"};
+                AD_KestrelAds_Manager::instance(eng)->KestrelADS_Show_RWD_VIDEO();
+                break;
+            case Net::Chartboost:
+                fakes->chartboost.has_rv = true;
+                AD_ChartboostAds_Manager::instance(eng)->CB_Show_RewardVideo();
+                fakes->chartboost.fire(CB::DidDisplayRewardedVideo, [](auto& l) { l.did_display_rewarded_video(kAt); });
+                break;
+        }
+    }
+
+    // The network's finished-view event (for Kestrel and Chartboost also the view's close).
+    void finish(Net n) {
+        switch (n) {
+            case Net::AdMob:
+                fakes->admob.listener->on_rewarded_earned_reward(AD_GoogleAds_Manager::instance(eng)->rewardedAd, {});
+                break;
+            case Net::AppLovin: fakes->applovin.of(Format::Rewarded)->on_revenue_paid(Format::Rewarded, "", {}); break;
+            case Net::IronSource: fakes->ironsource.listener->on_rewarded_video_rewarded({}); break;
+            case Net::Audience: fb_listener(fb().rewardedVideoAd).on_rewarded_complete(fb().rewardedVideoAd); break;
+            case Net::Kestrel: fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", S::Completed); break;
+            case Net::Chartboost:
+                fakes->chartboost.fire(CB::DidCloseRewardedVideo, [](auto& l) { l.did_close_rewarded_video(kAt); });
+                break;
+        }
+    }
+
+    // The view goes away after its finish, where that is an event of its own.
+    void close(Net n) {
+        switch (n) {
+            case Net::AdMob:
+                fakes->admob.listener->on_rewarded_closed(AD_GoogleAds_Manager::instance(eng)->rewardedAd);
+                break;
+            case Net::AppLovin: close_unpaid(n); break;
+            case Net::IronSource: close_unpaid(n); break;
+            case Net::Audience: fb_listener(fb().rewardedVideoAd).on_rewarded_closed(fb().rewardedVideoAd); break;
+            case Net::Kestrel:
+            case Net::Chartboost: break;
+        }
+    }
+
+    // The player leaves before the end (the networks whose events name no view).
+    void close_unpaid(Net n) {
+        switch (n) {
+            case Net::AppLovin: fakes->applovin.of(Format::Rewarded)->on_hidden(Format::Rewarded, "", {}); break;
+            case Net::IronSource: fakes->ironsource.listener->on_rewarded_video_closed(); break;
+            case Net::Kestrel: fakes->kestrel.show_listener->on_show_complete("Android_Rewarded", S::Skipped); break;
+            default: ADD_FAILURE() << name(n) << " has no unpaid close";
+        }
+    }
+
+    void regain_focus() {
+        eng.set_focus(false);
+        eng.set_focus(true);
+        frames();
+    }
+
+    static inline const sdk::chartboost::Location kAt = sdk::chartboost::Location::default_location();
+};
+
+TEST_F(RewardedViewTest, ARepeatedFinishEventNeverPaysTwiceForOneView) {
+    for (Net n : kAllNets) {
+        SCOPED_TRACE(name(n));
+        start();
+        show(n);
+        finish(n);
+        finish(n);
+        close(n);
         frames();
         EXPECT_EQ(get(keys::REWARD_VALUE), 1);
         EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 500);
         // The next view pays again.
-        prefs().set_int(keys::RWD_VIDEO_CALL, 2);
-        c.show();
-        c.finish();
+        show(n);
+        finish(n);
+        close(n);
         frames();
         EXPECT_EQ(get(keys::REWARD_VALUE), 2);
         EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 1000);
         destroy_all();
+    }
+}
+
+// The networks whose events name no view: a record belongs to one view and goes with its close.
+// (Chartboost pays on the close itself, so none of its views closes unpaid.)
+TEST_F(RewardedViewTest, AViewClosedWithoutARewardLeavesNothingALaterEventCouldPay) {
+    for (Net n : {Net::AppLovin, Net::IronSource, Net::Kestrel}) {
+        SCOPED_TRACE(name(n));
+        start();
+        show(n);
+        close_unpaid(n);
+        finish(n);
+        frames();
+        EXPECT_EQ(get(keys::REWARD_VALUE), 0) << "the closed view is gone from the record";
+
+        // Two views, the first never reporting its end: the second pays once, a repeat nothing.
+        show(n);
+        show(n);
+        close_unpaid(n);
+        finish(n);
+        finish(n);
+        close(n);
+        frames();
+        EXPECT_EQ(get(keys::REWARD_VALUE), 1);
+        destroy_all();
+    }
+}
+
+// No app-open advert comes up over a full-screen advert of any network, nor right after one
+// closed; the video under it still pays once.
+TEST_F(RewardedViewTest, NoAppOpenAdvertWhileAFullScreenAdvertIsUp) {
+    for (Net n : kAllNets) {
+        SCOPED_TRACE(name(n));
+        start();
+        fakes->admob.listener->on_app_open_loaded(sdk::AdId{900});
+        frames();
+        show(n);
+        frames();
+        fakes->admob.calls.clear();
+
+        regain_focus();
+        EXPECT_EQ(fakes->admob.count("show_app_open"), 0u) << "the video is on screen";
+        EXPECT_TRUE(logged("CAN'T SHOW: a full-screen advert is on screen"));
+
+        finish(n);
+        close(n);
+        frames();
+        EXPECT_EQ(get(keys::REWARD_VALUE), 1);
+        EXPECT_EQ(get(keys::TOTAL_DRIFT_COIN), 500);
+        regain_focus();
+        EXPECT_EQ(fakes->admob.count("show_app_open"), 0u) << "coming back from the video";
+        regain_focus();
+        EXPECT_EQ(fakes->admob.count("show_app_open 900"), 1u);
+        EXPECT_EQ(get(keys::REWARD_VALUE), 1);
+        destroy_all();
+        log->clear();
     }
 }
 
