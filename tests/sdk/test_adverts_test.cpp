@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/app_services.h"
+#include "engine/ui/ui_system.h"
 #include "sdk/test_ads/test_chartboost.h"
 #include "tests/sdk/ad_harness.h"
 
@@ -291,6 +292,35 @@ TEST(TestAdvertsTest, BannersAreOnScreenWhileLoadedAndNotHidden) {
     h.frames(1);
     EXPECT_EQ(h.shown_lines("[ads] audience banner shown"), 1);
     EXPECT_EQ(h.shown_lines("[ads] ironsource banner shown"), 2);
+}
+
+// Screens keep clear of what the adverts cover (a banner strip, a full-screen page) by the UI's
+// cover, which follows the adverts from frame to frame.
+TEST(TestAdvertsTest, TheUiIsToldWhatTheAdvertsCover) {
+    AdHarness h;
+    auto cover = [&] { return h.ads->engine().ui().cover(); };
+    h.frames(1);
+    EXPECT_EQ(cover().bottom, 0.0f);
+    EXPECT_FALSE(cover().full_screen);
+
+    h.load_ready(Network::AdMob, AdFormat::Banner);
+    const AdId banner = h.current[static_cast<int>(Network::AdMob) * sdk::kFormatCount];
+    h.frames(1);
+    EXPECT_EQ(cover().bottom, sdk::test::kBannerHeight);
+    h.p.admob->hide_banner(banner);
+    h.frames(1);
+    EXPECT_EQ(cover().bottom, 0.0f);
+
+    h.settings(Network::AdMob, AdFormat::Interstitial).duration = 2.0;
+    h.load_ready(Network::AdMob, AdFormat::Interstitial);
+    h.show(Network::AdMob, AdFormat::Interstitial);
+    EXPECT_TRUE(cover().full_screen) << "at once, not a frame later";
+    h.frames(1);
+    EXPECT_TRUE(cover().full_screen);
+    h.ads->close_top_by_player();
+    EXPECT_FALSE(cover().full_screen);
+    h.frames(1);
+    EXPECT_FALSE(cover().full_screen);
 }
 
 TEST(TestAdvertsTest, ChartboostCallsEachHandlerOncePerAdditionAndWaitsForItsAnswer) {

@@ -1,14 +1,19 @@
-// The six widgets' per-frame rules: squash, pulse, spin, blink, panel-relative size and the
-// turntable with its drag.
+// The widgets' per-frame rules: squash, pulse, spin, blink, panel-relative size, the turntable
+// with its drag, and the two that keep controls and panels clear of adverts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/runtime/engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/ads/aio_ads_manager.h"
 #include "game/game_types.h"
+#include "game/ui/after_adverts.h"
+#include "game/ui/banner_shift.h"
 #include "game/ui/bt_scale.h"
 #include "game/ui/button_effect.h"
 #include "game/ui/image_open_close.h"
@@ -228,6 +233,63 @@ TEST_F(WidgetTest, TurntableSpinsOneDegreePerFrameAndADragAddsToIt) {
     eng.input().pointer_held = true;  // a press elsewhere does not drag the model
     frames(5);
     EXPECT_NEAR(turned(o, Vec3(0, 1, 0)), 35.0f, 1e-3f);
+}
+
+TEST_F(WidgetTest, BannerShiftLiftsTheControlByTheBannersHeightWhileOneShows) {
+    auto& o = eng.create_object("Garage_BT");
+    auto& rect = o.add_component<RectTransform>();
+    rect.set_offset_min(Vec2(-150.0f, -95.0f));
+    rect.set_offset_max(Vec2(150.0f, -31.0f));
+    auto& shift = o.add_component<game::Banner_Shift>();
+    frames();
+    EXPECT_EQ(rect.offset_min(), Vec2(-150.0f, -95.0f));
+
+    eng.ui().set_cover({50.0f, false});
+    frames(3);  // lifted once, however many frames the banner stays
+    EXPECT_EQ(rect.offset_min(), Vec2(-150.0f, -145.0f));
+    EXPECT_EQ(rect.offset_max(), Vec2(150.0f, -81.0f)) << "the size stays";
+    EXPECT_EQ(shift.applied(), 50.0f);
+
+    eng.ui().set_cover({0.0f, true});  // the banner gone (a full-screen page is no strip)
+    frames();
+    EXPECT_EQ(rect.offset_min(), Vec2(-150.0f, -95.0f));
+    EXPECT_EQ(rect.offset_max(), Vec2(150.0f, -31.0f));
+}
+
+// A panel next to its Canvas (the level's end panels): held off while an advert or promotion is
+// up, back once they have closed, and never switched on when something else switched it off.
+TEST_F(WidgetTest, AfterAdvertsHoldsAPanelBackUntilTheAdvertsHaveClosed) {
+    auto& facade_obj = eng.create_object("AIO_Ads_Manager");
+    auto& promo = eng.create_object("Promo");
+    promo.set_active(false);
+    facade_obj.add_component<game::AIO_Ads_Manager>().ADS_Canvas_Obj = {promo.handle()};
+
+    auto& panel = eng.create_object("LVL_Complete_Can");
+    auto& canvas = panel.add_component<Canvas>();
+    auto& hold = panel.add_component<game::After_Adverts>();
+    frames();
+    EXPECT_TRUE(canvas.enabled());
+
+    eng.ui().set_cover({0.0f, true});
+    frames();
+    EXPECT_FALSE(canvas.enabled());
+    EXPECT_TRUE(hold.Holding);
+    eng.ui().set_cover({});
+    promo.set_active(true);  // the interstitial's close brings a promotion
+    frames();
+    EXPECT_FALSE(canvas.enabled());
+    promo.set_active(false);
+    frames();
+    EXPECT_TRUE(canvas.enabled());
+    EXPECT_FALSE(hold.Holding);
+
+    // Off by someone else's hand: an advert coming and going leaves it off.
+    canvas.set_enabled(false);
+    eng.ui().set_cover({0.0f, true});
+    frames();
+    eng.ui().set_cover({});
+    frames();
+    EXPECT_FALSE(canvas.enabled());
 }
 
 }  // namespace
