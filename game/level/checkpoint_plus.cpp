@@ -25,7 +25,7 @@ void CheckPoint_PLUS::describe(engine::TypeInfo<CheckPoint_PLUS>& t) {
         .static_field("Total_Point", &CheckPoint_PLUS::state, &CheckpointRun::Total_Point);
 }
 
-CheckpointRun& CheckPoint_PLUS::state(engine::Engine& e) { return run_state<CheckpointRun>(e); }
+CheckpointRun& CheckPoint_PLUS::state(engine::Engine& e) { return scene_state<CheckpointRun>(e); }
 
 void CheckPoint_PLUS::start() {
     state(engine()).Change_POINT = 0;

@@ -4,10 +4,10 @@
 // one), pays a random 450 to 519 coins and shows the following one. Passing the last checkpoint
 // flags the level complete.
 //
-// CheckpointRun is the chain's shared state, one per engine (scenes and scripts name its fields
-// as CheckPoint_PLUS's): CheckPoint_Trigger raises Change_POINT from the physics step, the chain
-// consumes it in its frame step, and the progress labels show Current_Point of Total_Point.
-// They are reset by the next chain's first run.
+// CheckpointRun is the chain's shared state, one per engine and scene (scenes and scripts name
+// its fields as CheckPoint_PLUS's): CheckPoint_Trigger raises Change_POINT from the physics step,
+// the chain consumes it in its frame step, and the progress labels show Current_Point of
+// Total_Point. A scene load starts them from zero; the chain's first run resets them too.
 #include <cstdint>
 #include <vector>
 

@@ -103,7 +103,7 @@ void PlayArea::describe(engine::TypeInfo<PlayArea>& t) {
         .handler("RESET_CAR_Unlimited", &PlayArea::RESET_CAR_Unlimited);
 }
 
-LevelRun& PlayArea::state(engine::Engine& e) { return run_state<LevelRun>(e); }
+LevelRun& PlayArea::state(engine::Engine& e) { return scene_state<LevelRun>(e); }
 
 // ---- level start ----
 

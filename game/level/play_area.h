@@ -8,10 +8,10 @@
 // short Routine (sound, panel, progress, interstitial). Its handlers are bound to the HUD's
 // buttons.
 //
-// LevelRun is the level's shared state, one per engine (scenes and scripts name its fields as
-// PlayArea's): the checkpoint chain, the finish and failure triggers and the layout selector
-// raise them; only this controller acts on the end flags, in its next frame step. They keep
-// their values across scene loads and are reset here when a level starts.
+// LevelRun is the level's shared state, one per engine and scene (scenes and scripts name its
+// fields as PlayArea's): the checkpoint chain, the finish and failure triggers and the layout
+// selector raise them; only this controller acts on the end flags, in its next frame step. A
+// scene load starts them from their defaults, and a level's start resets them here too.
 #include <cstdint>
 #include <string_view>
 #include <vector>

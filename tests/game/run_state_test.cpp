@@ -76,6 +76,19 @@ TEST_F(TwoEngines, EachPlaysItsOwnLevel) {
     EXPECT_NEAR(PlayArea::state(a).timeLeft, 50.0f, 0.1f);
 }
 
+TEST_F(TwoEngines, TheNextSceneStartsTheLevelStateFromItsDefaults) {
+    open_level(a, 1);
+    frames(2);
+    PlayArea::state(a).CHK_GameOver = 1;
+    PlayArea::state(a).Total_LVL_Coin = 900;
+    ASSERT_GT(CheckPoint_PLUS::state(a).Total_Point, 0);
+    ASSERT_TRUE(a.load_scene_now("Splash"));
+    EXPECT_EQ(PlayArea::state(a).CHK_GameOver, 0);
+    EXPECT_EQ(PlayArea::state(a).Total_LVL_Coin, 0);
+    EXPECT_FLOAT_EQ(PlayArea::state(a).timeLeft, 300.0f);
+    EXPECT_EQ(CheckPoint_PLUS::state(a).Total_Point, 0);
+}
+
 TEST_F(TwoEngines, EachKeepsItsOwnManagers) {
     ASSERT_TRUE(a.load_scene_now("Splash"));
     ASSERT_TRUE(b.load_scene_now("Splash"));
