@@ -16,6 +16,12 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
+// The decoder's reason for its last failure; some of its failures leave it empty.
+std::string decoder_reason(const char* fallback) {
+    const char* reason = stbi_failure_reason();
+    return reason && *reason ? reason : fallback;
+}
+
 }  // namespace
 
 bool read_png(const uint8_t* bytes, size_t size, PngPixels& out, std::string& error) {
@@ -32,7 +38,7 @@ bool read_png(const uint8_t* bytes, size_t size, PngPixels& out, std::string& er
     const int length = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "no readable header";
+        error = decoder_reason("no readable header");
         return false;
     }
     if (w <= 0 || h <= 0 || w > kMaxPngSide || h > kMaxPngSide) {
@@ -41,7 +47,7 @@ bool read_png(const uint8_t* bytes, size_t size, PngPixels& out, std::string& er
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
     if (!pixels) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded";
+        error = decoder_reason("cannot be decoded");
         return false;
     }
     out.width = w;

@@ -20,6 +20,7 @@
 #include "desktop/window/frame_stats.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/gl_renderer.h"
+#include "desktop/window/leak_check.h"
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/mixer_backend.h"
 #include "desktop/window/scene_pass.h"
@@ -228,6 +229,7 @@ bool WindowApp::open_window() {
         std::fprintf(stderr, "hauler: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
         return false;
     }
+    keep_gl_driver_loaded();
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     return true;
 }

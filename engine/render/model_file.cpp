@@ -208,6 +208,7 @@ struct Flattener {
     std::string& error;
     int depth = 0;
     size_t visits = 0;
+    size_t primitives = 0;
     size_t vertices = 0;
     size_t indices = 0;
 
@@ -248,6 +249,12 @@ struct Flattener {
         }
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(world)));
         for (const auto& p : in.meshes[static_cast<size_t>(index)].primitives) {
+            // Empty primitives cost nothing each, but a mesh of a million named at every visit
+            // would still take minutes.
+            if (++primitives > kMaxModelPrimitives) {
+                error = "the model expands to more than " + std::to_string(kMaxModelPrimitives) + " primitives";
+                return false;
+            }
             if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
             ModelPrimitive prim;
             prim.material = p.material >= 0 && p.material < static_cast<int>(out.materials.size()) ? p.material : 0;
@@ -259,10 +266,12 @@ struct Flattener {
             // What this primitive adds is known from its accessors' counts before anything is read.
             if (!within_budget(pos->second, p.indices)) return false;
             if (!read_floats<Vec3, 3>(in, pos->second, prim.positions, error)) return false;
-            if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end()) {
+            // Normals or coordinates that do not match the positions one for one are dropped
+            // below anyway; left unread, a large one cannot cost its size again at every visit.
+            if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end() && matches(nrm->second, prim)) {
                 if (!read_floats<Vec3, 3>(in, nrm->second, prim.normals, error)) return false;
             }
-            if (auto uv = p.attributes.find("TEXCOORD_0"); uv != p.attributes.end()) {
+            if (auto uv = p.attributes.find("TEXCOORD_0"); uv != p.attributes.end() && matches(uv->second, prim)) {
                 if (!read_floats<Vec2, 2>(in, uv->second, prim.uvs, error)) return false;
             }
             if (p.indices >= 0 && p.indices < static_cast<int>(in.accessors.size())) {
@@ -286,14 +295,23 @@ struct Flattener {
                     return false;
                 }
             }
+            // A flattening scale has no inverse: its normals come out infinite or NaN, and light
+            // on them would too.
             for (auto& v : prim.normals) {
                 const Vec3 t = normal_matrix * v;
-                v = glm::length(t) > 0.0f ? glm::normalize(t) : Vec3(0, 1, 0);
+                const float length = glm::length(t);
+                v = std::isfinite(length) && length > 0.0f ? glm::normalize(t) : Vec3(0, 1, 0);
             }
             mirror_x(prim);
             out.primitives.push_back(std::move(prim));
         }
         return true;
+    }
+
+    // An attribute to read beside the positions: one value per position, or an accessor that does
+    // not exist, which the read then refuses with its reason.
+    bool matches(int index, const ModelPrimitive& prim) const {
+        return index < 0 || index >= static_cast<int>(in.accessors.size()) || accessor_count(index) == prim.positions.size();
     }
 
     size_t accessor_count(int index) const {

@@ -43,6 +43,7 @@ struct ModelData {
 // vertices in one node).
 constexpr size_t kMaxModelFileBytes = size_t{64} << 20;
 constexpr size_t kMaxModelNodeVisits = 65536;
+constexpr size_t kMaxModelPrimitives = 65536;
 constexpr size_t kMaxModelVertices = size_t{1} << 21;
 constexpr size_t kMaxModelIndices = 3 * kMaxModelVertices;
 

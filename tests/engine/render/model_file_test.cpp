@@ -212,6 +212,46 @@ TEST(ModelFile, NodeGraphsThatExpandWithoutLimitAreRefusedQuickly) {
     EXPECT_EQ(four->primitives.size(), 4u);
 }
 
+// Work that grows with the visits without adding vertices: primitives named over and over, and
+// attributes that do not match their positions.
+TEST(ModelFile, PrimitivesAndMismatchedAttributesAreBoundedToo) {
+    // 3000 primitives of one mesh, named by 30 nodes: 90,000 primitives from a small file.
+    Glb g = split(write_glb(sample(), "test"));
+    const nlohmann::json one = g.json["meshes"][0]["primitives"][0];
+    g.json["meshes"][0]["primitives"] = nlohmann::json::array();
+    for (int i = 0; i < 3000; ++i) g.json["meshes"][0]["primitives"].push_back(one);
+    g.json["nodes"] = nlohmann::json::array({{{"children", std::vector<int>(30, 1)}}, {{"mesh", 0}}});
+    std::string error;
+    EXPECT_FALSE(read_glb(join(g), error));
+    EXPECT_NE(error.find("primitives"), std::string::npos) << error;
+    g.json["nodes"][0]["children"] = std::vector<int>(2, 1);
+    error.clear();
+    auto two = read_glb(join(g), error);
+    ASSERT_TRUE(two) << error;
+    EXPECT_EQ(two->primitives.size(), 6000u);
+
+    // Normals and coordinates for fewer points than there are positions are left out, as if absent;
+    // a scale that flattens the model leaves its normals defined.
+    const struct {
+        const char* what;
+        std::function<void(nlohmann::json&)> edit;
+    } cases[] = {
+        {"two normals for three positions", [](nlohmann::json& j) { j["accessors"][1]["count"] = 2; }},
+        {"one coordinate for three positions", [](nlohmann::json& j) { j["accessors"][2]["count"] = 1; }},
+        {"a flattening scale", [](nlohmann::json& j) { j["nodes"][0]["scale"] = {0, 1, 1}; }},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        auto m = read_glb(edited(c.edit), error);
+        ASSERT_TRUE(m) << c.what << ": " << error;
+        const auto& p = m->primitives.at(0);
+        EXPECT_EQ(p.normals.size(), p.positions.size()) << c.what;
+        EXPECT_TRUE(p.uvs.empty() || p.uvs.size() == p.positions.size()) << c.what;
+        for (const Vec3& n : p.normals)
+            EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << c.what;
+    }
+}
+
 // Transforms that are not finite or far beyond any model's size would make every position NaN
 // or infinite; positions in the file that are NaN do the same.
 TEST(ModelFile, NonFiniteOrHugeTransformsAndPositionsAreRefused) {
