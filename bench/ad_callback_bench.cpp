@@ -13,7 +13,7 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/runtime/engine.h"
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 #include "sdk/sdk_types.h"
 
 namespace {

@@ -47,7 +47,7 @@ void PlayerKeys::set(PlayerKey k, bool down) {
         return;
     }
     if (k == PlayerKey::F3) {
-        if (down) engine_.render().set_debug_drawing(!engine_.render().debug_drawing());
+        if (down) engine_.render_settings().set_debug_drawing(!engine_.render_settings().debug_drawing());
         return;
     }
     if (info.engine_key) router_.set(engine_.input(), *info.engine_key, info.source, down);

@@ -33,7 +33,7 @@ void DebugPass::add_circle(const engine::Mat4& m, int axis, float radius, float 
 }
 
 void DebugPass::draw(engine::Engine& engine, GlRenderer& gl) {
-    if (!engine.render().debug_drawing()) return;
+    if (!engine.render_settings().debug_drawing()) return;
     colliders_.clear();
     engine.find_all(colliders_);
     for (engine::Collider* c : colliders_) {

@@ -192,7 +192,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
         return;
     }
     SceneRenderer& out = *renderer_;
-    engine::RenderSettings& render = engine.render();
+    engine::RenderSettings& render = engine.render_settings();
     engine::Vec3 sky = kDefaultSky;
     if (const engine::MaterialRef& m = render.sky()) sky = glm::clamp(engine::Vec3(m->color), 0.0f, 1.0f);
 

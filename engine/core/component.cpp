@@ -1,8 +1,8 @@
 #include "engine/core/component.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
+#include "engine/core/object_store.h"
+#include "engine/core/scheduler.h"
 
 namespace engine {
 
@@ -13,27 +13,27 @@ void Component::set_enabled(bool on) {
     enabled_ = on;
     if (destroyed_ || !object_->active_in_hierarchy()) return;
     if (on)
-        engine_->activate_component(*this);
+        store_->activate_component({}, *this);
     else
-        engine_->deactivate_component(*this);
+        store_->deactivate_component({}, *this);
 }
 
 bool Component::is_active_and_enabled() const {
     return !destroyed_ && enabled_ && object_->active_in_hierarchy();
 }
 
-RoutineId Component::start_routine(Routine routine) { return engine_->start_routine(*this, std::move(routine)); }
-void Component::stop_routine(RoutineId id) { engine_->stop_routine(id); }
-void Component::stop_all_routines() { engine_->stop_routines_of(*this); }
+RoutineId Component::start_routine(Routine routine) { return store_->scheduler().start_routine(*this, std::move(routine)); }
+void Component::stop_routine(RoutineId id) { store_->scheduler().stop_routine(id); }
+void Component::stop_all_routines() { store_->scheduler().stop_routines_of(*this); }
 
 void Component::invoke(std::string_view operation, float seconds) {
-    const MethodInfo* m = type_info_ ? type_info_->find_method(operation) : nullptr;
-    if (!m) {
-        log_line("invoke: " + std::string(type_info_ ? type_info_->name : "component") + " has no operation \"" +
-                 std::string(operation) + "\"");
+    std::string error;
+    auto call = store_->types().operation(*this, operation, error);
+    if (!call) {
+        log_line("invoke: " + error);
         return;
     }
-    engine_->invoke(*this, *m, 0, seconds);
+    store_->scheduler().call_later(*this, std::move(call), seconds);
 }
 
 }  // namespace engine

@@ -28,6 +28,7 @@
 namespace engine {
 
 class Engine;
+class ObjectStore;
 class GameObject;
 class Transform;
 class Collider;
@@ -60,7 +61,7 @@ public:
     Engine& engine() const { return *engine_; }
     SlotId id() const { return id_; }
     template <class T = Component>
-    ComponentHandle<T> handle() const { return ComponentHandle<T>(engine_, id_); }
+    ComponentHandle<T> handle() const { return ComponentHandle<T>(store_, id_); }
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool on);
@@ -111,18 +112,19 @@ protected:
     bool prefetches_ = false;
     // Whether this component's frame step, as things stand, may run beside other steps, and what
     // it writes then. Asked again whenever objects or components come or go, an object changes
-    // parent, or Engine::relayout_steps is called. The engine runs it in order all the same
+    // parent, or ObjectStore::relayout_steps is called. The engine runs it in order all the same
     // where a parent's component might write what it reads.
     virtual StepWrites parallel_writes() const { return StepWrites::Ordered; }
     // For StepWrites::OwnObject: the other objects the step reads are written by no step that
-    // runs beside it (Engine::moved_beside_others tells).
+    // runs beside it (ObjectStore::moved_beside_others tells).
     virtual bool parallel_reads_steady() const { return true; }
 
 private:
-    friend class Engine;
+    friend class ObjectStore;
     friend class GameObject;
     friend struct ComponentAccess;
     Engine* engine_ = nullptr;
+    ObjectStore* store_ = nullptr;
     GameObject* object_ = nullptr;
     const TypeInfoBase* type_info_ = nullptr;
     SlotId id_;
@@ -148,7 +150,7 @@ struct ComponentAccess {
     static void set_steps(Component& c, bool steps) { c.steps_ = steps; }
     static StepWrites parallel_writes(const Component& c) { return c.parallel_writes(); }
     // A step laid out beside the others, unless it has run this frame already (brought
-    // forward by Engine::settle_step) or the component no longer steps.
+    // forward by ObjectStore::settle_step) or the component no longer steps.
     static void step_beside(Component& c, uint64_t frame) {
         if (!c.updatable_ || c.stepped_frame_ == frame) return;
         c.stepped_frame_ = frame;

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Engine;
+class ObjectStore;
 class GameObject;
 class Component;
 
@@ -19,45 +19,45 @@ struct SlotId {
 class ObjectHandle {
 public:
     ObjectHandle() = default;
-    ObjectHandle(Engine* engine, SlotId id) : engine_(engine), id_(id) {}
+    ObjectHandle(const ObjectStore* store, SlotId id) : store_(store), id_(id) {}
 
     // The object, or nullptr once it is destroyed. Transient: do not keep the pointer.
     GameObject* get() const;
     GameObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool operator==(const ObjectHandle& o) const { return id_ == o.id_ && engine_ == o.engine_; }
+    bool operator==(const ObjectHandle& o) const { return id_ == o.id_ && store_ == o.store_; }
     SlotId id() const { return id_; }
     void reset() { *this = ObjectHandle(); }
 
 private:
-    Engine* engine_ = nullptr;
+    const ObjectStore* store_ = nullptr;
     SlotId id_;
 };
 
 namespace detail {
-Component* resolve_component(Engine* engine, SlotId id);
+Component* resolve_component(const ObjectStore* store, SlotId id);
 }
 
 template <class T>
 class ComponentHandle {
 public:
     ComponentHandle() = default;
-    ComponentHandle(Engine* engine, SlotId id) : engine_(engine), id_(id) {}
+    ComponentHandle(const ObjectStore* store, SlotId id) : store_(store), id_(id) {}
 
     // The component, or nullptr once it (or its object) is destroyed. Transient.
-    T* get() const { return static_cast<T*>(detail::resolve_component(engine_, id_)); }
+    T* get() const { return static_cast<T*>(detail::resolve_component(store_, id_)); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool operator==(const ComponentHandle& o) const { return id_ == o.id_ && engine_ == o.engine_; }
+    bool operator==(const ComponentHandle& o) const { return id_ == o.id_ && store_ == o.store_; }
     SlotId id() const { return id_; }
-    Engine* engine() const { return engine_; }
+    const ObjectStore* store() const { return store_; }
     void reset() { *this = ComponentHandle(); }
 
     template <class U>
-    ComponentHandle<U> cast() const { return ComponentHandle<U>(engine_, id_); }
+    ComponentHandle<U> cast() const { return ComponentHandle<U>(store_, id_); }
 
 private:
-    Engine* engine_ = nullptr;
+    const ObjectStore* store_ = nullptr;
     SlotId id_;
 };
 

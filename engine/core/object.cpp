@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/runtime/engine.h"
+#include "engine/core/object_store.h"
 
 namespace engine {
 
@@ -88,27 +88,29 @@ void Transform::set_parent(GameObject* new_parent, bool keep_world) {
         set_rotation(wr);
     }
     touch();
-    owner_.engine().relayout_steps();  // who may write this object's parents has changed
-    owner_.engine().refresh_activity(owner_);
+    owner_.store_.relayout_steps();  // who may write this object's parents has changed
+    owner_.store_.refresh_activity({}, owner_);
 }
 
 // ---- GameObject ----
 
-GameObject::GameObject(Engine& engine, SlotId id, std::string name)
-    : transform_(*this), engine_(engine), id_(id), name_(std::move(name)) {}
+GameObject::GameObject(ObjectStore& store, SlotId id, std::string name)
+    : transform_(*this), store_(store), id_(id), name_(std::move(name)) {}
+
+Engine& GameObject::engine() const { return store_.engine(); }
 
 GameObject::~GameObject() = default;
 
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    engine_.refresh_activity(*this);
+    store_.refresh_activity({}, *this);
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     components_.push_back(std::move(c));
-    engine_.on_component_attached(*this, ref);
+    store_.on_component_attached({}, *this, ref);
     return ref;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scene objects: a name, a tag, an active flag, a transform in a parent/child hierarchy and an
-// ordered list of components. Objects are owned by the Engine; hold an ObjectHandle across frames.
+// ordered list of components. Objects are owned by the ObjectStore; hold an ObjectHandle across frames.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +13,8 @@
 namespace engine {
 
 class GameObject;
+class Engine;
+class ObjectStore;
 
 // Position, rotation and scale relative to the parent. World values are derived on request.
 class Transform {
@@ -69,7 +71,7 @@ public:
     uint32_t revision() const { return revision_; }
 
 private:
-    friend class Engine;
+    friend class ObjectStore;
     friend class GameObject;
     // What a frame reads and writes comes first and together: the object starts a cache line
     // and these fill it, so a crowd's limbs cost one line each.
@@ -86,13 +88,14 @@ private:
 // Aligned to a cache line, so that its transform's hot part never straddles two.
 class alignas(64) GameObject {
 public:
-    GameObject(Engine& engine, SlotId id, std::string name);
+    GameObject(ObjectStore& store, SlotId id, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
-    Engine& engine() const { return engine_; }
-    ObjectHandle handle() const { return ObjectHandle(&engine_, id_); }
+    Engine& engine() const;
+    ObjectStore& store() const { return store_; }
+    ObjectHandle handle() const { return ObjectHandle(&store_, id_); }
     SlotId id() const { return id_; }
 
     const std::string& name() const { return name_; }
@@ -131,10 +134,10 @@ public:
     bool is_staged() const { return staged_; }
 
 private:
-    friend class Engine;
+    friend class ObjectStore;
     friend class Transform;
     Transform transform_;  // first: the frame loop's hot part of an object
-    Engine& engine_;
+    ObjectStore& store_;
     SlotId id_;
     std::string name_;
     std::string tag_;
@@ -185,6 +188,11 @@ void GameObject::get_components_in_children(std::vector<T*>& out) const {
         if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) out.push_back(t);
     for (auto& h : transform_.children())
         if (auto* child = h.get()) child->get_components_in_children(out);
+}
+
+template <class T>
+T* Component::get_component() const {
+    return object_->get_component<T>();
 }
 
 }  // namespace engine

@@ -14,7 +14,6 @@ public:
     // what is due by now, so the frame that handles it does not depend on thread timing).
     virtual void before_main_thread_queue() {}
     virtual void after_update() {}             // after the every-frame steps and Routines
-    virtual void render() {}
     // A component is about to be destroyed (or its object deactivated): drop what refers to it.
     virtual void component_removed(Component& /*c*/) {}
     virtual void component_deactivated(Component& /*c*/) {}

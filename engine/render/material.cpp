@@ -91,7 +91,7 @@ void FieldTraits<MaterialRef>::load(MaterialRef& f, const nlohmann::json& j, Loa
     f.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
     if (!j.is_string()) ctx.fail("expected a material name");
-    f = ctx.engine.render().material(j.get<std::string>());
+    f = ctx.engine.render_settings().material(j.get<std::string>());
     if (!f) ctx.fail("no material \"" + j.get<std::string>() + "\" in materials.json");
 }
 
@@ -100,7 +100,7 @@ bool FieldTraits<MaterialRef>::parse(MaterialRef& f, std::string_view text, int,
         f.reset();
         return true;
     }
-    MaterialRef m = e.render().material(text);
+    MaterialRef m = e.render_settings().material(text);
     if (!m) {
         err = "no material \"" + std::string(text) + "\"";
         return false;

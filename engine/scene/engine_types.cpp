@@ -6,7 +6,7 @@ namespace engine {
 
 void register_engine_types() {
     auto& r = Registry::global();
-    register_core_types(r);
+    register_lifetime(r);
     register_ui_types(r);
     register_audio_types(r);
     register_anim_types(r);

@@ -8,7 +8,7 @@ class Registry;
 void register_engine_types();
 
 // One per module, each next to the types it registers.
-void register_core_types(Registry& r);
+void register_lifetime(Registry& r);
 void register_ui_types(Registry& r);
 void register_audio_types(Registry& r);
 void register_anim_types(Registry& r);

@@ -48,6 +48,9 @@ struct LoadContext {
     int objects_built = 0;
     int nesting = 0;  // objects above the one being built
 
+    // An object of this load, kept out of the world until the load brings it in.
+    GameObject& stage_object(std::string name, GameObject* parent);
+
     std::string where() const { return file + ": " + object_path + ": " + field; }
     [[noreturn]] void fail(const std::string& what) const { throw SceneError(where() + ": " + what); }
 };

@@ -99,6 +99,10 @@ bool read_asset_json(const std::string& assets_dir, const std::string& folder, c
     return read_json_file(assets_dir + "/" + rel, rel, out, error);
 }
 
+GameObject& LoadContext::stage_object(std::string name, GameObject* parent) {
+    return engine.create_staged_object({}, std::move(name), parent);
+}
+
 GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadContext& ctx, int& built, int depth) {
     const std::string parent_path = ctx.object_path;
     ctx.field.clear();
@@ -129,7 +133,7 @@ GameObject* build_object(const nlohmann::json& desc, GameObject* parent, LoadCon
         if (name.empty()) ctx.fail("an object needs a \"name\"");
         if (ctx.objects_built >= max_objects_per_load)
             ctx.fail(fmt::format("more than {} objects in one load (templates included)", max_objects_per_load));
-        obj = &ctx.engine.create_staged_object(name, parent);
+        obj = &ctx.stage_object(name, parent);
         ctx.created.push_back(obj->handle());
         ++ctx.objects_built;
         ++built;

@@ -25,6 +25,18 @@ const TypeInfoBase* Registry::find(std::string_view name) const {
     return nullptr;
 }
 
+std::function<void(Component&)> Registry::operation(const Component& c, std::string_view name,
+                                                    std::string& error) const {
+    const TypeInfoBase* t = c.type_info();
+    const MethodInfo* m = t ? t->find_method(name) : nullptr;
+    if (!m) {
+        error = std::string(t ? t->name : "component") + " has no operation \"" + std::string(name) + "\"";
+        return {};
+    }
+    // Registry entries live as long as the program.
+    return [m](Component& target) { m->call(target, 0); };
+}
+
 const TypeInfoBase* Registry::find(std::type_index type) const {
     auto it = by_type_.find(type);
     return it == by_type_.end() ? nullptr : it->second;

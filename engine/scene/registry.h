@@ -20,6 +20,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/type_catalog.h"
 #include "engine/scene/field_traits.h"
 
 namespace engine {
@@ -172,9 +173,13 @@ private:
     }
 };
 
-class Registry {
+class Registry : public TypeCatalog {
 public:
     static Registry& global();
+
+    const TypeInfoBase* type_of(const Component& c) const override { return find(typeid(c)); }
+    std::function<void(Component&)> operation(const Component& c, std::string_view name,
+                                              std::string& error) const override;
 
     template <class T>
     void add(std::string name) {

@@ -74,7 +74,7 @@ float SceneStage::progress() const {
 void SceneStage::discard() {
     // Every object built is in `created`, also a partly built one that never reached roots_.
     for (auto& h : ctx_.created)
-        if (auto* o = h.get()) engine_.discard_staged(*o);
+        if (auto* o = h.get()) engine_.discard_staged({}, *o);
     ctx_.created.clear();
     roots_.clear();
     ctx_.fixups.clear();

@@ -52,7 +52,7 @@ GameObject* Template::instantiate(Engine& engine, GameObject* parent, std::strin
         error = ctx.where() + ": " + e.what();
     }
     for (auto& h : ctx.created)
-        if (auto* o = h.get()) engine.discard_staged(*o);
+        if (auto* o = h.get()) engine.discard_staged({}, *o);
     return nullptr;
 }
 

@@ -7,7 +7,7 @@
 namespace game {
 
 void DrawGizmo::update() {
-    engine::RenderSettings& render = engine().render();
+    engine::RenderSettings& render = engine().render_settings();
     if (!render.debug_drawing()) return;
     path_.clear();
     collect_path_nodes(object(), /*include_root=*/false, nullptr, path_);

@@ -4,7 +4,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 #include "engine/prefs/pref_store.h"
 #include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"

@@ -5,7 +5,7 @@
 #include "engine/app/app_services.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 #include "game/ads/ad_chains.h"
 #include "game/ads/aio_ads_manager.h"
 #include "game/ads/full_screen_adverts.h"

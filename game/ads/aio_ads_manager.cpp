@@ -9,7 +9,7 @@
 #include "game/ads/ad_fbads_manager.h"
 #include "game/ads/ad_google_ads_manager.h"
 #include "game/ads/ad_ironsource_ads_manager.h"
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 #include "game/ads/full_screen_adverts.h"
 #include "game/ads/persistent_manager.h"
 #include "game/progress/keys.h"

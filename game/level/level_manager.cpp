@@ -46,7 +46,7 @@ void Level_Manager::LVL_Track_Enable() {
         engine::log_line(fmt::format("Level_Manager: no sky material {} for LVL_NO {}", sky, level));
         return;
     }
-    engine().render().set_sky(Sky[sky]);
+    engine().render_settings().set_sky(Sky[sky]);
 }
 
 }  // namespace game

@@ -76,11 +76,11 @@ TEST(PlayerKeysTest, F3SwitchesTheDebugViewAndF9TheAdvertTestPanel) {
     ASSERT_NE(panel, nullptr) << "the menu has the advert test panel";
     const bool panel_shown = panel->active_self();
     ASSERT_EQ(r.script("key f3\n"), 0);
-    EXPECT_TRUE(r.eng().render().debug_drawing());
+    EXPECT_TRUE(r.eng().render_settings().debug_drawing());
     ASSERT_EQ(r.script("key f9\n"), 0);
     EXPECT_NE(panel->active_self(), panel_shown);
     ASSERT_EQ(r.script("key f3\nkey f9\n"), 0);
-    EXPECT_FALSE(r.eng().render().debug_drawing());
+    EXPECT_FALSE(r.eng().render_settings().debug_drawing());
     EXPECT_EQ(panel->active_self(), panel_shown);
 }
 
@@ -97,7 +97,7 @@ TEST(PlayerKeysTest, AFullScreenAdvertTakesThePressesAndTheBackKeyClosesIt) {
     show();
     ASSERT_EQ(r.script("hold space\nhold pad-a\nkey f3\nrelease up\n"), 0);
     EXPECT_FALSE(in.key_held(Key::Space)) << "the game under the advert gets no press";
-    EXPECT_FALSE(r.eng().render().debug_drawing());
+    EXPECT_FALSE(r.eng().render_settings().debug_drawing());
     EXPECT_FALSE(in.key_held(Key::Up)) << "letting go still reaches the game";
     EXPECT_EQ(ended, 0);
 

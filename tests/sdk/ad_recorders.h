@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/runtime/engine.h"
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 #include "sdk/admob.h"
 #include "sdk/applovin.h"
 #include "sdk/audience.h"

@@ -187,7 +187,7 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
 
 }  // namespace
 
-#include "engine/core/lifetime.h"
+#include "engine/scene/lifetime.h"
 
 namespace {
 

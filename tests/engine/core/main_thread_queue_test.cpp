@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/engine.h"
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 #include "engine/core/main_thread_queue.h"
 
 using namespace engine;

@@ -22,8 +22,8 @@ public:
 
 protected:
     void update() override {
-        engine().render().draw_line(Vec3(0.0f), Vec3(1.0f));
-        engine().render().draw_wire_sphere(Vec3(0.0f), 2.0f);
+        engine().render_settings().draw_line(Vec3(0.0f), Vec3(1.0f));
+        engine().render_settings().draw_wire_sphere(Vec3(0.0f), 2.0f);
     }
 };
 
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(RenderTest, LibraryReadsGoodMaterialsAndSkipsBadOnesByName) {
-    auto& render = eng->render();
+    auto& render = eng->render_settings();
     ASSERT_TRUE(render.material("Red"));
     EXPECT_EQ(render.material("Red")->color, Vec4(1, 0, 0, 1));
     EXPECT_EQ(render.material("Blue")->texture, "");
@@ -89,7 +89,7 @@ TEST_F(RenderTest, SceneGivesMeshMaterialSlotsCameraAndSky) {
 
     // Repainting slot 0 leaves the others as they are.
     auto mats = mr->materials();
-    mats[0] = eng->render().material("Blue");
+    mats[0] = eng->render_settings().material("Blue");
     EXPECT_EQ(mr->material(0)->name, "Red");  // a copy until handed back
     mr->set_materials(mats);
     EXPECT_EQ(mr->material(0)->name, "Blue");
@@ -97,8 +97,8 @@ TEST_F(RenderTest, SceneGivesMeshMaterialSlotsCameraAndSky) {
     const FieldInfo* f = Registry::global().find("MeshRenderer")->find_field("materials");
     EXPECT_EQ(f->value(mr, 0), std::optional<ScriptValue>(std::string("Blue")));
 
-    ASSERT_TRUE(eng->render().sky());
-    EXPECT_EQ(eng->render().sky()->name, "Blue");
+    ASSERT_TRUE(eng->render_settings().sky());
+    EXPECT_EQ(eng->render_settings().sky()->name, "Blue");
     ASSERT_EQ(Camera::main(*eng), eng->find("Main Camera")->get_component<Camera>());
     EXPECT_FLOAT_EQ(Camera::main(*eng)->fov, 50.0f);
 }
@@ -127,10 +127,10 @@ TEST_F(RenderTest, UnknownNamesFailTheSceneOrClearTheSky) {
         EXPECT_TRUE(logged(std::string("scenes/") + c.scene + ".json: Box: " + c.names));
     }
 
-    eng->render().set_sky(eng->render().material("Red"));
+    eng->render_settings().set_sky(eng->render_settings().material("Red"));
     assets.scene("Night", R"({"sky": "Starry", "objects": []})");
     ASSERT_TRUE(eng->load_scene_now("Night"));
-    EXPECT_EQ(eng->render().sky(), nullptr);
+    EXPECT_EQ(eng->render_settings().sky(), nullptr);
     EXPECT_TRUE(logged("\"Starry\""));
 }
 
@@ -160,7 +160,7 @@ TEST(MaterialLibraryTest, TexturedSurfacesReadTheirMappingAndBadOnesAreSkipped) 
 
 TEST_F(RenderTest, DebugShapesAreRecordedOnlyWhileOnAndOnlyForTheirFrame) {
     Registry::global().add<Gizmo>("Gizmo");
-    auto& render = eng->render();
+    auto& render = eng->render_settings();
     GameObject& o = eng->create_object("Gizmos");
     o.add_component<Gizmo>();
     eng->frame(1.0f / 60.0f);

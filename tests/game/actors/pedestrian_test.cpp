@@ -222,12 +222,12 @@ TEST_F(PedestrianTest, GizmoDrawsTheOpenPolylineOfTheDescendantsWhenDebugDrawing
     eng.create_object("C", group).transform().set_position(Vec3(0, 0, 0));
     auto& gizmo = group->add_component<game::DrawGizmo>();
     frames();
-    EXPECT_TRUE(eng.render().debug_lines().empty());  // off by default
-    eng.render().set_debug_drawing(true);
+    EXPECT_TRUE(eng.render_settings().debug_lines().empty());  // off by default
+    eng.render_settings().set_debug_drawing(true);
     frames();
     // A -> B -> C: two lines, spheres on B and C only, nothing back to the group or to A.
-    const auto lines = eng.render().debug_lines();
-    const auto spheres = eng.render().debug_spheres();
+    const auto lines = eng.render_settings().debug_lines();
+    const auto spheres = eng.render_settings().debug_spheres();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].from, Vec3(10, 0, 10));
     EXPECT_EQ(lines[0].to, Vec3(10, 0, 0));

@@ -71,28 +71,28 @@ TEST_F(LevelManagerTest, LevelsOneToTenGetTheirCoinRangeAndSkyAndKeepTheClock) {
         EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 77.0f) << level;
         EXPECT_GE(PlayArea::state(eng).LVL_Coin, r.low) << level;
         EXPECT_LT(PlayArea::state(eng).LVL_Coin, r.high) << level;
-        EXPECT_EQ(eng.render().sky(), level % 2 == 1 ? odd_sky : even_sky) << level;
+        EXPECT_EQ(eng.render_settings().sky(), level % 2 == 1 ? odd_sky : even_sky) << level;
         for (int i = 0; i < kLevels; ++i) EXPECT_EQ(w.tracks[i]->active_self(), i == level - 1) << level;
         clear(w);
     }
 }
 
 TEST_F(LevelManagerTest, LaterLevelsGetOnlyTheirTrack) {
-    eng.render().set_sky(odd_sky);
+    eng.render_settings().set_sky(odd_sky);
     PlayArea::state(eng).timeLeft = 12.0f;
     PlayArea::state(eng).LVL_Coin = 34;
     World w = build(12);
     EXPECT_TRUE(w.tracks[11]->active_self());
     EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 12.0f);
     EXPECT_EQ(PlayArea::state(eng).LVL_Coin, 34);
-    EXPECT_EQ(eng.render().sky(), odd_sky);
+    EXPECT_EQ(eng.render_settings().sky(), odd_sky);
 }
 
 TEST_F(LevelManagerTest, AnEmptyTrackEntryIsSkippedAndTheRestRuns) {
     World w = build(4, 2, 3);
     for (auto& t : w.tracks) EXPECT_FALSE(t->active_self());
     EXPECT_GE(PlayArea::state(eng).LVL_Coin, 550);
-    EXPECT_EQ(eng.render().sky(), even_sky);
+    EXPECT_EQ(eng.render_settings().sky(), even_sky);
 }
 
 TEST_F(LevelManagerTest, OutOfRangeLevelOrMissingSkyLogsAndSkipsThatStep) {
@@ -102,11 +102,11 @@ TEST_F(LevelManagerTest, OutOfRangeLevelOrMissingSkyLogsAndSkipsThatStep) {
     EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 5.0f);
     clear(none);
 
-    eng.render().set_sky(nullptr);
+    eng.render_settings().set_sky(nullptr);
     World w = build(6, 1);
     EXPECT_TRUE(w.tracks[5]->active_self());
     EXPECT_GE(PlayArea::state(eng).LVL_Coin, 800);
-    EXPECT_EQ(eng.render().sky(), nullptr);
+    EXPECT_EQ(eng.render_settings().sky(), nullptr);
     EXPECT_TRUE(logged("no sky material 1 for LVL_NO 6"));
 }
 

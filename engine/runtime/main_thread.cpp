@@ -1,4 +1,4 @@
-#include "engine/core/main_thread.h"
+#include "engine/runtime/main_thread.h"
 
 #include <cstdio>
 #include <cstdlib>
