@@ -155,6 +155,34 @@ TEST_F(BombThrowTest, ABombAppearsAtTheFirePointAndIsPushedAlongWorldZ) {
     EXPECT_NEAR(v.x, 0.0f, 1e-5f) << "along world Z, not the horse's facing";
 }
 
+TEST_F(BombThrowTest, EveryThrowFliesAtFrameRatesAboveThePhysicsRate) {
+    // Frames faster than the 50 Hz physics step: a throw in a frame that runs no step still
+    // gets its push in the next step. Each throw stands 3 m beside the last, so none meets another.
+    write_bomb_templates();
+    auto& horse = horse_with_fire_point(engine::Vec3(0.0f, 2.0f, 1.5f));
+    float x = 0.0f;
+    for (float fps : {60.0f, 120.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        std::vector<engine::ObjectHandle> thrown;
+        for (int i = 0; i < 12; ++i) {
+            horse.transform().set_position(engine::Vec3(x += 3.0f, 0.0f, 0.0f));
+            eng.frame(1.0f / fps);
+            const size_t before = count_named("SimpleBomb");
+            horse.get_component<HorseAnim>()->BombBT();
+            auto bombs = named("SimpleBomb");
+            ASSERT_EQ(bombs.size(), before + 1);
+            thrown.push_back(bombs.back()->handle());
+        }
+        for (int i = 0; i < 4; ++i) eng.frame(1.0f / fps);
+        const float expected = 2000.0f * (1.0f / fps) * eng.time().fixed_delta / 0.5f;
+        for (size_t i = 0; i < thrown.size(); ++i) {
+            engine::GameObject* bomb = thrown[i].get();
+            ASSERT_NE(bomb, nullptr);
+            EXPECT_NEAR(bomb->get_component<engine::RigidBody>()->velocity().z, expected, 1e-3f) << "throw " << i;
+        }
+    }
+}
+
 TEST_F(BombThrowTest, NoBombWhileTheHorseIsInactiveOrWithoutWhatItNeeds) {
     auto& horse = horse_with_fire_point(engine::Vec3(0.0f, 2.0f, 1.5f));
     frames(1);
