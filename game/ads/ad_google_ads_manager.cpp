@@ -118,13 +118,13 @@ ShowResult AD_GoogleAds_Manager::try_show(AdFormat format) {
             if (!sdk_ || !interstitialAd || !sdk_->is_interstitial_loaded(interstitialAd)) return ShowResult::NotReady;
             sdk_->show_interstitial(interstitialAd);
             shown_interstitials_.shown(interstitialAd.value);
-            full_screen_adverts(engine()).opened(*this, format);
+            full_screen_adverts(engine()).opened_instead(*this, format);
             return ShowResult::Shown;
         case AdFormat::Rewarded:
             if (!sdk_ || !rewardedAd || !IS_Video_Loaded) return ShowResult::NotReady;
             sdk_->show_rewarded(rewardedAd);
             rewarded_views_.shown(rewardedAd.value);
-            full_screen_adverts(engine()).opened(*this, format);
+            full_screen_adverts(engine()).opened_instead(*this, format);
             IS_Video_Loaded = false;
             return ShowResult::Shown;
     }

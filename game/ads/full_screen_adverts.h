@@ -24,6 +24,12 @@ public:
         up_.erase(it);
         just_closed = true;
     }
+    // For an SDK that reports no failed display: a new view of the format stands in for any the
+    // record still holds, so one that never came up cannot keep the app-open advert away for good.
+    void opened_instead(const AdNetwork& network, AdFormat format) {
+        std::erase(up_, std::make_pair(&network, format));
+        opened(network, format);
+    }
     // A network going away takes its views with it: nothing would ever report them closed.
     void forget(const AdNetwork& network) {
         std::erase_if(up_, [&](const auto& v) { return v.first == &network; });

@@ -278,4 +278,28 @@ TEST_F(AdMobTest, TheCloseOfAnInterstitialReplacedOnScreenStillRaisesTheFlags) {
     EXPECT_EQ(fakes->admob.count("show_app_open"), 1u);
 }
 
+// The SDK reports no failed display: an interstitial that never came up must not keep app-open
+// adverts away once the next one has come and gone.
+TEST_F(AdMobTest, AnInterstitialThatNeverCameUpIsReplacedByTheNextOne) {
+    make_all();
+    settle();
+    hold_app_open();
+    auto& facade = *AIO_Ads_Manager::instance(eng);
+    fakes->admob.loaded_interstitials.insert(admob().interstitialAd.value);
+    facade.AIO_Show_INS();
+    run_seconds(0.3f);  // shown, and never closed
+    admob().RequestAndLoadInterstitialAd();
+    const sdk::AdId second = admob().interstitialAd;
+    fakes->admob.loaded_interstitials.insert(second.value);
+    facade.AIO_Show_INS();
+    run_seconds(0.3f);
+    ASSERT_EQ(fakes->admob.count(fmt::format("show_interstitial {}", second.value)), 1u);
+    fakes->admob.listener->on_interstitial_closed(second);
+    frames();
+    fakes->admob.calls.clear();
+    regain_focus();  // just after the close: none
+    regain_focus();
+    EXPECT_EQ(fakes->admob.count("show_app_open"), 1u);
+}
+
 }  // namespace
