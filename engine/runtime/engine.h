@@ -55,7 +55,8 @@ class UiSystem;
 class Template;
 
 struct EngineConfig {
-    std::string assets_dir = HAULER_SOURCE_DIR "/assets";
+    // A relative folder is the working folder's; a front end names the one it found.
+    std::string assets_dir = "assets";
     std::string data_dir;          // empty: the store lives in memory only
     uint64_t seed = 1;
     float fixed_delta = 1.0f / 50.0f;
