@@ -184,6 +184,8 @@ private:
     void poll_events(engine::Engine& engine);
     engine::Vec2 to_ui(int x, int y) const;
     void read_screenshot_variables();
+    // HAULER_SCREENSHOT: saves what was drawn once its moment has come, then never again.
+    void save_env_screenshot_when_due();
     // One whole frame: input, the engine's frame (of `fixed_dt` seconds; the real time since the
     // last frame when 0), drawing, the swap and the frame cap.
     void frame(engine::Engine& engine, float fixed_dt);
@@ -387,6 +389,18 @@ void WindowApp::read_screenshot_variables() {
     }
 }
 
+void WindowApp::save_env_screenshot_when_due() {
+    if (env_screenshot_.empty() ||
+        static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_second_ < env_screenshot_after_)
+        return;
+    std::string error;
+    if (save_screenshot(env_screenshot_, drawable_w_, drawable_h_, error))
+        std::fprintf(stderr, "hauler: screenshot saved to %s\n", env_screenshot_.c_str());
+    else
+        std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", env_screenshot_.c_str(), error.c_str());
+    env_screenshot_.clear();
+}
+
 void WindowApp::draw(engine::Engine& engine) {
     Passes& p = *passes_;
     p.ui.prepare(engine);
@@ -452,16 +466,7 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
     draw(engine);
     p.texts.end_frame();
 
-    if (!env_screenshot_.empty() &&
-        static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_second_ >= env_screenshot_after_) {
-        std::string error;
-        if (save_screenshot(env_screenshot_, drawable_w_, drawable_h_, error))
-            std::fprintf(stderr, "hauler: screenshot saved to %s\n", env_screenshot_.c_str());
-        else
-            std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", env_screenshot_.c_str(),
-                         error.c_str());
-        env_screenshot_.clear();
-    }
+    save_env_screenshot_when_due();
     stats_.add_frame(thread_cpu_seconds() - cpu_begin);
     SDL_GL_SwapWindow(sdl_.window);
 
@@ -547,14 +552,7 @@ void WindowApp::show_start_error(const std::string& message) {
         draw_text(kStartErrorHint, kStartErrorTextSize * scale, margin,
                   static_cast<float>(drawable_h_) - margin - kStartErrorTextSize * scale * 1.5f, kStartErrorDim, wrap);
         gl.end_ui();
-        if (!env_screenshot_.empty() && seconds >= env_screenshot_after_) {
-            if (save_screenshot(env_screenshot_, drawable_w_, drawable_h_, error))
-                std::fprintf(stderr, "hauler: screenshot saved to %s\n", env_screenshot_.c_str());
-            else
-                std::fprintf(stderr, "hauler: cannot save the screenshot to %s: %s\n", env_screenshot_.c_str(),
-                             error.c_str());
-            env_screenshot_.clear();
-        }
+        save_env_screenshot_when_due();
         SDL_GL_SwapWindow(sdl_.window);
         SDL_Delay(static_cast<Uint32>(kMinFrameSeconds * 1000.0));
     }

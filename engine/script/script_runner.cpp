@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -95,6 +96,13 @@ struct ScriptRunner::Call {
     }
     double number(std::string_view s) const {
         return bounded(s, {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()});
+    }
+    // "WORD A B": the word and two numbers.
+    std::tuple<std::string_view, double, double> word_and_two_numbers() const {
+        const auto [head, tail] = split();
+        std::string_view second;
+        const std::string_view first = first_word(tail, second);
+        return {head, number(first), number(second)};
     }
     // "KEY VALUE": the first word and the rest.
     std::pair<std::string_view, std::string_view> split() const {
@@ -468,21 +476,13 @@ const std::vector<ScriptRunner::Builtin>& ScriptRunner::builtins() {
          }},
         {"expect-float", "expect-float KEY VALUE TOLERANCE", "the store holds VALUE under KEY, within TOLERANCE",
          [](const Call& c) {
-             const auto [key, tail] = c.split();
-             std::string_view tol;
-             const std::string_view value = first_word(tail, tol);
-             const double want = c.number(value);
-             const double t = c.number(tol);
+             const auto [key, want, t] = c.word_and_two_numbers();
              const double got = c.r.engine_.prefs().get_float(key);
              c.r.expect_result(std::fabs(got - want) <= t, fmt::format("{} = {} (±{})", key, want, t), fmt::format("{}", got));
          }},
         {"expect-range", "expect-range KEY LO HI", "the whole number under KEY lies in [LO, HI]",
          [](const Call& c) {
-             const auto [key, tail] = c.split();
-             std::string_view hi_text;
-             const std::string_view lo_text = first_word(tail, hi_text);
-             const double lo = c.number(lo_text);
-             const double hi = c.number(hi_text);
+             const auto [key, lo, hi] = c.word_and_two_numbers();
              const int32_t got = c.r.engine_.prefs().get_int(key);
              c.r.expect_result(got >= lo && got <= hi, fmt::format("{} in [{}, {}]", key, lo, hi), std::to_string(got));
          }},
@@ -507,11 +507,7 @@ const std::vector<ScriptRunner::Builtin>& ScriptRunner::builtins() {
          }},
         {"expect-near", "expect-near TARGET VALUE TOLERANCE", "TARGET reads VALUE within TOLERANCE",
          [](const Call& c) {
-             const auto [target_text, tail] = c.split();
-             std::string_view tol;
-             const std::string_view value = first_word(tail, tol);
-             const double want = c.number(value);
-             const double t = c.number(tol);
+             const auto [target_text, want, t] = c.word_and_two_numbers();
              auto got = c.r.read_target(c.r.resolve_target(target_text));
              const bool ok = got && std::holds_alternative<double>(*got) && std::fabs(std::get<double>(*got) - want) <= t;
              c.r.expect_result(ok, fmt::format("{} = {} (±{})", target_text, want, t), show(got));

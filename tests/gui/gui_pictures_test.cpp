@@ -126,3 +126,23 @@ TEST(GuiPictures, LevelShowsTheTrucksShadowOnTheRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The debug view's wire colour for solid colliders, as drawn over the scene.
+bool collider_wire(Rgb c) { return c.g > 0.9f && c.r < 0.4f && c.b < 0.5f; }
+// The advert test panel's navy box.
+bool panel_navy(Rgb c) { return c.r < 0.2f && c.g < 0.22f && c.b < 0.3f && c.b > c.r; }
+
+// F3 and F9 as a script presses them (the player's keys): the debug view and the test panel.
+TEST(GuiPictures, F3DrawsTheCollidersAndF9ShowsTheAdvertTestPanel) {
+    Picture level("level.png"), debug("debug.png"), menu("menu.png"), panel("ad_panel.png");
+    ASSERT_TRUE(level.ok() && debug.ok() && menu.ok() && panel.ok());
+    EXPECT_GT(debug.share(0.0f, 0.0f, 1.0f, 1.0f, collider_wire), level.share(0.0f, 0.0f, 1.0f, 1.0f, collider_wire) + 0.002f)
+        << "green collider wires over the level";
+    EXPECT_GT(panel.share(0.02f, 0.2f, 0.22f, 0.7f, panel_navy), 0.25f) << "the panel's box on the menu's left";
+    EXPECT_LT(menu.share(0.02f, 0.2f, 0.22f, 0.7f, panel_navy), 0.1f) << "no panel before F9";
+    EXPECT_GT(panel.share(0.03f, 0.13f, 0.22f, 0.21f, gold_ink), 0.02f) << "the panel's title";
+}
+
+}  // namespace
