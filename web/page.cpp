@@ -25,6 +25,7 @@ EM_JS(void, js_user_gesture, (), { Module.hauler.userGesture(); });
 EM_JS(void, js_show_error, (const char* text), { Module.hauler.showError(UTF8ToString(text)); });
 EM_JS(void, js_show_message, (const char* text), { Module.hauler.showMessage(UTF8ToString(text)); });
 EM_JS(void, js_loaded, (), { Module.hauler.loaded(); });
+EM_JS(void, js_first_frame_drawn, (), { Module.hauler.firstFrameDrawn(); });
 EM_JS(void, js_log_line, (const char* text), { Module.hauler.logLine(UTF8ToString(text)); });
 EM_JS(void, js_script_done, (int status, int passed, int failed), { Module.hauler.scriptDone(status, passed, failed); });
 EM_JS(int, js_open_in_new_tab, (const char* url), { return Module.hauler.openInNewTab(UTF8ToString(url)) ? 1 : 0; });
@@ -52,6 +53,7 @@ void show_error(const std::string& text) {
 }
 void show_message(const std::string& text) { js_show_message(text.c_str()); }
 void loaded() { js_loaded(); }
+void first_frame_drawn() { js_first_frame_drawn(); }
 void log_line(const std::string& line) { js_log_line(line.c_str()); }
 void script_done(int status, int passed, int failed) { js_script_done(status, passed, failed); }
 bool open_in_new_tab(const std::string& url) { return js_open_in_new_tab(url.c_str()) != 0; }

@@ -22,6 +22,7 @@ void user_gesture();
 void show_error(const std::string& text);    // over the canvas, in red, with the reason
 void show_message(const std::string& text);  // over the canvas
 void loaded();                               // the first scene is up: the loading bar goes
+void first_frame_drawn();                    // marks the page (data-first-frame: ms since navigation)
 // One line of a script's output: the console and <pre id="log">.
 void log_line(const std::string& line);
 // The script's end: its last line becomes document.title too.

@@ -4,6 +4,7 @@
 // main() then starts the frame loop and returns, as the browser's event loop owns the thread.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "desktop/window/advert_pass.h"
 #include "desktop/window/debug_pass.h"
+#include "desktop/window/frame_stats.h"
 #include "desktop/window/gl_renderer.h"
 #include "launch/key_router.h"
 #include "desktop/window/minimap_pass.h"
@@ -121,9 +123,15 @@ public:
     WebApp(launch::Options o, bool fps_given) : options_(std::move(o)), fps_given_(fps_given) {}
     int start();
     void frame();
-    // For a browser driven from outside (DevTools): see hauler_read and hauler_element_box.
-    std::string read(const std::string& target);
+    // For a browser driven from outside (DevTools): see hauler_script and the functions beside it.
+    std::string run_lines(const std::string& text);
     std::string element_box(const std::string& path);
+    std::string frame_stats();
+    void reset_frame_stats() {
+        logic_stats_ = {};
+        frame_stats_ = {};
+        measure_begin_ms_ = emscripten_get_now();
+    }
 
 private:
     launch::Options options_;
@@ -145,6 +153,12 @@ private:
     double last_frame_ms_ = 0.0;
     uint64_t synced_commits_ = 0;
     bool advert_was_up_ = false;
+    bool first_frame_drawn_ = false;
+    // ?frame-stats=1: the time of each frame's logic and physics (Engine::frame) and of the
+    // whole frame with its drawing, for hauler_frame_stats.
+    bool measuring_ = false;
+    desktop::FrameStats logic_stats_, frame_stats_;
+    double measure_begin_ms_ = 0.0;
     bool hidden_ = false;
     bool sync_failed_shown_ = false;
     int64_t first_finger_ = -1;  // the finger that moves the pointer, as SDL does on the desktop
@@ -373,6 +387,7 @@ void WebApp::draw() {
 }
 
 void WebApp::run_frame(float dt) {
+    const double frame_begin = emscripten_get_now();
     auto& e = session_->engine();
     follow_canvas_size();
     engine::Input& in = e.input();
@@ -394,10 +409,20 @@ void WebApp::run_frame(float dt) {
     advert_was_up_ = advert_up;
     ui_pass_->before_frame(e, drawable_w_, drawable_h_);
     scene_pass_->before_frame(e, ui_pass_->pointer_over_ui(), e.ui().screen_size());
+    const double logic_begin = emscripten_get_now();
     e.frame(dt);
+    const double logic_end = emscripten_get_now();
     draw();
     texts_->end_frame();
     after_frame();
+    if (!first_frame_drawn_) {
+        first_frame_drawn_ = true;
+        page::first_frame_drawn();
+    }
+    if (measuring_) {
+        logic_stats_.add_frame((logic_end - logic_begin) / 1000.0);
+        frame_stats_.add_frame((emscripten_get_now() - frame_begin) / 1000.0);
+    }
 }
 
 // The frame's writes were committed to the file in memory; the page copies it to IndexedDB.
@@ -476,6 +501,8 @@ int WebApp::start() {
     if (!session_->unsaved_notice().empty()) ui_pass_->set_lasting_notice(session_->unsaved_notice());
     synced_commits_ = engine.prefs().commits();
     install_events();
+    measuring_ = page::option("frame-stats") == "1";
+    measure_begin_ms_ = emscripten_get_now();
 
     if (!session_->open_first_scene(error)) {
         page::show_error(error);
@@ -499,15 +526,20 @@ int WebApp::start() {
     return 0;
 }
 
-// A `print` line through the script runner, between frames: the same reading rules as a script.
-std::string WebApp::read(const std::string& target) {
-    if (!session_ || target.empty() || target.find('\n') != std::string::npos) return "";
+// Script lines run between frames, through the session's runner with its usual rules (a
+// `frames N` line plays N frames at the script frame time); returns what they printed, a line each.
+std::string WebApp::run_lines(const std::string& text) {
+    if (!session_ || text.empty()) return "";
     engine::ScriptRunner& runner = session_->runner();
     std::string got;
-    auto out = std::move(runner.out);
-    runner.out = [&got](const std::string& line) { got = line; };
-    runner.run_text("print " + target + "\n", "read");
-    runner.out = std::move(out);
+    auto out_before = std::move(runner.out);
+    auto frame_before = std::move(runner.run_frame);
+    const float dt = session_->frame_dt();
+    runner.out = [&got](const std::string& line) { got += line + "\n"; };
+    runner.run_frame = [this, dt] { run_frame(dt); };
+    runner.run_text(text + "\n", "page");
+    runner.out = std::move(out_before);
+    runner.run_frame = std::move(frame_before);
     return got;
 }
 
@@ -537,16 +569,35 @@ std::string WebApp::element_box(const std::string& path) {
     return "";
 }
 
+// "logic frames N p50 X ms p99 Y ms | whole frames N p50 X ms p99 Y ms fps Z", since the start
+// or the last reset (a benchmark resets after its warm-up, as the native one skips its first frames).
+std::string WebApp::frame_stats() {
+    if (!measuring_) return "";
+    const double wall = (emscripten_get_now() - measure_begin_ms_) / 1000.0;
+    frame_stats_.set_wall_seconds(wall);
+    return fmt::format("logic frames {} p50 {:.3f} ms p99 {:.3f} ms | whole frames {} p50 {:.2f} ms p99 {:.2f} ms fps {:.1f}",
+                       logic_stats_.frames(), logic_stats_.percentile_ms(50.0), logic_stats_.percentile_ms(99.0),
+                       frame_stats_.frames(), frame_stats_.percentile_ms(50.0), frame_stats_.percentile_ms(99.0),
+                       frame_stats_.fps());
+}
+
 WebApp* g_app = nullptr;
 
 }  // namespace
 
 }  // namespace web
 
-// Reached from DevTools (the browser tests): what a script's `print TARGET` would say, and where
-// a UI element is drawn. The returned text is the caller's to free.
-extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_read(const char* target) {
-    return strdup(web::g_app ? web::g_app->read(target ? target : "").c_str() : "");
+// Reached from DevTools (the browser tests and benchmarks): script lines between frames, where a
+// UI element is drawn, the frame statistics. The returned text is the caller's to free.
+extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_script(const char* text) {
+    return strdup(web::g_app ? web::g_app->run_lines(text ? text : "").c_str() : "");
+}
+extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_frame_stats() {
+    return strdup(web::g_app ? web::g_app->frame_stats().c_str() : "");
+}
+// Starts the frame statistics afresh (after a benchmark's warm-up).
+extern "C" EMSCRIPTEN_KEEPALIVE void hauler_reset_frame_stats() {
+    if (web::g_app) web::g_app->reset_frame_stats();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_element_box(const char* path) {
     return strdup(web::g_app ? web::g_app->element_box(path ? path : "").c_str() : "");

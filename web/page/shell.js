@@ -161,6 +161,8 @@
     showError,
     showMessage(text) { showMessage(text, false); },
     loaded() { loadingEl.style.display = 'none'; document.body.dataset.ready = '1'; },
+    // Milliseconds from the navigation to the first frame drawn, for whoever measures the page.
+    firstFrameDrawn() { document.body.dataset.firstFrame = String(performance.now()); },
     logLine(line) {
       console.log(line);
       logEl.classList.add('shown');
@@ -212,8 +214,17 @@
     return response.text();
   }
 
-  window.addEventListener('error', (e) => showError('The game stopped: ' + (e.message || 'an error') +
-                                                      (e.filename ? ' (' + e.filename.split('/').pop() + ':' + e.lineno + ')' : '')));
+  window.addEventListener('error', (e) => {
+    // The packed assets are fetched by hauler.js, which throws "<status> : <address>" when they fail.
+    const data = /^(?:Uncaught )?(?:Error: )?(.*) : (\S*hauler\.data)$/.exec(e.message || '');
+    if (data) {
+      showError('The game data cannot be loaded (' + data[2].split('/').pop() + ': ' + (data[1] || 'no answer') +
+                '). Reload the page; if this stays, the site is missing the file.');
+      return;
+    }
+    showError('The game stopped: ' + (e.message || 'an error') +
+              (e.filename ? ' (' + e.filename.split('/').pop() + ':' + e.lineno + ')' : ''));
+  });
   window.addEventListener('unhandledrejection', (e) => showError('The game stopped: ' + describe(e.reason)));
 
   async function start() {

@@ -40,9 +40,9 @@ function callText(browser, fn, arg) {
     const s = Module.UTF8ToString(p); Module._free(p); Module._free(a); return s; })()`);
 }
 
-// What `hauler_read` says for a script target, "" when it cannot be read.
-function read(browser, target) {
-  return callText(browser, '_hauler_read', target);
+// What a script's `print TARGET` says, "" when it cannot be read.
+async function read(browser, target) {
+  return (await callText(browser, '_hauler_script', 'print ' + target)).split('\n')[0];
 }
 async function box(browser, objectPath) {
   const text = await callText(browser, '_hauler_element_box', objectPath);
@@ -50,35 +50,51 @@ async function box(browser, objectPath) {
   const [x, y, w, h] = text.split(' ').map(Number);
   return { x, y, w, h, cx: x + w / 2, cy: y + h / 2 };
 }
-function vec(text) {  // "Truck_1:Transform.position = 1 2 3" -> [1, 2, 3]
-  const m = text.match(/= (\S+) (\S+) (\S+)$/);
+function vec(text) {  // 'Truck_1:Transform.position = "1 2 3"' -> [1, 2, 3]
+  const m = text.match(/= "?(\S+) (\S+) ([^\s"]+)"?$/);
   return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
 }
 
 const cases = {
   // A scenario script gives the browser the same closing line and status as the headless build.
+  // Where it does not, the desktop window (under Xvfb) must give what the browser gave: the two
+  // window front ends share the advert screens that headless runs leave out.
   async scenario(webDir, name, hauler, assets) {
-    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-web-native-'));
-    const native = spawnSync(hauler, ['--headless', '--script', path.join(webDir, 'scripts', name + '.script'),
-                                      '--data-dir', data, '--assets', assets], { encoding: 'utf8', maxBuffer: 64 << 20 });
-    fs.rmSync(data, { recursive: true, force: true });
-    const nativeLines = native.stdout.trim().split('\n');
-    const nativeLast = nativeLines[nativeLines.length - 1] || '';
+    const script = path.join(webDir, 'scripts', name + '.script');
+    const nativeRun = (prefix, args) => {
+      const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-web-native-'));
+      const [cmd, ...rest] = [...prefix, hauler, ...args, '--script', script, '--data-dir', data, '--assets', assets];
+      const r = spawnSync(cmd, rest, { encoding: 'utf8', maxBuffer: 64 << 20 });
+      fs.rmSync(data, { recursive: true, force: true });
+      const lines = (r.stdout || '').trim().split('\n');
+      return { status: r.status, lines, last: lines[lines.length - 1] || '' };
+    };
+    const headless = nativeRun([], ['--headless']);
     const browser = await launch(webDir);
+    let r;
     try {
-      const r = await runScript(browser, `scripts/${name}.script`);
-      const webLines = r.log.trim().split('\n');
-      const webLast = webLines[webLines.length - 1] || '';
-      check(/^\d+ passed, \d+ failed/.test(webLast), `${name}: the page's log ends with the closing line`, webLast || r.error);
-      check(r.title === webLast, `${name}: document.title is the closing line`, r.title);
-      check(webLast === nativeLast, `${name}: the same closing line as headless`, `browser "${webLast}", headless "${nativeLast}"`);
-      check(Number(r.status) === native.status, `${name}: the same exit status as headless`, `browser ${r.status}, headless ${native.status}`);
-      if (webLast !== nativeLast) {
-        const differ = webLines.filter((l) => !nativeLines.includes(l)).slice(0, 20);
-        console.log('lines only the browser printed:\n  ' + differ.join('\n  '));
-      }
+      r = await runScript(browser, `scripts/${name}.script`);
     } finally {
       await browser.close();
+    }
+    const webLines = r.log.trim().split('\n');
+    const webLast = webLines[webLines.length - 1] || '';
+    check(/^\d+ passed, \d+ failed/.test(webLast), `${name}: the page's log ends with the closing line`, webLast || r.error);
+    check(r.title === webLast, `${name}: document.title is the closing line`, r.title);
+    let reference = headless, against = 'headless';
+    if (webLast !== headless.last || Number(r.status) !== headless.status) {
+      const window = nativeRun(['xvfb-run', '-a', '-s', '-screen 0 1280x720x24'], []);
+      console.log(`headless gave "${headless.last}" (status ${headless.status}); ` +
+                  `the desktop window gave "${window.last}" (status ${window.status})`);
+      reference = window;
+      against = 'the desktop window';
+    }
+    check(webLast === reference.last, `${name}: the same closing line as ${against}`, `browser "${webLast}", native "${reference.last}"`);
+    check(Number(r.status) === reference.status, `${name}: the same exit status as ${against}`,
+          `browser ${r.status}, native ${reference.status}`);
+    if (webLast !== reference.last) {
+      const differ = webLines.filter((l) => !reference.lines.includes(l)).slice(0, 20);
+      console.log('lines only the browser printed:\n  ' + differ.join('\n  '));
     }
   },
 
@@ -121,7 +137,9 @@ const cases = {
       check(Number(r.status) === 0, 'a reload finds the progress', r.log.trim().split('\n').pop() || r.error);
       await browser.waitFor(`${SAVED} > 0 && !window.haulerStoring`, 'the copy to IndexedDB');
 
-      // Garbage over the stored file, as a crash in the middle of a write could leave it.
+      // Garbage over the stored file, as a crash in the middle of a write could leave it, from a
+      // page of the same site that does not hold the store (the game copies it back on leaving).
+      await browser.open('scripts/web_progress_read.script');
       const damaged = await browser.evaluate(`new Promise((resolve, reject) => {
         const open = indexedDB.open('/data');
         open.onerror = () => reject(open.error);
@@ -129,20 +147,22 @@ const cases = {
           const db = open.result, tx = db.transaction('FILE_DATA', 'readwrite'), store = tx.objectStore('FILE_DATA');
           const keys = store.getAllKeys();
           keys.onsuccess = () => {
-            const file = keys.result.find((k) => /\\.db$/.test(k));
-            if (!file) { resolve(''); return; }
-            const get = store.get(file);
-            get.onsuccess = () => {
-              const entry = get.result, bytes = new Uint8Array(entry.contents.length);
-              for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 131 + 7) & 0xff;
-              entry.contents = bytes;
-              store.put(entry, file);
-            };
-            tx.oncomplete = () => { db.close(); resolve(file); };
+            // The database and its write-ahead log: either alone still holds a readable store.
+            const files = keys.result.filter((k) => /prefs\\.sqlite3(-wal)?$/.test(k));
+            for (const file of files) {
+              const get = store.get(file);
+              get.onsuccess = () => {
+                const entry = get.result, bytes = new Uint8Array(entry.contents.length);
+                for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 131 + 7) & 0xff;
+                entry.contents = bytes;
+                store.put(entry, file);
+              };
+            }
+            tx.oncomplete = () => { db.close(); resolve(files.join(' ')); };
           };
         };
       })`);
-      check(damaged !== '', 'the stored database file is found in IndexedDB', damaged);
+      check(/prefs\.sqlite3/.test(damaged), 'the stored database files are found in IndexedDB', damaged);
       r = await runScript(browser, 'scripts/web_progress_read.script');
       check(Number(r.status) === 0, 'a damaged store is replaced by its backup, progress kept', r.log.trim().split('\n').pop() || r.error);
       const files = await browser.evaluate(`FS.readdir('/data').join(' ')`);
@@ -221,7 +241,7 @@ const cases = {
         browser.client.Fetch.fulfillRequest({ requestId, responseCode: 404, body: Buffer.from('not found').toString('base64') }));
       await browser.open('');
       text = await browser.waitFor(MESSAGE, 'a message');
-      check(/hauler\.data/.test(text) && /404/.test(text), 'missing game data is named on the page', text);
+      check(/game data/.test(text) && /hauler\.data/.test(text) && /Not Found/.test(text), 'missing game data is named on the page', text);
       await browser.client.Fetch.disable();
       // A bad address option.
       await browser.open('?seed=abc');
