@@ -17,9 +17,8 @@ std::vector<std::pair<std::string, Rgba>> material_table() {
     return {
         {kMatRoad, {0.24, 0.24, 0.26, 1}},       {kMatRoadLine, {0.95, 0.95, 0.9, 1}},
         {kMatKerb, {0.78, 0.3, 0.28, 1}},        {kMatGrass, {0.32, 0.55, 0.25, 1}},
-        {kMatWater, {0.15, 0.4, 0.75, 0.85}},    {kMatChasm, {0.07, 0.05, 0.05, 1}},
-        {kMatBridge, {0.55, 0.52, 0.47, 1}},     {kMatBarrier, {0.95, 0.55, 0.1, 1}},
-        {kMatBall, {0.8, 0.12, 0.1, 1}},         {kMatCheckpoint, {0.15, 0.95, 0.35, 0.55}},
+        {kMatWater, {0.15, 0.4, 0.75, 0.85}},    {kMatBridge, {0.55, 0.52, 0.47, 1}},
+        {kMatBall, {0.8, 0.12, 0.1, 1}},
         {kMatParkBay, {0.2, 0.6, 1.0, 0.45}},    {kMatStartLine, {0.97, 0.97, 0.97, 1}},
         {kMatTrim, {0.14, 0.14, 0.15, 1}},
         {kMatGlass, {0.55, 0.72, 0.85, 0.8}},    {kMatArrow, {1.0, 0.85, 0.1, 0.9}},
@@ -50,6 +49,8 @@ Json merged_materials(const std::filesystem::path& file) {
     }
     // The textured surfaces first, so the plain colours below stay for the rest.
     for (auto& [name, m] : level_scenery::materials())
+        if (!doc.contains(name)) doc[name] = m;
+    for (auto& [name, m] : level_dressing::materials())
         if (!doc.contains(name)) doc[name] = m;
     for (auto& [name, c] : material_table())
         if (!doc.contains(name)) doc[name] = sj::material(c);

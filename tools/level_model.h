@@ -12,6 +12,7 @@
 
 #include "game/level/level_table.h"
 #include "level_actors.h"
+#include "level_dressing.h"
 #include "scene_json.h"
 
 namespace level_gen {
@@ -49,11 +50,8 @@ inline constexpr const char* kMatRoadLine = "Road_Line";
 inline constexpr const char* kMatKerb = "Kerb";
 inline constexpr const char* kMatGrass = "Grass";
 inline constexpr const char* kMatWater = "Water";
-inline constexpr const char* kMatChasm = "Chasm";
 inline constexpr const char* kMatBridge = "Bridge";
-inline constexpr const char* kMatBarrier = "Barrier";
 inline constexpr const char* kMatBall = "Ball";
-inline constexpr const char* kMatCheckpoint = "Checkpoint";
 inline constexpr const char* kMatParkBay = "ParkBay";
 inline constexpr const char* kMatStartLine = "Start_Line";
 inline constexpr const char* kMatTrim = "Truck_Trim";
@@ -212,6 +210,7 @@ struct FailVolume {
 struct Barrier {
     OrientedRect r;
     double height = kBarrierSize[1];
+    level_dressing::BlockLook look = level_dressing::BlockLook::Barrier;
 };
 
 // A ball that rolls down a ramp beside the road, across it, into a catcher barrier that removes it.
@@ -241,6 +240,7 @@ struct Level {
     std::vector<Checkpoint> checkpoints;
     std::vector<Pose> resets;
     std::optional<Pose> bay;
+    Pose lot_entry;  // with a bay: where its lot begins
     level_actors::Plan actors;  // pedestrians, animals, props and hazards (tools/level_actors.cpp)
     // Filled by the route proof.
     double route_length = 0;

@@ -21,7 +21,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kMatTerrain = "Terrain_Grass";
 constexpr const char* kMatLaneLine = "Lane_Line";
 constexpr const char* kMatSteel = "Gantry_Steel";
-constexpr const char* kMatSignBoard = "Gantry_Sign";
 
 // Beside the road, metres from its edge.
 constexpr double kLampGap = 2.5;
@@ -251,7 +250,7 @@ Obj scenery_object(const Layout& lv) {
     return root;
 }
 
-void add_gantry(Obj& arch, double half) {
+void add_gantry(Obj& arch, double half, const char* board_material) {
     auto part = [&arch](const std::string& name, sj::V3 at, sj::V3 size, const char* material) {
         Obj o(name);
         o.pos(at).add(sj::mesh_renderer("box", size, {material}));
@@ -272,16 +271,13 @@ void add_gantry(Obj& arch, double half) {
             part("Chord_" + std::to_string(++n), {0, y, z}, {span, 0.16, 0.16}, kMatSteel);
     for (int i = 0; i <= 8; ++i)
         part("Tie_" + std::to_string(++n), {-span / 2 + span * i / 8.0, kHeight + 0.4, 0}, {0.1, 1.0, kDepth}, kMatSteel);
-    part("Board", {0, kHeight + 0.4, -kDepth / 2 - 0.08}, {span * 0.55, 0.9, 0.06}, kMatSignBoard);
+    // The board's picture is 4:1.
+    const double board = std::min(span * 0.55, 6.0);
+    part("Board", {0, kHeight + 0.4, -kDepth / 2 - 0.08}, {board, board / 4, 0.06}, board_material);
 }
 
 std::vector<std::pair<std::string, Json>> materials() {
-    auto textured = [](sj::Rgba c, const char* texture, const char* normal_map, double uv_scale) {
-        Json m = sj::material(c, texture);
-        if (normal_map) m["normal_map"] = normal_map;
-        m["uv_scale"] = uv_scale;
-        return m;
-    };
+    const auto& textured = sj::textured_material;
     Json water = textured({0.18, 0.42, 0.62, 0.82}, "", "water_n", 6.0);
     water["scroll"] = Json::array({0.03, 0.05});
     return {
@@ -293,7 +289,6 @@ std::vector<std::pair<std::string, Json>> materials() {
         {"Water", water},
         {kMatLaneLine, sj::material({0.96, 0.96, 0.9, 1})},
         {kMatSteel, sj::material({0.58, 0.6, 0.63, 1})},
-        {kMatSignBoard, sj::material({0.08, 0.42, 0.22, 1})},
     };
 }
 

@@ -33,9 +33,9 @@ struct Layout {
 // The "Scenery" child of a level's track object (in the level's frame).
 scene_json::Obj scenery_object(const Layout& layout);
 
-// A steel gantry over the road (the start arch): lattice posts `half_span` either side of the
-// centre and a truss with a sign board across. Drawn only.
-void add_gantry(scene_json::Obj& arch, double half_span);
+// A steel gantry over the road (the start and finish arches): lattice posts `half_span` either
+// side of the centre and a truss with a lettered board across. Drawn only.
+void add_gantry(scene_json::Obj& arch, double half_span, const char* board_material);
 
 // Materials the scenery and the textured track use, as materials.json entries.
 std::vector<std::pair<std::string, scene_json::Json>> materials();

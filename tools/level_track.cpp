@@ -278,6 +278,7 @@ private:
             b.r.c = at + right_of(pose_.heading) * (side * (w() / 2 - 1.0 + kBarrierSize[0] / 2));
             b.r.width = kBarrierSize[0];
             b.r.length = kBarrierSize[2];
+            b.look = level_dressing::BlockLook::Crate;  // cargo left on the road, not a road barrier
             lv_.barriers.push_back(b);
         }
     }
@@ -314,6 +315,7 @@ private:
     void bay() {
         // The lot continues the road; the bay stands at its far half, in line with the road so
         // that a truck drives straight in.
+        lv_.lot_entry = pose_;
         add_piece(pose_.p, pose_.heading, kLotLength, pose_.y, pose_.y, Surface::Lot, kLotWidth, true);
         Pose b = pose_;
         b.p = pose_.p + fwd(pose_.heading) * (kLotLength - kBayLength / 2 - 3.0);

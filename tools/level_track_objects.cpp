@@ -37,7 +37,7 @@ Obj road_piece(const RoadPiece& p, int index) {
 }
 
 // A failure volume: a trigger tagged "GameOver" with Check_Over, reaching from below the grass to
-// kFailVolumeTop, and the surface a player sees (water or the dark of a chasm).
+// kFailVolumeTop, and the water a player sees in it, with its banks and bed (a gorge's are rock).
 Obj fail_volume(const FailVolume& f, int index) {
     constexpr double bottom = -1.0;
     const double height = kFailVolumeTop - bottom;
@@ -50,14 +50,15 @@ Obj fail_volume(const FailVolume& f, int index) {
     constexpr double surface_top = 0.03, surface_thickness = 0.1;
     Obj surface("Surface");
     surface.pos(0, surface_top - surface_thickness / 2 - centre_y, 0)
-        .add(sj::mesh_renderer("box", {f.r.width, surface_thickness, f.r.length}, {chasm ? kMatChasm : kMatWater}));
+        .add(sj::mesh_renderer("box", {f.r.width, surface_thickness, f.r.length}, {kMatWater}));
     o.child(surface);
+    level_dressing::add_shore(o, f.r.width, f.r.length, surface_top - centre_y, chasm);
     return o;
 }
 
 Obj barrier(const Barrier& b, int index, double base_y) {
     Obj o = box(numbered("Barrier", index), at(b.r.c, base_y + b.height / 2), {0, b.r.heading, 0},
-                {b.r.width, b.height, b.r.length}, kMatBarrier, Solid::Collider);
+                {b.r.width, b.height, b.r.length}, level_dressing::block_material(b.look), Solid::Collider);
     o.tag(kTagHazard).add(Comp("Over_Collision"));
     return o;
 }
@@ -81,15 +82,15 @@ void ball_run(const BallRun& run, int index, std::vector<Obj>& out) {
 }
 
 // A checkpoint: a trigger across the road tagged "CheckPoint" with CheckPoint_Trigger, drawn as a
-// see-through curtain. Its object stands at half the box's height, so that the curtain, the
-// arrow's aim and the coin burst spawned at its position all sit above the road. Hidden in the
-// file: the chain shows one at a time.
+// gate over it. Its object stands at half the box's height, so that the arrow's aim and the coin
+// burst spawned at its position sit above the road. Hidden in the file: the chain shows one at a
+// time.
 Obj checkpoint_object(const Checkpoint& c, int index) {
     Obj o(numbered("CP", index));
     o.tag(kTagCheckPoint).active(false).pos(at(c.pose.p, c.pose.y + kCheckpointHeight / 2)).rot(0, c.pose.heading, 0);
     o.add(sj::box_collider({c.width, kCheckpointHeight, kCheckpointDepth}, {}, true))
-        .add(Comp("CheckPoint_Trigger"))
-        .add(sj::mesh_renderer("box", {c.width, kCheckpointHeight, 0.2}, {kMatCheckpoint}));
+        .add(Comp("CheckPoint_Trigger"));
+    level_dressing::add_checkpoint_gate(o, c.width, kCheckpointHeight / 2);
     return o;
 }
 
@@ -202,8 +203,17 @@ Obj track_object(const Level& lv) {
         Obj arch("Start_Arch");
         arch.pos(at(lv.start.p, kRoadTop)).rot(0, lv.start.heading, 0);
         const double half = lv.width / 2 + kKerbWidth + 0.6;
-        level_scenery::add_gantry(arch, half);
+        level_scenery::add_gantry(arch, half, level_dressing::start_board_material());
         mode.child(arch);
+    }
+    if (lv.bay || !lv.checkpoints.empty()) {
+        // The finish stands where the level is won: at the last checkpoint, or where the lot of
+        // a parking bay begins.
+        const Pose& at_finish = lv.bay ? lv.lot_entry : lv.checkpoints.back().pose;
+        const double width = lv.bay ? lv.width + 2 * kKerbWidth : lv.checkpoints.back().width;
+        Obj fin = level_dressing::finish("Finish", width);
+        fin.pos(at(at_finish.p, at_finish.y + kSurfaceProud)).rot(0, at_finish.heading, 0);
+        mode.child(fin);
     }
     n = 0;
     for (auto& b : lv.barriers) {

@@ -127,8 +127,10 @@ Json coin_fountain_template() {
     for (int i = 0; i < 8; ++i) {
         const double a = i * 45.0;
         const P2 p = fwd(a) * 1.6;
-        root.child(box(numbered("Coin", i + 1), {p.x, 0.4 * (i % 2), p.z}, {90, a, 0}, {0.6, 0.1, 0.6}, kMatCoin,
-                       Solid::None));
+        // Discs standing on edge, faces outward, as coins spilled from a burst.
+        Obj coin(numbered("Coin", i + 1));
+        coin.pos(p.x, 0.4 * (i % 2), p.z).rot(90, a, 0).add(sj::mesh_renderer("cylinder", {0.6, 0.08, 0.6}, {kMatCoin}));
+        root.child(coin);
     }
     return root.json();
 }

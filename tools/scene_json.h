@@ -275,6 +275,15 @@ inline Json material(Rgba c, const std::string& texture = "") {
     return m;
 }
 
+// A textured entry: `uv_scale` metres per repeat in world space, 0 for the mesh's own coordinates
+// (a face takes the whole picture); `normal_map` may be null.
+inline Json textured_material(Rgba c, const std::string& texture, const char* normal_map, double uv_scale) {
+    Json m = material(c, texture);
+    if (normal_map) m["normal_map"] = normal_map;
+    m["uv_scale"] = uv_scale;
+    return m;
+}
+
 // ---- audio (engine/audio: audio_source.h) ----
 
 struct SourceSettings {

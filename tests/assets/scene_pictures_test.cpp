@@ -112,4 +112,78 @@ TEST(ScenePictures, EveryTextureTheMaterialsNameIsThere) {
     EXPECT_GT(named, 0);
 }
 
+// Every scene and template under assets/, each with the name it is reported by.
+std::vector<std::pair<std::string, json>> scene_documents() {
+    std::vector<std::pair<std::string, json>> out;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : fs::directory_iterator(kAssets / folder))
+            if (entry.path().extension() == ".json")
+                out.emplace_back(std::string(folder) + "/" + entry.path().filename().string(), read(entry.path()));
+    return out;
+}
+
+template <class Visit>
+void each_object(const json& object, const std::string& where, const Visit& visit) {
+    if (!object.is_object()) return;
+    const std::string path = where + "/" + object.value("name", std::string("?"));
+    visit(object, path);
+    for (const auto& child : object.value("children", json::array())) each_object(child, path, visit);
+}
+
+template <class Visit>
+void each_object_in(const json& doc, const std::string& where, const Visit& visit) {
+    if (doc.contains("objects"))
+        for (const auto& o : doc["objects"]) each_object(o, where, visit);
+    else
+        each_object(doc, where, visit);  // a template is one object
+}
+
+// A material name the library lacks draws in the default colour, again with only a log line.
+TEST(ScenePictures, EveryMaterialARendererNamesIsInTheLibrary) {
+    const json materials = read(kAssets / "materials.json");
+    int named = 0;
+    std::set<std::string> missing;
+    for (const auto& [file, doc] : scene_documents())
+        each_object_in(doc, file, [&](const json& o, const std::string& path) {
+            for (const auto& c : o.value("components", json::array())) {
+                if (c.value("type", "") != "MeshRenderer") continue;
+                for (const auto& m : c.value("materials", json::array())) {
+                    if (!m.is_string() || m.get<std::string>().empty()) continue;
+                    ++named;
+                    if (!materials.contains(m.get<std::string>())) missing.insert(m.get<std::string>() + " (" + path + ")");
+                }
+            }
+        });
+    EXPECT_GT(named, 100);
+    for (const auto& m : missing) ADD_FAILURE() << "no material " << m;
+}
+
+// What the truck can hit on the track is what the player sees: an object that draws boxes and has
+// a solid box collider draws one box of the collider's size at its place. The fields beside the
+// road (ACTORS) are left out: their rails stand in walls taller than the fence on purpose, so
+// that the animals inside cannot climb out.
+TEST(ScenePictures, SolidBoxesAreDrawnAtTheirColliderSize) {
+    int solid = 0;
+    for (const auto& [file, doc] : scene_documents())
+        each_object_in(doc, file, [&](const json& o, const std::string& path) {
+            if (path.find("/ACTORS/") != std::string::npos) return;
+            json collider;
+            std::vector<json> boxes;
+            for (const auto& c : o.value("components", json::array())) {
+                const std::string type = c.value("type", "");
+                if (type == "BoxCollider" && !c.value("is_trigger", false)) collider = c;
+                if (type == "MeshRenderer" && c.value("mesh", "box") == "box" && !c.contains("model"))
+                    boxes.push_back(c.value("size", json::array({1, 1, 1})));
+            }
+            if (collider.is_null() || boxes.empty()) return;
+            ++solid;
+            const json centre = collider.value("center", json::array({0, 0, 0}));
+            EXPECT_EQ(centre, json::array({0, 0, 0})) << path << ": collider off the drawn box's centre";
+            const json size = collider.value("size", json::array({1, 1, 1}));
+            EXPECT_NE(std::find(boxes.begin(), boxes.end(), size), boxes.end())
+                << path << ": collider " << size.dump() << " matches no drawn box";
+        });
+    EXPECT_GT(solid, 50);
+}
+
 }  // namespace
