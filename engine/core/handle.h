@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Engine;
 class ObjectStore;
 class GameObject;
 class Component;
@@ -36,6 +37,7 @@ private:
 
 namespace detail {
 Component* resolve_component(const ObjectStore* store, SlotId id);
+Engine* engine_of(const ObjectStore* store);
 }
 
 template <class T>
@@ -50,7 +52,8 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ComponentHandle& o) const { return id_ == o.id_ && store_ == o.store_; }
     SlotId id() const { return id_; }
-    const ObjectStore* store() const { return store_; }
+    // The engine whose component this names; null for an empty handle.
+    Engine* engine() const { return detail::engine_of(store_); }
     void reset() { *this = ComponentHandle(); }
 
     template <class U>

@@ -94,7 +94,6 @@ public:
     ~GameObject();
 
     Engine& engine() const;
-    ObjectStore& store() const { return store_; }
     ObjectHandle handle() const { return ObjectHandle(&store_, id_); }
     SlotId id() const { return id_; }
 

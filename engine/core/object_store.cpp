@@ -11,6 +11,8 @@ Component* detail::resolve_component(const ObjectStore* store, SlotId id) {
     return store ? store->get_component(id) : nullptr;
 }
 
+Engine* detail::engine_of(const ObjectStore* store) { return store ? &store->engine() : nullptr; }
+
 GameObject* ObjectHandle::get() const { return store_ ? store_->get(id_) : nullptr; }
 
 ObjectStore::ObjectStore(Engine& engine, const FrameTime& time, const std::vector<Subsystem*>& subsystems,

@@ -12,12 +12,12 @@ namespace game {
 // `fn(adapter)` on the main thread, skipped when the adapter is gone by then. Any thread.
 template <class T, class F>
 void post_to_main_thread(const engine::ComponentHandle<T>& adapter, F fn) {
-    const engine::ObjectStore* store = adapter.store();
-    if (!store) {  // an empty handle names no engine to post to
+    engine::Engine* eng = adapter.engine();
+    if (!eng) {  // an empty handle names no engine to post to
         engine::log_line("SDK event for an adapter that was never created: dropped");
         return;
     }
-    store->engine().post([adapter, fn]() mutable noexcept {
+    eng->post([adapter, fn]() mutable noexcept {
         if (T* a = adapter.get()) fn(*a);
     });
 }
