@@ -288,6 +288,13 @@ Obj back(Obj button) {
     return button;
 }
 
+// A control along a screen's lower edge: it rises above a banner advert while one shows
+// (Banner_Shift), as phone games lift their lower buttons.
+Obj above_banner(Obj control) {
+    control.add(Comp("Banner_Shift"));
+    return control;
+}
+
 // A panel shown by its Canvas: the object stays active so its controller runs from the start.
 Obj canvas_panel(const std::string& name, int sort_order, bool shown) {
     Obj o(name);
@@ -537,14 +544,13 @@ Obj home_panel() {
                       {splash_call("BT_Play_Click"), show(kHomeContentPath.c_str(), false), show(kHomeShowroom, false),
                        show(kTruckShowroom, true), splash_call("Call_ADS_FullScreen")},
                       kGreen, 40);
-    // The lower buttons rise above a banner advert while one shows (Banner_Shift).
-    play.add(Comp("Scale_Animation")).add(Comp("Banner_Shift"));
-    content.child(play);
+    play.add(Comp("Scale_Animation"));
+    content.child(above_banner(play));
     Obj garage = push_button(sj::path({c, "Garage_BT"}), Rect::at(0.34, 1, 300, 64, 0, -63), "GARAGE",
                              {splash_call("BT_Sound"), canvas_on(kUpgrade, true), show(kHomeContentPath.c_str(), false),
                               show(kHomeShowroom, false), show(kGarageShowroom, true)},
                              kOrange);
-    content.child(garage.add(Comp("Banner_Shift")));
+    content.child(above_banner(garage));
     // The horse mode, a game of its own: a door into its mission screen (SceneDoor), not a panel of
     // this menu.
     Obj horse = push_button(sj::path({c, "Horse_BT"}), Rect::top_left(16, 90 + 70.0 * 5, 130, 56), "HORSES",
@@ -632,13 +638,13 @@ Obj truck_select_panel() {
     lock.child(label("BuyValue_TXT", Rect{0, 0, 0.62, 0, 0, 48, 0, 84}, "BUY : 0", kLabelFont, kGold));
     lock.child(push_button(sj::path({p, "buy_Lock_Obj", "Buy_BT"}), Rect{1, 0.5, 1, 0.5, -162, -28, -14, 28}, "BUY",
                       {sj::call(p, "Truck_Select.Buy_Truck")}, kOrange));
-    o.child(lock);
+    o.child(above_banner(lock));
 
     // The two mode buttons: the player picks the mode here, on the way to the level select.
-    o.child(push_button(sj::path({p, "StartBTN"}), Rect::bottom_right(24, 20, 260, 80), "LEVEL MODE",
-                   {splash_call("Mode_Level"), splash_call("BT_CarSelect_NEXT"), show(kTruckShowroom, false),
-                    sj::call(p, "Truck_Select.Display_ADS")},
-                   kGreen, 30));
+    o.child(above_banner(push_button(sj::path({p, "StartBTN"}), Rect::bottom_right(24, 20, 260, 80), "LEVEL MODE",
+                                     {splash_call("Mode_Level"), splash_call("BT_CarSelect_NEXT"),
+                                      show(kTruckShowroom, false), sj::call(p, "Truck_Select.Display_ADS")},
+                                     kGreen, 30)));
     Obj endless = push_button(sj::path({p, "EndlessMode_BT"}), Rect::bottom_left(24, 20, 260, 80), "ENDLESS",
                          {splash_call("Mode_Endless"), splash_call("BT_CarSelect_NEXT"), show(kTruckShowroom, false)},
                          kBlue, 30);
@@ -647,7 +653,7 @@ Obj truck_select_panel() {
     mode_lock.child(sj::image("Icon", Rect{0, 0.5, 0, 0.5, 16, -kIconSize / 2, 16 + kIconSize, kIconSize / 2}, kWhite, kArtLock));
     mode_lock.child(label("Locked", kLockStrip, "LOCKED", kSmallFont, kWhite));
     endless.child(mode_lock);
-    o.child(endless);
+    o.child(above_banner(endless));
 
     // Entry to the fortune wheel while spins are held; the wheel covers this panel while open.
     Obj spin = push_button(sj::path({p, "Spin_Obj_Can"}), Rect::top_right(16, 80, 150, 110), "",
@@ -725,14 +731,16 @@ Obj level_select_panel() {
         pages[page].child(level_button(n, Rect::at(fx, fy, 130, 110)));
     }
     // The page switches only show and hide the pages; Sound_BT is Splash's click-only handler.
-    pages[0].child(push_button(sj::path({page_path[0], "Next_Page_BT"}), Rect::bottom_right(24, 20, 160, 60), "NEXT >",
-                          {splash_call("Sound_BT"), sj::set_active(page_path[0], false),
-                           sj::set_active(page_path[1], true)},
-                          kGrey, 22));
-    pages[1].child(push_button(sj::path({page_path[1], "Prev_Page_BT"}), Rect::bottom_left(24, 20, 160, 60), "< BACK",
-                          {splash_call("Sound_BT"), sj::set_active(page_path[1], false),
-                           sj::set_active(page_path[0], true)},
-                          kGrey, 22));
+    pages[0].child(above_banner(push_button(sj::path({page_path[0], "Next_Page_BT"}), Rect::bottom_right(24, 20, 160, 60),
+                                            "NEXT >",
+                                            {splash_call("Sound_BT"), sj::set_active(page_path[0], false),
+                                             sj::set_active(page_path[1], true)},
+                                            kGrey, 22)));
+    pages[1].child(above_banner(push_button(sj::path({page_path[1], "Prev_Page_BT"}), Rect::bottom_left(24, 20, 160, 60),
+                                            "< BACK",
+                                            {splash_call("Sound_BT"), sj::set_active(page_path[1], false),
+                                             sj::set_active(page_path[0], true)},
+                                            kGrey, 22)));
     o.child(pages[0]).child(pages[1]);
     return o;
 }
@@ -844,11 +852,11 @@ Obj upgrade_panel(const std::array<Rgba, kColourCount>& paints) {
     Obj control = raw_button(sj::path({shop, "Control_BT"}), Rect::top_left(16, bottom_y, 100, 100),
                              {sj::call(p, "CAR_UPGRADE.Controll_Click")});
     control.child(label("Caption", Rect{0, 1, 1, 1, 0, 0, 0, 26}, "CONTROLS", kSmallFont));
-    panel.child(control);
-    panel.child(push_button(sj::path({shop, "FreeCoin_BT"}), Rect::top_left(140, bottom_y + 20, 230, 64), "FREE GOLD +500",
-                       {sj::call(p, "CAR_UPGRADE.BT_FreeCoin")}, kGreen, 24));
-    panel.child(push_button(sj::path({shop, "Reset_BT"}), Rect::top_left(390, bottom_y + 20, 210, 64), "RESET",
-                       {sj::call(p, "CAR_UPGRADE.Reset_Upgrade")}, kRed, 24));
+    panel.child(above_banner(control));
+    panel.child(above_banner(push_button(sj::path({shop, "FreeCoin_BT"}), Rect::top_left(140, bottom_y + 20, 230, 64),
+                                         "FREE GOLD +500", {sj::call(p, "CAR_UPGRADE.BT_FreeCoin")}, kGreen, 24)));
+    panel.child(above_banner(push_button(sj::path({shop, "Reset_BT"}), Rect::top_left(390, bottom_y + 20, 210, 64),
+                                         "RESET", {sj::call(p, "CAR_UPGRADE.Reset_Upgrade")}, kRed, 24)));
     o.child(panel);
     return o;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Banner_Shift: keeps a control clear of the banner advert. While the platform covers a strip
-// along the bottom of the screen (UiSystem::Cover), the object's RectTransform moves up by the
-// strip's height, as phone games lift their lower buttons above a banner; it moves back when the
-// banner goes. Set on the lower controls of a screen that shows banners.
+// along the bottom of the screen (UiSystem::Cover), or the ad facade shows the strip it keeps
+// under a banner (AIO_Ads_Manager.Banner_Canvas_Obj, as tall as its children), the object's
+// RectTransform moves up by the taller of the two, as phone games lift their lower buttons above
+// a banner; it moves back when they go. Set on the lower controls of a screen that shows banners.
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 
@@ -21,6 +22,7 @@ protected:
 
 private:
     float applied_ = 0.0f;
+    float strip_height() const;
     void lift_to(float pixels);
 };
 

@@ -254,6 +254,19 @@ TEST_F(WidgetTest, BannerShiftLiftsTheControlByTheBannersHeightWhileOneShows) {
     frames();
     EXPECT_EQ(rect.offset_min(), Vec2(-150.0f, -95.0f));
     EXPECT_EQ(rect.offset_max(), Vec2(150.0f, -31.0f));
+
+    // The facade's own strip under a banner counts while it shows, by its height.
+    auto& facade_obj = eng.create_object("AIO_Ads_Manager");
+    auto& strip = eng.create_object("Banner_Companion");
+    auto& strip_rect = eng.create_object("Strip", &strip).add_component<RectTransform>();
+    strip_rect.set_offset_min(Vec2(0.0f, -40.0f));
+    strip_rect.set_offset_max(Vec2(0.0f, 0.0f));
+    facade_obj.add_component<game::AIO_Ads_Manager>().Banner_Canvas_Obj = strip.handle();
+    frames();
+    EXPECT_EQ(shift.applied(), 40.0f);
+    strip.set_active(false);
+    frames();
+    EXPECT_EQ(shift.applied(), 0.0f);
 }
 
 // A panel next to its Canvas (the level's end panels): held off while an advert or promotion is
