@@ -45,6 +45,7 @@ struct Options {
     bool frame_stats = false;
     bool no_vsync = false;
     bool redraw = false;
+    std::string quality = "auto";
 };
 
 // The folder this binary lives in; empty when the system does not say.
@@ -81,9 +82,10 @@ launch::Options start_options(const Options& o, const std::string& assets, bool 
 }
 
 int run_headless(const Options& o, const std::string& assets) {
-    if (o.frame_stats || o.no_vsync || o.redraw) {
+    if (o.frame_stats || o.no_vsync || o.redraw || o.quality != "auto") {
         std::fprintf(stderr, "hauler: %s belongs to the window mode\n",
-                     o.frame_stats ? "--frame-stats" : (o.no_vsync ? "--no-vsync" : "--redraw"));
+                     o.frame_stats ? "--frame-stats"
+                                   : (o.no_vsync ? "--no-vsync" : (o.redraw ? "--redraw" : "--quality")));
         return 2;
     }
     std::string error;
@@ -128,6 +130,9 @@ int main(int argc, char** argv) {
     app.add_flag("--frame-stats", o.frame_stats, "Window: print frame count, CPU time p50/p99 and fps at exit");
     app.add_flag("--no-vsync", o.no_vsync, "Window: no vsync and no 60 fps cap (for measuring)");
     app.add_flag("--redraw", o.redraw, "Window: draw the 3D view anew every frame, also when nothing in it changed (for measuring)");
+    app.add_option("--quality", o.quality,
+                   "Window: quality of the 3D view: high, medium, low, or auto (default: steps down until the display's rate holds)")
+        ->check(CLI::IsMember({"auto", "high", "medium", "low"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -161,6 +166,7 @@ int main(int argc, char** argv) {
         w.frame_stats = o.frame_stats;
         w.vsync = !o.no_vsync;
         w.redraw = o.redraw;
+        w.quality = o.quality;
         return desktop::run_window(w);
     }
 #endif

@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/script/script_runner.h"
+#include "game/scene_names.h"
 #include "launch/player_keys.h"
 
 namespace engine {
@@ -33,7 +35,7 @@ class TestAdverts;
 namespace launch {
 
 // The scene the app opens with; its menu seeds the store, so it must come first.
-inline constexpr const char* kFirstScene = "Splash";
+inline constexpr std::string_view kFirstScene = game::scenes::kMenu;
 
 struct Options {
     std::string assets;    // the assets folder (see find_assets)

@@ -28,8 +28,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/scene_names.h"
 #include "scene_json.h"
 
 namespace {
@@ -46,7 +48,7 @@ using sj::V3;
 // Names the game's code looks up or the scripts reach
 // ---------------------------------------------------------------------------------------------
 
-constexpr const char* kIntroScene = "MissionIntro";
+constexpr std::string_view kIntroScene = game::scenes::kMissionIntro;
 constexpr const char* kHorse = "Horse";
 constexpr const char* kHorse1 = "Horse1";
 constexpr const char* kHorseCanvas = "Horse_Can";
@@ -55,7 +57,7 @@ constexpr const char* kSwitch = "HorseSwitch";
 constexpr const char* kHud = "HUD_Can";
 constexpr const char* kEnd = "End_Can";
 constexpr const char* kPause = "Pause_Can";
-constexpr const char* kMenuScene = "Splash";  // the truck game's menu
+constexpr std::string_view kMenuScene = game::scenes::kMenu;  // the truck game's menu
 constexpr const char* kPlayerTag = "Player";
 constexpr const char* kFinishTag = "Level_1";
 constexpr const char* kBombTemplate = "SimpleBomb";
@@ -69,7 +71,7 @@ constexpr const char* kOrangeLeaves = "orangeLeaves";
 // ---------------------------------------------------------------------------------------------
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kMissionCount = 20;
+constexpr int kMissionCount = game::scenes::kMissionCount;
 constexpr double kBombMass = 0.3;      // kg: the throw's push gives it a few m/s along +Z
 constexpr double kHorseMass = 450.0;   // kg: heavy enough to shove a smashed prop aside
 constexpr double kStartHealth = 1.0;
@@ -124,6 +126,13 @@ constexpr std::array<MissionSpec, kMissionCount> kMissions = {{
     {"BigCity", "Box", "The delivery day: 11 boxes", "Box", 11, "box", 14},
     {"BigCity", "BrickWall", "Bring the city down: 8 brick walls", "Wall", 8, "brickswall", 10},
 }};
+// The intro loads each mission's scene from the game's list; this table must name the same.
+constexpr bool mission_scenes_match() {
+    for (size_t i = 0; i < kMissions.size(); ++i)
+        if (std::string_view(kMissions[i].scene) != game::scenes::kMissions[i]) return false;
+    return true;
+}
+static_assert(mission_scenes_match(), "kMissions must give each mission the scene game/scene_names.h gives it");
 // TypingScene's fifteen pictures, in its field order. Each is drawn in its own colours
 // (tools/mission_art.h), so the intro shows it untinted.
 constexpr std::array<const char*, 15> kPictures = {"Barrel",      "Box",       "BrickWall", "CharacterGroup", "Character",
@@ -746,7 +755,7 @@ Obj end_canvas() {
               .set("goal", sj::path({kHud}))
               .set("Goal_TXT", sj::path({p, "Goal_TXT"}))
               .set("Next_Obj", sj::path({p, "BT_Next"}))
-              .set("intro_scene", kIntroScene));
+              .set("intro_scene", std::string(kIntroScene)));
     return c;
 }
 
@@ -769,8 +778,8 @@ Obj pause_canvas() {
               .set("Pause_Obj", sj::path({kPause, "Panel_Obj"}))
               .set("mission_end", kEnd)
               .set("Controls_Obj", Json::array({sj::path({kHorseCanvas, "Controls"}), sj::path({kHorse1Canvas, "Controls"})}))
-              .set("intro_scene", kIntroScene)
-              .set("menu_scene", kMenuScene));
+              .set("intro_scene", std::string(kIntroScene))
+              .set("menu_scene", std::string(kMenuScene)));
     return c;
 }
 
@@ -904,7 +913,7 @@ Json intro_scene() {
         captions.push_back("MISSION " + std::to_string(m) + " - " + mission.scene + "\n" + mission.caption);
     }
     c.add(typing);
-    c.add(Comp("SceneDoor").set("scene", kMenuScene));
+    c.add(Comp("SceneDoor").set("scene", std::string(kMenuScene)));
     c.add(Comp("MissionList")
               .set("MissionIMG", "Intro_Can/MissionIMG")
               .set("Caption_TXT", "Intro_Can/Mission_Caption")
@@ -959,8 +968,8 @@ int main(int argc, char** argv) {
     if (!sj::read_generator_args(argc, argv, "gen_horse_scenes", root, check)) return 2;
     try {
         std::vector<std::pair<std::filesystem::path, Json>> files;
-        files.push_back({root / "assets/scenes/MissionIntro.json", intro_scene()});
-        for (const auto& r : rides()) files.push_back({root / ("assets/scenes/" + std::string(r.name) + ".json"), ride_scene(r)});
+        files.push_back({sj::scene_file(root, kIntroScene), intro_scene()});
+        for (const auto& r : rides()) files.push_back({sj::scene_file(root, r.name), ride_scene(r)});
         files.push_back({root / "assets/templates/SimpleBomb.json", bomb_template()});
         files.push_back({root / "assets/templates/explosion.json",
                          effect_template(kExplosion, "Spawned by BombContact where a bomb strikes.", "Effect_Fire",

@@ -38,6 +38,8 @@
 #include <vector>
 
 #include "asset_files.h"
+#include "game/level/level_table.h"
+#include "game/scene_names.h"
 #include "menu_ads_scene.h"
 #include "scene_json.h"
 #include "truck_shapes.h"
@@ -57,7 +59,6 @@ using sj::V3;
 // Names the game's code looks up or the scripts reach
 // ---------------------------------------------------------------------------------------------
 
-constexpr const char* kSceneFile = "assets/scenes/Splash.json";
 constexpr const char* kMaterialsFile = "assets/materials.json";
 
 constexpr const char* kSound = "SOUND";
@@ -82,7 +83,7 @@ constexpr const char* kTruckNotEnough = "Not_Enough_Can";  // the truck panel's 
 // Game data the scene is drawn for
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kLevelCount = 15;        // the level scene plays levels 1 to 15
+constexpr int kLevelCount = game::levels::kCount;  // the level scene plays levels 1 to 15
 constexpr int kFirstPageLevels = 10;   // LvlPannel1 holds 1..10, LvlPannel2 the rest
 constexpr int kTruckCount = 4;
 constexpr int kColourCount = 6;
@@ -555,7 +556,7 @@ Obj home_panel() {
     // this menu.
     Obj horse = push_button(sj::path({c, "Horse_BT"}), Rect::top_left(16, 90 + 70.0 * 5, 130, 56), "HORSES",
                             {sj::call(sj::path({c, "Horse_BT"}), "SceneDoor.BT_Open")}, kBlue, 22);
-    content.child(horse.add(Comp("SceneDoor").set("scene", "MissionIntro")));
+    content.child(horse.add(Comp("SceneDoor").set("scene", std::string(game::scenes::kMissionIntro))));
 
     // Settings and links along the left edge.
     // Rate, more and share click through Splash and open the link through the home panel's
@@ -1098,7 +1099,7 @@ int main(int argc, char** argv) {
     bool check = false;
     if (!asset_files::parse_args(argc, argv, "gen_menu_scene", root, check)) return 2;
     try {
-        const auto scene_file = root / kSceneFile;
+        const auto scene_file = sj::scene_file(root, game::scenes::kMenu);
         const auto materials_file = root / kMaterialsFile;
         const Json materials = merged_materials(read_json_or_empty(materials_file));
         const Json scene = build_scene(paint_colours(materials)).json();

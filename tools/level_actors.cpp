@@ -67,7 +67,11 @@ constexpr double kPenLength = 20.0;
 constexpr double kPaddockDepth = 18.0;
 constexpr double kPaddockLength = 26.0;
 constexpr double kFenceHeight = 1.0;
-constexpr double kFenceWall = 0.6;        // collider thickness
+constexpr double kFenceWall = 0.6;        // collider thickness inside and over the rail
+// and its thickness outside it: a walker or animal that walks into the rail frame after frame is
+// pushed back only so far each physics step, and one that sinks past the middle of the collider is
+// pushed out on the far side; so the middle lies well beyond any depth it sinks to.
+constexpr double kFenceWallOut = 1.8;
 constexpr double kFenceWallHeight = 2.5;
 constexpr double kClearMargin = 2.5;   // between two features, and from the rest of a crossing's road
 constexpr double kRoadMargin = 0.5;    // a feature beside the road from any road piece
@@ -515,7 +519,9 @@ private:
 
     Obj pedestrian(const std::string& name, const std::string& group_path, P at, double heading, int start) {
         Obj o = Obj::of_template(pedestrian_look(plan_.pedestrians), name);
-        o.pos(v3(at, 0.02)).rot(0, heading, 0);
+        // Feet on the grass (its top is y = 0): a figure that dropped in from above would settle
+        // in its first seconds, and the stuck check would count that as walking.
+        o.pos(v3(at, 0)).rot(0, heading, 0);
         o.add(Comp("PlayerMovement")
                   .set("distance", kPedestrianArrival)
                   .set("pathGroup", group_path)
@@ -589,7 +595,7 @@ private:
     bool pen(const Spot& s, bool walkers) {
         const double depth = walkers ? kPaddockDepth : kPenDepth, length = walkers ? kPaddockLength : kPenLength;
         const double a0 = edge() + kPenGap, a1 = a0 + depth;
-        const Area area = s.area(a0 - 1, a1 + 1, length / 2 + 1);
+        const Area area = s.area(a0 - 1 - kFenceWallOut, a1 + 1 + kFenceWallOut, length / 2 + 1 + kFenceWallOut);
         if (!clear(area, false, s)) return false;
         used_.push_back(area);
         const int k = ++pens_;
@@ -602,18 +608,20 @@ private:
         struct Rail {
             const char* name;
             double x, z, sx, sz;
+            double out;  // the outward side of the rail: -1 or +1 along its short axis
         };
-        const Rail rails[4] = {{"Fence_Near", -w / 2, 0, 0.12, l}, {"Fence_Far", w / 2, 0, 0.12, l},
-                               {"Fence_Back", 0, -l / 2, w, 0.12}, {"Fence_Front", 0, l / 2, w, 0.12}};
+        const Rail rails[4] = {{"Fence_Near", -w / 2, 0, 0.12, l, -1}, {"Fence_Far", w / 2, 0, 0.12, l, 1},
+                               {"Fence_Back", 0, -l / 2, w, 0.12, -1}, {"Fence_Front", 0, l / 2, w, 0.12, 1}};
         // The drawn rail is a fence's height; its collider is thicker and taller, so that nothing
         // pushed against it from inside climbs or slips through.
         for (const auto& r : rails) {
             const bool along = r.sx < r.sz;
+            const double thick = kFenceWall + kFenceWallOut, shift = r.out * kFenceWallOut / 2;
+            const double span = (along ? r.sz : r.sx) + kFenceWall + 2 * kFenceWallOut;  // closes the corners
             Obj rail(r.name);
             rail.pos(r.x, kFenceHeight / 2, r.z)
-                .add(sj::box_collider({along ? kFenceWall : r.sx + kFenceWall, kFenceWallHeight,
-                                       along ? r.sz + kFenceWall : kFenceWall},
-                                      {0, kFenceWallHeight / 2 - kFenceHeight / 2, 0}))
+                .add(sj::box_collider({along ? thick : span, kFenceWallHeight, along ? span : thick},
+                                      {along ? shift : 0, kFenceWallHeight / 2 - kFenceHeight / 2, along ? 0 : shift}))
                 .add(sj::mesh_renderer("box", {r.sx, kFenceHeight, r.sz}, {"Fence"}));
             field.child(rail);
         }

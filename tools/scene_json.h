@@ -31,6 +31,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -529,6 +530,11 @@ inline bool read_generator_args(int argc, char** argv, const char* tool, std::fi
         return false;
     }
     return true;
+}
+
+// Where the scene the game loads as `name` is written.
+inline std::filesystem::path scene_file(const std::filesystem::path& root, std::string_view name) {
+    return root / "assets/scenes" / (std::string(name) + ".json");
 }
 
 // Writes each generated file whose content changed or, with `check`, writes nothing and names each

@@ -185,6 +185,7 @@ bool ScenePass::ensure_renderer(engine::Engine& engine) {
 
 void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height, bool hidden) {
     gl.begin_frame(drawable_width, drawable_height);
+    drew_view_ = false;
     if (hidden) return;
     if (!ensure_renderer(engine)) {
         glClearColor(kDefaultSky.x, kDefaultSky.y, kDefaultSky.z, 1.0f);
@@ -192,6 +193,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
         return;
     }
     SceneRenderer& out = *renderer_;
+    out.set_quality(quality_);
     engine::RenderSettings& render = engine.render_settings();
     engine::Vec3 sky = kDefaultSky;
     if (const engine::MaterialRef& m = render.sky()) sky = glm::clamp(engine::Vec3(m->color), 0.0f, 1.0f);
@@ -290,6 +292,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
         }
     }
     out.end();
+    drew_view_ = !out.stats().kept_picture;
 }
 
 }  // namespace desktop

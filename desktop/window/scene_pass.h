@@ -45,6 +45,13 @@ public:
     void draw(engine::Engine& engine, GlRenderer& gl, int drawable_width, int drawable_height, bool hidden);
     // True: draw the 3D view anew every frame, never the kept picture of a still one (measuring).
     void set_redraw(bool always) { redraw_ = always; }
+    // The quality rung the 3D view is drawn at from the next frame on.
+    void set_quality(const QualityStep& step) { quality_ = step; }
+    // True when the last draw drew the 3D view anew (not hidden, not its kept picture): the
+    // frames whose time says what the view costs.
+    bool drew_view() const { return drew_view_; }
+    // What the 3D view's last frame drew; null before the first.
+    const SceneRenderer::Stats* view_stats() const { return renderer_ ? &renderer_->stats() : nullptr; }
 
 private:
     std::vector<engine::MeshRenderer*> renderers_;  // reused every frame
@@ -52,6 +59,8 @@ private:
     std::vector<engine::Terrain*> terrains_;
     std::unique_ptr<SceneRenderer> renderer_;  // made at the first draw, with the GL context current
     bool redraw_ = false;
+    bool drew_view_ = false;
+    QualityStep quality_ = kQualitySteps[kQualityHigh];
 
     std::vector<engine::Camera*> cameras_;
     std::vector<engine::ChaseCamera*> chases_;

@@ -28,8 +28,6 @@ const engine::Vec3 kSunDirection = glm::normalize(engine::Vec3(0.35f, -1.0f, 0.5
 const engine::Vec3 kSunColour(2.1f, 1.98f, 1.8f);        // linear
 constexpr float kSkyAmbient = 0.75f;                      // share of the sky colour that lights from above
 const engine::Vec3 kGroundAmbient(0.16f, 0.15f, 0.12f);  // linear, light thrown back by the ground
-constexpr int kShadowMapSize = 1536;
-constexpr float kShadowDistance = 50.0f;  // metres of the view that get shadows
 constexpr float kShadowDepthReach = 120.0f;  // casters this far towards the sun still throw shadows
 constexpr float kShadowNormalOffset = 0.08f;  // metres; the lit vertex shader's lookup offset
 constexpr float kFogStartShare = 0.3f;       // of the view's far distance
@@ -175,11 +173,9 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
 
     white_ = make_white_texture();
 
-    shadow_size_ = kShadowMapSize;
     glGenTextures(1, &shadow_map_);
+    size_shadow_map(quality_.shadow_map_size);
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -200,7 +196,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
     }
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-    samples_ = std::min(kWantedSamples, static_cast<int>(max_samples));
+    max_samples_ = std::max(0, static_cast<int>(max_samples));
     ready_ = glGetError() == GL_NO_ERROR;
     if (!ready_) error = "OpenGL error while creating the 3D renderer";
     return ready_;
@@ -338,6 +334,8 @@ void SceneRenderer::begin(int width, int height, const FrameView& view) {
     // The view is rigid, so the length of the projection's vertical row is its focal factor.
     const engine::Mat4& vp = view.view_projection;
     const float focal = glm::length(engine::Vec3(vp[0][1], vp[1][1], vp[2][1]));
+    // In the window's pixels: the quality's own detail factor, not the render scale, decides how
+    // soon far versions come, so that the two can be tuned apart.
     pixels_per_unit_ = 0.5f * static_cast<float>(height_) * focal;
     opaque_.clear();
     translucent_.clear();
@@ -350,7 +348,8 @@ void SceneRenderer::submit(const DrawItem& item) {
     ++stats_.submitted;
     Queued q{item, world_sphere(item.world, item.mesh->min, item.mesh->max), 0.0f};
     q.depth = glm::length(q.bounds.centre - view_.eye);
-    const float pixels = screen_radius(q.bounds, q.depth, pixels_per_unit_);
+    // A lower rung counts everything as smaller: far versions sooner, small scenery dropped nearer.
+    const float pixels = screen_radius(q.bounds, q.depth, pixels_per_unit_) / quality_.detail_pixels;
     if (pixels < kSmallestPixels) return;
     q.item.mesh = level_of_detail(item.mesh, pixels);
     q.item.colour = engine::Vec4(to_linear(engine::Vec3(item.colour)), item.colour.a);
@@ -362,8 +361,30 @@ void SceneRenderer::submit(const DrawItem& item) {
 
 void SceneRenderer::line(engine::Vec3 from, engine::Vec3 to, engine::Vec4 colour) { lines_.push_back({from, to, colour}); }
 
+void SceneRenderer::size_shadow_map(int size) {
+    shadow_size_ = std::max(size, 1);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+}
+
+int SceneRenderer::wanted_samples() const { return quality_.multisample ? std::min(kWantedSamples, max_samples_) : 0; }
+
+void SceneRenderer::set_quality(const QualityStep& step) {
+    const bool same = step.render_scale == quality_.render_scale && step.multisample == quality_.multisample &&
+                      step.shadow_map_size == quality_.shadow_map_size &&
+                      step.shadow_distance == quality_.shadow_distance && step.detail_pixels == quality_.detail_pixels;
+    if (same) return;
+    quality_ = step;
+    kept_valid_ = picture_kept_ = false;  // the kept picture was drawn at another quality
+    if (ready_ && shadow_size_ != step.shadow_map_size) size_shadow_map(step.shadow_map_size);
+}
+
 void SceneRenderer::ensure_target() {
-    if (target_w_ == width_ && target_h_ == height_ && msaa_fbo_) return;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * quality_.render_scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * quality_.render_scale)));
+    const int samples = wanted_samples();
+    if (target_w_ == w && target_h_ == h && samples_ == samples && msaa_fbo_) return;
     if (!msaa_fbo_) {
         glGenFramebuffers(1, &msaa_fbo_);
         glGenRenderbuffers(1, &msaa_colour_);
@@ -371,19 +392,20 @@ void SceneRenderer::ensure_target() {
         glGenFramebuffers(1, &picture_fbo_);
         glGenRenderbuffers(1, &picture_colour_);
     }
-    target_w_ = width_;
-    target_h_ = height_;
+    target_w_ = w;
+    target_h_ = h;
+    samples_ = samples;
     kept_valid_ = picture_kept_ = false;
     glBindRenderbuffer(GL_RENDERBUFFER, picture_colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, picture_fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
     // Float depth: the software rasteriser tests and stores it as it computes it, where a 24-bit
     // target costs a conversion and a masked store per sample.
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT32F, width_, height_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT32F, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
@@ -502,7 +524,9 @@ bool SceneRenderer::same_as_kept() const {
 void SceneRenderer::copy_to_window(GLuint from) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = target_w_ != width_ || target_h_ != height_;
+    glBlitFramebuffer(0, 0, target_w_, target_h_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -511,13 +535,14 @@ void SceneRenderer::resolve(bool keep_picture) {
     // Samples resolve only into a buffer of their own format, and WebGL 2's page has no RGBA8
     // framebuffer of ours: there the picture always comes between.
 #ifndef __EMSCRIPTEN__
-    if (!keep_picture) return copy_to_window(msaa_fbo_);
+    const bool scaled = target_w_ != width_ || target_h_ != height_;
+    if (!keep_picture && (samples_ == 0 || !scaled)) return copy_to_window(msaa_fbo_);
 #else
     (void)keep_picture;
 #endif
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, target_w_, target_h_, 0, 0, target_w_, target_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     copy_to_window(picture_fbo_);
 }
 
@@ -538,7 +563,7 @@ void SceneRenderer::end() {
     };
 
     // ---- the sun's shadow map ----
-    const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, kShadowDistance, kSunDirection,
+    const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, quality_.shadow_distance, kSunDirection,
                                      shadow_size_, kShadowDepthReach);
     const Frustum sun_volume(fit.view_projection);
     // The lit shader looks the sun up a little along the normal (kShadowNormalOffset).
@@ -575,7 +600,7 @@ void SceneRenderer::end() {
 
     const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, target_w_, target_h_);
     // Below the horizon the sky is its horizon colour: the clear paints it there.
     const engine::Vec3 ground_sky = encode(horizon);
     glClearColor(ground_sky.r, ground_sky.g, ground_sky.b, 1.0f);
@@ -610,12 +635,12 @@ void SceneRenderer::end() {
 
     // ---- the sky, where nothing opaque stands, above the horizon ----
     const engine::Mat4 inverse_view_projection = glm::inverse(view_.view_projection);
-    if (const int first_row = sky_first_row(inverse_view_projection, height_); first_row < height_) {
+    if (const int first_row = sky_first_row(inverse_view_projection, target_h_); first_row < target_h_) {
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(0, first_row, width_, height_ - first_row);
+        glScissor(0, first_row, target_w_, target_h_ - first_row);
         glUseProgram(sky_program_);
         glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(inverse_view_projection));
         glUniform3f(sky_zenith_, zenith.x, zenith.y, zenith.z);
@@ -655,6 +680,8 @@ void SceneRenderer::end() {
 
     // ---- resolve the samples into the window ----
     resolve(still);
+    // The passes after this one draw over the whole window, not the smaller view.
+    glViewport(0, 0, width_, height_);
     picture_kept_ = still;
     // This frame is the one the next is compared with; the swapped-out lists keep their capacity.
     kept_view_ = view_;

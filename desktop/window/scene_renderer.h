@@ -15,6 +15,7 @@
 #include "desktop/window/gl.h"
 
 #include "desktop/window/frustum.h"
+#include "desktop/window/quality_ladder.h"
 #include "desktop/window/texture_cache.h"
 #include "engine/math/math.h"
 #include "engine/render/model_file.h"
@@ -118,6 +119,8 @@ public:
     // Draws everything submitted and leaves the picture in the window's framebuffer. A frame
     // that would look the same as the last one shows the picture kept of it instead.
     void end();
+    // The rung of the quality ladder the next frames draw at (high until told otherwise).
+    void set_quality(const QualityStep& step);
     // False: every frame is drawn anew (to measure the renderer on a still scene).
     void set_reuse_still_frames(bool reuse) { reuse_still_ = reuse; }
 
@@ -175,7 +178,9 @@ private:
     GLuint shadow_fbo_ = 0, shadow_map_ = 0;
     int shadow_size_ = 0;
     GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
-    int target_w_ = 0, target_h_ = 0, samples_ = 0;
+    int target_w_ = 0, target_h_ = 0, samples_ = 0;  // the 3D view's buffers as last made
+    int max_samples_ = 0;                            // what multisampling the GL allows
+    QualityStep quality_ = kQualitySteps[kQualityHigh];
 
     int width_ = 1, height_ = 1;
     FrameView view_;
@@ -203,9 +208,13 @@ private:
     GpuMesh upload(const MeshData& data) const;
     void destroy(GpuMesh& m) const;
     void ensure_target();
+    void size_shadow_map(int size);
+    int wanted_samples() const;
     bool same_as_kept() const;
     void resolve(bool keep_picture);
-    void copy_to_window(GLuint framebuffer) const;  // of the window's size; samples are resolved
+    // Scaled up to the window's size when the view is drawn smaller; samples are resolved only
+    // from a buffer of the window's size.
+    void copy_to_window(GLuint framebuffer) const;
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
 
     void order_near_first(std::vector<const Queued*>& items);

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <fmt/format.h>
 #include "desktop/window/gl.h"
 
 #include "desktop/window/advert_pass.h"
@@ -23,6 +24,7 @@
 #include "desktop/window/leak_check.h"
 #include "desktop/window/minimap_pass.h"
 #include "desktop/window/mixer_backend.h"
+#include "desktop/window/quality_ladder.h"
 #include "desktop/window/scene_pass.h"
 #include "desktop/window/screenshot.h"
 #include "desktop/window/sound_probe.h"
@@ -31,6 +33,7 @@
 #include "desktop/window/ui_pass.h"
 #include "engine/app/app_services.h"
 #include "engine/audio/audio_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/runtime/engine.h"
 #include "engine/script/script_runner.h"
 #include "engine/ui/ui_system.h"
@@ -64,6 +67,11 @@ constexpr Rgba kStartErrorBack{0.09f, 0.11f, 0.16f, 1.0f};
 constexpr Rgba kStartErrorTitleInk{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr Rgba kStartErrorInk{0.95f, 0.95f, 0.95f, 1.0f};
 constexpr Rgba kStartErrorDim{0.65f, 0.68f, 0.75f, 1.0f};
+// The quality line of the debug view (F3), top left, in UI pixels at the reference height.
+constexpr float kQualityTextSize = 16.0f;
+constexpr float kQualityTextMargin = 8.0f;
+constexpr Rgba kQualityTextBack{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Rgba kQualityTextInk{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr int kMixFrequency = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kMixChunkBytes = 1024;
@@ -155,6 +163,7 @@ private:
     SdlSession sdl_;
     Passes* passes_ = nullptr;
     FrameStats stats_;
+    std::optional<QualityLadder> ladder_;  // made once the display's rate is known
     double ticks_per_second_ = 1.0;
     uint64_t start_ticks_ = 0;        // the first scene loaded
     uint64_t last_frame_begin_ = 0;   // for the real frame time
@@ -190,6 +199,9 @@ private:
     // last frame when 0), drawing, the swap and the frame cap.
     void frame(engine::Engine& engine, float fixed_dt);
     void draw(engine::Engine& engine);
+    void draw_quality_line(engine::Engine& engine);
+    // The display's frame time in seconds (1/60 when it does not say).
+    double display_interval() const;
     // Draws the current state again and saves it (the script's screenshot command).
     bool capture(engine::Engine& engine, const std::string& path, std::string& error);
     // Frames after the script (or the whole run without one), as the options ask.
@@ -411,7 +423,36 @@ void WindowApp::draw(engine::Engine& engine) {
     if (adverts_) p.ui.set_notice_lift(adverts_->banner_height());
     p.ui.draw(engine, p.gl);
     if (adverts_) adverts_->draw(p.gl, ui_scale_for(drawable_h_));
+    draw_quality_line(engine);
     p.gl.end_ui();
+}
+
+void WindowApp::draw_quality_line(engine::Engine& engine) {
+    if (!ladder_ || !engine.render_settings().debug_drawing()) return;
+    Passes& p = *passes_;
+    const float scale = ui_scale_for(drawable_h_);
+    TextKeyView key;
+    std::string text = fmt::format("quality {}  frame {:.1f} ms", ladder_->describe(), ladder_->last_median() * 1000.0);
+    if (const SceneRenderer::Stats* s = p.scene.view_stats())
+        text += fmt::format("  drawn {} of {}, {} shadow casters, {} draws", s->drawn, s->submitted, s->shadow_casters,
+                            s->draw_calls);
+    key.text = text;
+    key.pixel_size = static_cast<int>(std::lround(kQualityTextSize * scale));
+    key.rgb = pack_rgb(kQualityTextInk.r, kQualityTextInk.g, kQualityTextInk.b);
+    const TextTexture& tex = p.texts.get(key);
+    if (!tex.texture) return;
+    const float m = std::round(kQualityTextMargin * scale);
+    const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+    p.gl.draw_rect(m, m, w + 2.0f * m, h + m, kQualityTextBack);
+    p.gl.draw_rect(2.0f * m, m + std::round(0.5f * m), w, h, {1, 1, 1, 1}, tex.texture);
+}
+
+double WindowApp::display_interval() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(sdl_.window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / static_cast<double>(mode.refresh_rate);
+    return kMinFrameSeconds;
 }
 
 bool WindowApp::capture(engine::Engine& engine, const std::string& path, std::string& error) {
@@ -469,6 +510,11 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
     save_env_screenshot_when_due();
     stats_.add_frame(thread_cpu_seconds() - cpu_begin);
     SDL_GL_SwapWindow(sdl_.window);
+    // The work of a frame that drew the 3D view, up to the swap (a software GL finishes the
+    // picture there); the cap's wait below is not its cost.
+    if (ladder_ && p.scene.drew_view() &&
+        ladder_->add_frame(static_cast<double>(SDL_GetPerformanceCounter() - begin) / ticks_per_second_))
+        p.scene.set_quality(ladder_->current());
 
     if (options_.vsync) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / ticks_per_second_;
@@ -579,6 +625,8 @@ int WindowApp::run() {
     UiPass ui_pass(texts, images);
     Passes passes{gl, texts, scene_pass, debug_pass, ui_pass};
     passes_ = &passes;
+    ladder_.emplace(display_interval(), fixed_quality(options_.quality));
+    scene_pass.set_quality(ladder_->current());
 
     auto session = launch::Session::start(start, error);
     if (!session) return fail_start(error);
@@ -627,6 +675,7 @@ int WindowApp::run() {
         if (first_frame_begin_ != 0 && last_frame_end_ > first_frame_begin_)
             stats_.set_wall_seconds(static_cast<double>(last_frame_end_ - first_frame_begin_) / ticks_per_second_);
         std::printf("%s\n", stats_.summary().c_str());
+        std::printf("quality %s\n", ladder_->describe().c_str());
         std::fflush(stdout);
     }
     passes_ = nullptr;

@@ -19,6 +19,9 @@ struct WindowOptions {
     bool frame_stats = false;  // print the frame statistics line at exit
     bool vsync = true;         // false: no swap interval and no 60 fps cap
     bool redraw = false;       // true: the 3D view never shows its kept picture of a still frame
+    // "high", "medium" or "low" pins the 3D view's quality; "auto" steps it to hold the
+    // display's frame rate.
+    std::string quality = "auto";
 };
 
 // Runs until the window is closed, the game quits, SIGINT/SIGTERM arrives, or the script and the

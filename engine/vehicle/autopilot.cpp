@@ -27,18 +27,14 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/autopilot.h"
+#include "engine/vehicle/autopilot_rules.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kmh_per_ms = 3.6f;
-constexpr float max_lateral_accel = 3.5f;    // m/s², well inside the tyres' grip
-constexpr float park_decel = 1.5f;           // m/s², the braking curve into a bay
-constexpr float brake_use = 0.6f;            // of the truck's own braking, for the curve to a checkpoint
-constexpr float min_cruise_kmh = 7.0f;       // never slower than this while a target is ahead
-constexpr float park_creep_kmh = 4.0f;
+namespace rules = autopilot_rules;
 constexpr float park_margin = 0.25f;         // m, wheels this far inside the bay's edges
 constexpr float park_centre_tolerance = 0.8f;  // m, without a bay box
 constexpr float speed_gain = 0.15f;          // throttle per km/h of speed deficit
@@ -51,13 +47,10 @@ constexpr float turned_enough_deg = 60.0f;
 constexpr float slow_for_backing_kmh = 6.0f;
 constexpr float backing_seconds = 2.0f;
 constexpr float backing_throttle = -0.6f;
-constexpr float straight_on_deg = 20.0f;     // a turn this gentle at a checkpoint needs no slowing
-constexpr float right_angle_deg = 90.0f;
 constexpr float behind_penalty = 50.0f;      // m: a hidden checkpoint behind is a poor guess for the next
 constexpr float stuck_speed_kmh = 1.5f;
 constexpr float stuck_seconds = 1.5f;
 constexpr float unstick_seconds = 1.2f;
-constexpr float pursuit_lookahead = 8.0f;    // m, about a road's width
 constexpr float edge_probe_ahead = 2.0f;     // m beyond the front wheels (behind the rear ones)
 
 std::unordered_map<const Engine*, bool>& settings() {
@@ -147,9 +140,7 @@ VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
             if (const GameObject* next = guess_next(e, *target, transform().position(), checkpoint_tag, park_place_tag)) {
                 const Vec3 in = flat(target->transform().position() - transform().position());
                 const Vec3 out = flat(next->transform().position() - target->transform().position());
-                const float turn = angle_deg(in, out);
-                const float k = clamp01((turn - straight_on_deg) / (right_angle_deg - straight_on_deg));
-                autopilot_.corner_kmh = autopilot_speed_kmh + (autopilot_corner_kmh - autopilot_speed_kmh) * k;
+                autopilot_.corner_kmh = rules::corner_kmh(autopilot_speed_kmh, autopilot_corner_kmh, angle_deg(in, out));
             }
     }
     AutopilotState& s = autopilot_;
@@ -188,24 +179,12 @@ VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
         return {backing_throttle, s.reverse_steer, 0.0f};
     }
 
-    // Pure pursuit: curvature of the arc through the target, tangent to the heading.
-    const float wheelbase = std::max(wheelbase_, 0.5f);
-    const float max_steer = glm::radians(std::max(max_steer_deg, 1.0f));
-    const float min_radius = wheelbase / std::tan(max_steer);
-    const float sine = std::sin(glm::radians(std::min(turn, 90.0f)));
-    const float chord = std::min(distance, pursuit_lookahead);
-    const float radius = turn >= 90.0f ? min_radius : std::max(chord / std::max(2.0f * sine, 1e-4f), min_radius);
-    float steer_angle = std::atan(wheelbase / radius);
-    // At speed, never ask the tyres for more than max_lateral_accel.
-    const float v = std::max(std::fabs(speed) / kmh_per_ms, 0.1f);
-    steer_angle = std::min(steer_angle, std::atan(wheelbase * max_lateral_accel / (v * v)));
-    const float steer = std::clamp(steer_angle / max_steer, 0.0f, 1.0f) * (bearing >= 0.0f ? 1.0f : -1.0f);
-
-    float wanted = std::min(autopilot_speed_kmh, std::sqrt(max_lateral_accel * radius) * kmh_per_ms);
-    wanted = std::max(wanted, min_cruise_kmh);
+    const rules::Truck truck{wheelbase_, max_steer_deg, autopilot_speed_kmh};
+    const rules::Steering pursuit = rules::pursue(truck, bearing, distance, speed);
+    const float steer = pursuit.steer;
+    float wanted = rules::arc_kmh(truck, pursuit.radius);
     if (park) {
-        const float curve = std::sqrt(2.0f * park_decel * distance) * kmh_per_ms;
-        wanted = std::min(wanted, std::max(curve, park_creep_kmh));
+        wanted = rules::park_kmh(wanted, distance);
     } else if (const RigidBody* rb = rigid_body()) {
         // The turn begins when the truck's nose enters the checkpoint's volume.
         float reach = distance - front_z_;
@@ -214,11 +193,11 @@ VehicleInput Vehicle_Controller::drive_autopilot(float dt) {
             const Vec3 half = box->size * target->transform().local_scale() * 0.5f;
             reach -= std::fabs(along.x * half.x) + std::fabs(along.z * half.z);
         }
-        const float decel = brake_use * brake_force / std::max(rb->mass, RigidBody::min_mass);
-        const float corner = s.corner_kmh / kmh_per_ms;
-        wanted = std::min(wanted, std::sqrt(corner * corner + 2.0f * decel * std::max(reach, 0.0f)) * kmh_per_ms);
+        const float decel = rules::brake_use * brake_force / std::max(rb->mass, RigidBody::min_mass);
+        wanted = rules::checkpoint_kmh(wanted, s.corner_kmh, decel, reach);
     }
     // Look where the front wheels point: a last resort against a missing road just ahead.
+    const float max_steer = glm::radians(std::max(max_steer_deg, 1.0f));
     const Vec3 aim = glm::angleAxis(steer * max_steer, Vec3(0.0f, 1.0f, 0.0f)) * forward_dir;
     const bool edge_near = !ground_at(t.position() + forward_dir * front_z_ + aim * edge_probe_ahead);
 

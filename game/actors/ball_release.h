@@ -2,8 +2,10 @@
 // Balls that hang where the level placed them (a kinematic body) until something touches them.
 //   Ball_Move        on any collision of its own object, releases its own body to the physics;
 //   Ball_Move_Start  a release plate: on any collision of its own object, releases every ball of
-//                    `Ball` in list order. An entry that is missing or gone is skipped (one log
-//                    line the first time), and the others are still released.
+//                    `Ball` in list order, provided its first entry is set and still exists; with
+//                    the first one empty or gone it releases none. A later entry that is missing
+//                    or gone is skipped and the others are still released. Either gap is logged
+//                    once (the first time).
 // A released ball never returns to held.
 #include <vector>
 
@@ -31,6 +33,8 @@ protected:
 
 private:
     bool gap_logged_ = false;
+
+    void log_gap_once(const char* what);
 };
 
 }  // namespace game

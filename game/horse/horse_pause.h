@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 #include "game/horse/mission_end.h"
+#include "game/scene_names.h"
 
 namespace game {
 
@@ -19,8 +20,8 @@ public:
     engine::ObjectRef Pause_Obj;
     engine::ComponentRef<MissionEnd> mission_end;
     std::vector<engine::ObjectRef> Controls_Obj;  // hidden while paused
-    std::string intro_scene = "MissionIntro";
-    std::string menu_scene = "Splash";
+    std::string intro_scene{scenes::kMissionIntro};
+    std::string menu_scene{scenes::kMenu};
     bool IsPaused = false;
 
     void BT_Pause();

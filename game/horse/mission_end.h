@@ -17,6 +17,7 @@
 #include "game/horse/horse_anim.h"
 #include "game/horse/horse_collider.h"
 #include "game/horse/mission_goal.h"
+#include "game/scene_names.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ public:
     engine::ComponentRef<MissionGoal> goal;
     engine::ComponentRef<engine::Text> Goal_TXT;  // the goal's outcome on the panel
     engine::ObjectRef Next_Obj;
-    std::string intro_scene = "MissionIntro";
+    std::string intro_scene{scenes::kMissionIntro};
     bool IsMissionOver = false;
     bool IsMissionWon = false;
 

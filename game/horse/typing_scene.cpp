@@ -4,25 +4,13 @@
 
 #include "engine/runtime/engine.h"
 #include "game/progress/keys.h"
+#include "game/scene_names.h"
 
 namespace game {
 
-namespace {
-
-constexpr std::string_view kBigCity = "BigCity";
-constexpr std::string_view kSmallCity = "SmallCity";
-constexpr std::string_view kFarm = "Farm";
-
-// Mission n plays in kMissionScenes[n - 1].
-constexpr std::array<std::string_view, TypingScene::kMissionCount> kMissionScenes = {
-    kBigCity, kBigCity,   kBigCity,   kBigCity, kBigCity,  kBigCity,   kSmallCity, kBigCity, kFarm,    kFarm,
-    kFarm,    kBigCity,   kSmallCity, kSmallCity, kBigCity, kSmallCity, kBigCity,  kBigCity, kBigCity, kBigCity};
-
-}  // namespace
-
 std::string_view TypingScene::scene_for(int32_t mission) {
     if (mission < 1 || mission > kMissionCount) return {};
-    return kMissionScenes[static_cast<size_t>(mission - 1)];
+    return scenes::kMissions[static_cast<size_t>(mission - 1)];
 }
 
 void TypingScene::update() { CurrentLevel = keys::get(engine().prefs(), keys::Level); }

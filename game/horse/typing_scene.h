@@ -11,12 +11,13 @@
 #include "engine/render/texture.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/raw_image.h"
+#include "game/scene_names.h"
 
 namespace game {
 
 class TypingScene : public engine::Component {
 public:
-    static constexpr int32_t kMissionCount = 20;
+    static constexpr int32_t kMissionCount = scenes::kMissionCount;
 
     engine::ComponentRef<engine::RawImage> MissionIMG;
     engine::TextureRef Barrel, Box, BrickWall, CharacterGroup, Character, Container, Container_2, FoodBar, GasTank,

@@ -27,7 +27,15 @@ Countdown split_countdown(float time_left) {
 }
 
 std::string_view format_time_text(HudBuffer& buf, Countdown c) {
-    return format_into(buf, "TIME - {:02}:{:02}", rounded(c.minutes), rounded(c.seconds));
+    long long minutes = rounded(c.minutes);
+    long long seconds = rounded(c.seconds);
+    // Seconds that round up to a full minute carry into the minutes: 4 min 59.7 s reads 05:00.
+    const long long per_minute = static_cast<long long>(kSecondsPerMinute);
+    if (seconds >= per_minute) {
+        minutes += seconds / per_minute;
+        seconds %= per_minute;
+    }
+    return format_into(buf, "TIME - {:02}:{:02}", minutes, seconds);
 }
 
 std::string_view format_coin_text(HudBuffer& buf, int32_t balance) { return format_into(buf, "COIN : {}", balance); }

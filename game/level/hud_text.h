@@ -17,7 +17,8 @@ struct Countdown {
 Countdown split_countdown(float time_left);
 
 // "TIME - mm:ss": each part rounded to the nearest whole number, halves away from zero, and
-// padded to at least two digits (59.7 s shows as 60, so 299.7 s reads "04:60").
+// padded to at least two digits; seconds that round up to 60 carry into the minutes, so 299.7 s
+// reads "05:00" and 59.5 s "01:00".
 std::string_view format_time_text(HudBuffer& buf, Countdown c);
 // "COIN : " + balance
 std::string_view format_coin_text(HudBuffer& buf, int32_t balance);

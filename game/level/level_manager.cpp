@@ -1,7 +1,5 @@
 #include "game/level/level_manager.h"
 
-#include <array>
-
 #include <fmt/format.h>
 
 #include "engine/runtime/engine.h"
@@ -9,6 +7,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_settings.h"
 #include "game/level/level_support.h"
+#include "game/level/level_table.h"
 #include "game/level/play_area.h"
 #include "game/progress/keys.h"
 
@@ -16,25 +15,6 @@ namespace game {
 
 namespace {
 
-struct LevelRow {
-    float seconds;
-    int32_t coin_low;   // inclusive
-    int32_t coin_high;  // exclusive
-};
-
-// Levels 1 to 10; element n - 1 is level n. Levels 11 to 15 get their track and nothing else.
-constexpr std::array<LevelRow, 10> kLevelRows = {{
-    {120, 250, 300},
-    {240, 370, 420},
-    {300, 450, 530},
-    {320, 550, 620},
-    {420, 650, 750},
-    {500, 800, 920},
-    {530, 925, 1050},
-    {540, 1100, 1300},
-    {550, 1320, 1500},
-    {600, 1500, 1800},
-}};
 constexpr size_t kOddLevelSky = 0;
 constexpr size_t kEvenLevelSky = 1;
 
@@ -55,9 +35,10 @@ void Level_Manager::LVL_Track_Enable() {
     else
         set_shown(Lvl_Track[static_cast<size_t>(index)], true);
 
-    if (index < 0 || index >= static_cast<long long>(kLevelRows.size())) return;
-    const LevelRow& row = kLevelRows[static_cast<size_t>(index)];
-    PlayArea::state(engine()).timeLeft = row.seconds;
+    // Only levels 1 to 10 have a row (game/level/level_table.h); the others get their track only.
+    const levels::Level* facts = levels::level(level);
+    if (!facts || !facts->has_selector_row) return;
+    const levels::SelectorRow& row = facts->selector;
     PlayArea::state(engine()).LVL_Coin = engine().random().range_int(row.coin_low, row.coin_high);
 
     const size_t sky = level % 2 == 1 ? kOddLevelSky : kEvenLevelSky;

@@ -1,7 +1,8 @@
 #pragma once
 // Level_Manager: the level scene holds every level's track at once; at its first run this shows
-// the track of the level being played, and for levels 1 to 10 sets the level's time, draws its
-// coin amount into PlayArea's shared fields and picks the sky. Nothing happens afterwards.
+// the track of the level being played, and for levels 1 to 10 draws its coin amount into
+// PlayArea's shared field and picks the sky. Nothing happens afterwards. The level's clock is
+// PlayArea's alone (game/level/level_table.h), so the order of the two first runs cannot change it.
 #include <vector>
 
 #include "engine/core/component.h"

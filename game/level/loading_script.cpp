@@ -8,19 +8,20 @@
 #include "game/audio/sound_manager.h"
 #include "game/level/level_support.h"
 #include "game/progress/keys.h"
+#include "game/scene_names.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kLevelScene = "PlayArea";
+constexpr std::string_view kLevelScene = scenes::kLevel;
 constexpr float kStepWait = 0.003f;  // seconds of scaled game time: in practice one frame
 constexpr float kRelease = 99.0f;    // counter value that lets the level activate
 constexpr float kPercent = 100.0f;
 constexpr float kListenerOn = 1.0f;
 // A level that cannot be loaded: the screen says so for this long (scaled game time, which the
 // loading screen keeps at 1), then the menu comes back; the back key leaves at once.
-constexpr const char* kMenuScene = "Splash";
+constexpr std::string_view kMenuScene = scenes::kMenu;
 constexpr const char* kFailedText = "The level could not be loaded";
 constexpr float kFailedNoticeSeconds = 2.5f;
 
@@ -41,7 +42,7 @@ void Loading_Script::start() {
     }
     keys::set(prefs, keys::CHK_HOME, 0);
     start_routine(LoadNewScene());
-    async = engine().load_scene_async(kLevelScene);
+    async = engine().load_scene_async(std::string(kLevelScene));
     async->allow_scene_activation = false;
 }
 
@@ -58,19 +59,19 @@ engine::Routine Loading_Script::LoadNewScene() {
 
 engine::Routine Loading_Script::BackToMenu() {
     co_await engine::wait_seconds(kFailedNoticeSeconds);
-    engine().load_scene(kMenuScene);
+    engine().load_scene(std::string(kMenuScene));
 }
 
 void Loading_Script::update() {
     if (!load_failed_ && async && async->failed()) {
         load_failed_ = true;
         engine().stop_routines_of(*this);
-        engine::log_line(std::string("Loading: \"") + kLevelScene + "\" could not be loaded; back to the menu");
+        engine::log_line("Loading: \"" + std::string(kLevelScene) + "\" could not be loaded; back to the menu");
         if (auto* text = Count_TXT.get()) text->set_text(kFailedText);
         start_routine(BackToMenu());
     }
     if (load_failed_) {
-        if (engine().input().key_pressed(engine::Key::Back)) engine().load_scene(kMenuScene);
+        if (engine().input().key_pressed(engine::Key::Back)) engine().load_scene(std::string(kMenuScene));
         return;
     }
     show_count();

@@ -16,19 +16,16 @@
 #include "game/ads/ad_requests.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_support.h"
+#include "game/level/level_table.h"
 #include "game/progress/keys.h"
 #include "game/run_state.h"
+#include "game/scene_names.h"
 
 namespace game {
 
 namespace {
 
 constexpr int32_t kLevelMode = 2;                // "MODE_TYPE" of the timed checkpoint levels
-constexpr float kEndlessSeconds = 300.0f;
-constexpr int32_t kLastLevel = 15;
-// Level time in the level mode, seconds; element n - 1 is level n (levels 7 and 11 share 190 s).
-constexpr std::array<float, kLastLevel> kLevelSeconds = {50,  60,  90,  110, 130, 160, 190, 200,
-                                                         210, 215, 190, 220, 230, 240, 245};
 // Levels after which the next level needs a truck the player may not own yet.
 constexpr int32_t kLevelBeforeTruck2 = 5;
 constexpr int32_t kLevelBeforeTruck3 = 10;
@@ -44,10 +41,10 @@ constexpr float kFirstWait = 1.0f;               // seconds of scaled game time
 constexpr float kSecondWait = 1.0f;
 constexpr float kAdvertWait = 2.0f;
 
-constexpr std::string_view kLoadingScene = "Loading";
-constexpr std::string_view kMenuScene = "Splash";
+constexpr std::string_view kLoadingScene = scenes::kLoading;
+constexpr std::string_view kMenuScene = scenes::kMenu;
 constexpr std::string_view kPulseType = "Scale_Animation";
-constexpr std::string_view kResetMarker = "CAR_RESET_POS";
+constexpr std::string_view kResetMarker = levels::kResetMarker;
 // A truck put back on its reset marker drops in from this height, metres, so no wheel starts in the road.
 constexpr float kResetLift = 0.5f;
 
@@ -145,7 +142,7 @@ void PlayArea::start() {
     if (keys::get(prefs, keys::MODE_TYPE) == kLevelMode) {
         CheckLVL_POINT(level);
     } else {
-        run.timeLeft = kEndlessSeconds;
+        run.timeLeft = levels::kEndlessSeconds;
         for (auto& o : LVL_Mode_Obj) set_shown(o, false);
     }
 
@@ -192,7 +189,7 @@ void PlayArea::CheckLVL_POINT(int32_t level) {
         return;
     }
     set_shown(LVL_CheckPoint_Obj[index], true);
-    if (level >= 1 && level <= kLastLevel) state(engine()).timeLeft = kLevelSeconds[static_cast<size_t>(index)];
+    if (const levels::Level* facts = levels::level(level)) state(engine()).timeLeft = facts->clock_seconds;
     for (auto& o : LVL_Mode_Obj) set_shown(o, true);
 }
 
@@ -348,7 +345,7 @@ void PlayArea::BT_Next() {
         // The menu's level button then asks for that truck instead of starting the level.
         engine().load_scene(std::string(kMenuScene));
         keys::add(prefs, keys::LVL_NO, 1);
-    } else if (level == kLastLevel) {
+    } else if (level == levels::kCount) {
         engine().load_scene(std::string(kMenuScene));
     } else {
         keys::add(prefs, keys::LVL_NO, 1);
@@ -378,7 +375,7 @@ void PlayArea::show_level_total() {
 void PlayArea::RESET_CAR_Unlimited() {
     auto* marker = engine().find(kResetMarker);
     if (!marker) {
-        engine::log_line("PlayArea: no \"CAR_RESET_POS\" marker; the truck is not put back");
+        engine::log_line(fmt::format("PlayArea: no \"{}\" marker; the truck is not put back", kResetMarker));
         return;
     }
     const engine::Vec3 at = marker->transform().position() + engine::Vec3(0.0f, kResetLift, 0.0f);

@@ -1,6 +1,6 @@
 #pragma once
 // RESET_LAST_POINT: on a reset-point volume. Anything entering it moves the level's reset marker
-// "CAR_RESET_POS" to this point's world position and rotation. Nothing reads the marker yet.
+// (levels::kResetMarker) to this point's world position and rotation; a reset puts the truck there.
 #include "engine/core/component.h"
 #include "engine/scene/registry.h"
 

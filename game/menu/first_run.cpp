@@ -4,12 +4,13 @@
 #include "game/menu/car_upgrade.h"
 #include "game/menu/splash.h"
 #include "game/menu/truck_select.h"
+#include "game/scene_names.h"
 
 namespace game {
 
 namespace {
 
-constexpr std::string_view kMenuScene = "Splash";
+constexpr std::string_view kMenuScene = scenes::kMenu;
 
 }  // namespace
 

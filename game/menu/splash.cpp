@@ -1,6 +1,7 @@
 #include "game/menu/splash.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include "game/ads/ad_requests.h"
 #include "game/menu/menu_support.h"
 #include "game/progress/keys.h"
+#include "game/scene_names.h"
 
 namespace game {
 
@@ -42,7 +44,7 @@ constexpr int32_t kRatePromptFromUnlocked = 3;
 constexpr int32_t kRateRefusalsToStop = 4;
 
 constexpr float kBannerDelaySeconds = 1.0f;
-constexpr const char* kLoadingScene = "Loading";
+constexpr std::string_view kLoadingScene = scenes::kLoading;
 
 // Levels that need a truck the player may not own yet; the level's next button applies the same.
 struct VehicleRule {
@@ -243,7 +245,7 @@ void Splash::Mode_Level() {
 
 void Splash::BT_Play() {
     BT_Sound();
-    engine().load_scene(kLoadingScene);
+    engine().load_scene(std::string(kLoadingScene));
 }
 
 void Splash::store_level(int level) { keys::set(prefs(*this), keys::LVL_NO, level); }

@@ -201,25 +201,49 @@ TEST_F(BallTest, BallHangsUntilTouchedThenFalls) {
     EXPECT_LT(b.transform().position().y, 4.0f);
 }
 
-TEST_F(BallTest, PlateReleasesEveryBallItStillHasAndLogsAGapOnce) {
-    GameObject& a = ball("Ball_A", Vec3(-3, 5, 0));
-    GameObject& gone = ball("Ball_Gone", Vec3(0, 5, 0));
-    GameObject& c = ball("Ball_C", Vec3(3, 5, 0));
-    for (GameObject* o : {&a, &gone, &c}) o->set_active(true);
+// A plate over three held balls, one of whose entries may be gone before a crate lands on it.
+struct PlateCase {
+    int gone;  // index into the plate's list; -1: none
+    bool released;
+    const char* logged;  // null: nothing logged
+};
+
+class PlateTest : public BallTest, public ::testing::WithParamInterface<PlateCase> {};
+
+TEST_P(PlateTest, ReleasesItsBallsOnlyWhileItsFirstEntryExistsAndLogsAGapOnce) {
+    const PlateCase& c = GetParam();
+    GameObject* balls[3] = {&ball("Ball_A", Vec3(-3, 5, 0)), &ball("Ball_B", Vec3(0, 5, 0)),
+                            &ball("Ball_C", Vec3(3, 5, 0))};
+    for (GameObject* o : balls) o->set_active(true);
     GameObject& plate = make("Plate", Vec3(0, 0, 10));
     plate.add_component<BoxCollider>().size = Vec3(2, 0.2f, 2);
     auto& start = plate.add_component<game::Ball_Move_Start>();
-    start.Ball = {gone.handle(), a.handle(), c.handle()};  // the first entry will be missing
+    for (GameObject* o : balls) start.Ball.push_back(o->handle());
     plate.set_active(true);
-    eng.destroy(gone);
+    if (c.gone >= 0) eng.destroy(*balls[c.gone]);
     frames(30);
-    EXPECT_TRUE(held(a));
+    EXPECT_TRUE(held(*balls[c.gone == 0 ? 1 : 0]));
     drop_crate(Vec3(0, 1, 10));
     frames(60);
-    EXPECT_FALSE(held(a));
-    EXPECT_FALSE(held(c));
-    EXPECT_EQ(count_logged("Ball_Move_Start: \"Plate\" has an empty or missing ball entry"), 1u);
+    for (int i = 0; i < 3; ++i) {
+        if (i != c.gone) {
+            EXPECT_EQ(held(*balls[i]), !c.released) << "ball " << i;
+        }
+    }
+    drop_crate(Vec3(0.7f, 1, 10.7f));  // a second contact with the plate logs nothing more
+    frames(60);
+    if (c.logged) {
+        EXPECT_EQ(count_logged(std::string("Ball_Move_Start: \"Plate\": ") + c.logged), 1u);
+    } else {
+        EXPECT_EQ(count_logged("Ball_Move_Start"), 0u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, PlateTest,
+    ::testing::Values(PlateCase{-1, true, nullptr},
+                      PlateCase{1, true, "a later ball entry is empty or missing; released the others"},
+                      PlateCase{0, false, "its first ball entry is empty or missing; released none"}));
 
 TEST_F(BallTest, EmptyPlateReleasesNothingAndSaysSo) {
     GameObject& a = ball("Ball_A", Vec3(-3, 5, 0));
@@ -231,7 +255,7 @@ TEST_F(BallTest, EmptyPlateReleasesNothingAndSaysSo) {
     drop_crate(Vec3(0, 1, 10));
     frames(60);
     EXPECT_TRUE(held(a));
-    EXPECT_EQ(count_logged("has an empty or missing ball entry"), 1u);
+    EXPECT_EQ(count_logged("its first ball entry is empty or missing; released none"), 1u);
 }
 
 }  // namespace

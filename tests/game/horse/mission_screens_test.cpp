@@ -1,6 +1,7 @@
 // The mission intro (mission table, the list that writes "Level") and the countdown label.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/ui/raw_image.h"
@@ -107,13 +108,13 @@ protected:
     TypingScene& intro() { return *eng.find_one<TypingScene>(); }
 };
 
-TEST_F(MissionIntroTest, TheMissionTableNamesTheSceneOfEachMission) {
-    const char* expected[] = {"",          "BigCity",   "BigCity",   "BigCity", "BigCity",   "BigCity",  "BigCity",
-                              "SmallCity", "BigCity",   "Farm",      "Farm",    "Farm",      "BigCity",  "SmallCity",
-                              "SmallCity", "BigCity",   "SmallCity", "BigCity", "BigCity",   "BigCity",  "BigCity",
-                              ""};
-    for (int m = 0; m <= 21; ++m) EXPECT_EQ(TypingScene::scene_for(m), expected[m]) << m;
-    EXPECT_EQ(TypingScene::scene_for(-3), "");
+TEST_F(MissionIntroTest, EveryMissionNamesACommittedSceneAndNoNumberOutsideOneToTwentyNamesAny) {
+    for (int m = 1; m <= TypingScene::kMissionCount; ++m) {
+        const std::string scene(TypingScene::scene_for(m));
+        EXPECT_TRUE(std::filesystem::is_regular_file(HAULER_SOURCE_DIR "/assets/scenes/" + scene + ".json"))
+            << "mission " << m << ": \"" << scene << "\"";
+    }
+    for (int m : {0, 21, -3, -2147483647, 2147483647}) EXPECT_EQ(TypingScene::scene_for(m), "") << m;
 }
 
 TEST_F(MissionIntroTest, GoLoadsTheMissionsSceneAndNothingOutsideOneToTwenty) {

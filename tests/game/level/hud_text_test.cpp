@@ -8,15 +8,16 @@
 
 using namespace game;
 
-TEST(HudText, CountdownRoundsEachPartHalvesAwayFromZeroAndPadsToTwoDigits) {
+TEST(HudText, CountdownRoundsHalvesAwayFromZeroCarriesAFullMinuteAndPadsToTwoDigits) {
     struct Case {
         float time_left;
         const char* expected;
     };
     const Case cases[] = {
-        {300.0f, "TIME - 05:00"},  {299.7f, "TIME - 04:60"}, {61.2f, "TIME - 01:01"}, {60.0f, "TIME - 01:00"},
-        {59.5f, "TIME - 00:60"},   {59.4f, "TIME - 00:59"},  {0.5f, "TIME - 00:01"},  {0.49f, "TIME - 00:00"},
-        {0.0f, "TIME - 00:00"},    {-3.0f, "TIME - 00:00"},  {6000.0f, "TIME - 100:00"},
+        {300.0f, "TIME - 05:00"},  {299.7f, "TIME - 05:00"},  {299.4f, "TIME - 04:59"}, {61.2f, "TIME - 01:01"},
+        {60.0f, "TIME - 01:00"},   {59.5f, "TIME - 01:00"},   {59.4f, "TIME - 00:59"},  {119.99f, "TIME - 02:00"},
+        {49.7f, "TIME - 00:50"},   {0.5f, "TIME - 00:01"},    {0.49f, "TIME - 00:00"},  {0.0f, "TIME - 00:00"},
+        {-3.0f, "TIME - 00:00"},   {5999.6f, "TIME - 100:00"}, {6000.0f, "TIME - 100:00"},
     };
     for (const auto& c : cases) {
         HudBuffer buf;

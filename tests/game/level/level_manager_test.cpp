@@ -56,18 +56,19 @@ protected:
     }
 };
 
-TEST_F(LevelManagerTest, LevelsOneToTenGetTheirTimeCoinRangeAndSky) {
+// The clock is the level controller's alone: whichever of the two runs first, the layout selector
+// leaves it as it was.
+TEST_F(LevelManagerTest, LevelsOneToTenGetTheirCoinRangeAndSkyAndKeepTheClock) {
     struct Row {
-        float seconds;
         int32_t low, high;
     };
-    const Row rows[10] = {{120, 250, 300},  {240, 370, 420},  {300, 450, 530},   {320, 550, 620},
-                          {420, 650, 750},  {500, 800, 920},  {530, 925, 1050},  {540, 1100, 1300},
-                          {550, 1320, 1500}, {600, 1500, 1800}};
+    const Row rows[10] = {{250, 300},  {370, 420},  {450, 530},   {550, 620},   {650, 750},
+                          {800, 920},  {925, 1050}, {1100, 1300}, {1320, 1500}, {1500, 1800}};
     for (int level = 1; level <= 10; ++level) {
         const Row& r = rows[level - 1];
+        PlayArea::state(eng).timeLeft = 77.0f;
         World w = build(level);
-        EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, r.seconds) << level;
+        EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 77.0f) << level;
         EXPECT_GE(PlayArea::state(eng).LVL_Coin, r.low) << level;
         EXPECT_LT(PlayArea::state(eng).LVL_Coin, r.high) << level;
         EXPECT_EQ(eng.render_settings().sky(), level % 2 == 1 ? odd_sky : even_sky) << level;
@@ -90,7 +91,7 @@ TEST_F(LevelManagerTest, LaterLevelsGetOnlyTheirTrack) {
 TEST_F(LevelManagerTest, AnEmptyTrackEntryIsSkippedAndTheRestRuns) {
     World w = build(4, 2, 3);
     for (auto& t : w.tracks) EXPECT_FALSE(t->active_self());
-    EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 320.0f);
+    EXPECT_GE(PlayArea::state(eng).LVL_Coin, 550);
     EXPECT_EQ(eng.render_settings().sky(), even_sky);
 }
 
@@ -104,7 +105,7 @@ TEST_F(LevelManagerTest, OutOfRangeLevelOrMissingSkyLogsAndSkipsThatStep) {
     eng.render_settings().set_sky(nullptr);
     World w = build(6, 1);
     EXPECT_TRUE(w.tracks[5]->active_self());
-    EXPECT_FLOAT_EQ(PlayArea::state(eng).timeLeft, 500.0f);
+    EXPECT_GE(PlayArea::state(eng).LVL_Coin, 800);
     EXPECT_EQ(eng.render_settings().sky(), nullptr);
     EXPECT_TRUE(logged("no sky material 1 for LVL_NO 6"));
 }

@@ -236,7 +236,9 @@ TEST_F(PlayAreaTest, TheHudShowsTheCountdownInTheRoundedFormat) {
     frames(1, 0.0f);
     EXPECT_EQ(w.time->text, "TIME - 05:00");
     frames(1, 0.3f);
-    EXPECT_EQ(w.time->text, "TIME - 04:60");
+    EXPECT_EQ(w.time->text, "TIME - 05:00");  // 4 min 59.7 s: the rounded-up minute carries
+    frames(1, 0.4f);
+    EXPECT_EQ(w.time->text, "TIME - 04:59");
     PlayArea::state(eng).timeLeft = 61.2f + 0.5f;
     frames(1, 0.5f);
     EXPECT_EQ(w.time->text, "TIME - 01:01");
