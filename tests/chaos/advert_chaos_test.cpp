@@ -162,10 +162,13 @@ public:
         rewards_paid_ += paid_coins == kVideoCoins;
     }
 
-    // Free-running: stops acting and lets every callback in flight arrive.
+    // Free-running: stops acting and lets every callback in flight arrive. The wait is wall time,
+    // not a count of frames: on a loaded machine a worker may not run for a second or more.
     void settle() {
-        for (int i = 0; i < 600 && reported_ < finished(); ++i) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (reported_ < finished() && std::chrono::steady_clock::now() < give_up) {
             frame_and_check(false);
+            if (::testing::Test::HasFatalFailure()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
