@@ -1,8 +1,10 @@
 // The world actors' own frame: N actors, half pedestrians walking looped paths (PlayerMovement,
 // its stuck check, the walking clip's tracks) and half sheep wandering (sheepHandle, both its
 // Routines, walk and grazing clips), built from the level templates without their physics
-// bodies, so that the figure is the actors' cost alone. Reports nanoseconds per actor per frame
-// and the heap allocations of a steady frame.
+// bodies, so that the figure is the actors' cost alone. The main camera stands in the middle of
+// the crowd at a driver's height looking along its rows, as in a level: some figures near, most
+// further out, half behind it. Reports nanoseconds per actor per frame and the heap allocations
+// of a steady frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
 #include "engine/scene/template.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/wanderers.h"
@@ -41,6 +44,11 @@ void actors_frame(benchmark::State& state, bool one_thread) {
         state.SkipWithError("actor templates missing");
         return;
     }
+    const int rows = (count + 99) / 100;
+    GameObject& eye = eng.create_object("Main Camera");
+    eye.transform().set_position(Vec3(150.0f, 2.5f, static_cast<float>(rows) * 1.5f));
+    eye.transform().look_at(Vec3(300.0f, 2.5f, static_cast<float>(rows) * 1.5f));
+    eye.add_component<Camera>();
     GameObject* path = nullptr;
     for (int i = 0; i < count; ++i) {
         const Vec3 at(static_cast<float>(i % 100) * 3.0f, 0.0f, static_cast<float>(i / 100) * 3.0f);
@@ -83,6 +91,6 @@ void BM_ActorsFrame(benchmark::State& state) { actors_frame(state, false); }
 // The same crowd with every pose written on the frame's own thread: what the workers save.
 void BM_ActorsFrameOneThread(benchmark::State& state) { actors_frame(state, true); }
 BENCHMARK(BM_ActorsFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ActorsFrameOneThread)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActorsFrameOneThread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

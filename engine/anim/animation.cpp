@@ -20,6 +20,13 @@ constexpr float kWeightEpsilon = 1e-4f;
 constexpr size_t kStackBindings = 32;
 constexpr size_t kStackChannels = 64;
 
+// Poses by distance to the camera: a limb's swing a few pixels tall reads as smooth at half or a
+// quarter of the frame rate.
+constexpr float kEveryFrameDistance = 20.0f;
+constexpr float kEverySecondFrameDistance = 45.0f;
+// A sphere that holds a figure with its limbs out, for whether it may be in the view.
+constexpr float kFigureRadius = 2.0f;
+
 }  // namespace
 
 void FieldTraits<AnimationClip>::load(AnimationClip& f, const nlohmann::json& j, LoadContext& ctx) {
@@ -192,6 +199,8 @@ void Animation::update() {
         }
     }
     if (baked_->channel_targets.empty()) return;
+    if (!steps_beside()) choose_detail();  // in order, nothing else moves the figure meanwhile
+    if (!pose_due()) return;
     // The limbs each live in their own object: ask for all of them at once, so that the cache
     // misses of a large crowd overlap instead of following one another.
     Targets targets;
@@ -200,6 +209,35 @@ void Animation::update() {
         apply_sole_clip(last_posed, targets);
     else
         apply_tracks(targets);
+}
+
+void Animation::choose_detail() {
+    const Eye& eye = engine().eye();
+    if (!eye.seen) {
+        pose_every_ = 1;
+        return;
+    }
+    const Vec3 at = object().transform().position();
+    if (!eye.may_see(at, kFigureRadius)) {
+        pose_every_ = 0;
+        return;
+    }
+    const Vec3 to = at - eye.position;
+    const float d2 = glm::dot(to, to);
+    pose_every_ = d2 < kEveryFrameDistance * kEveryFrameDistance               ? 1
+                  : d2 < kEverySecondFrameDistance * kEverySecondFrameDistance ? 2
+                                                                               : 4;
+}
+
+// Figures at one distance take their turns on different frames, so that a crowd's cost is even
+// from frame to frame; one whose pose is older than its rate (back in view) is posed at once.
+bool Animation::pose_due() {
+    const uint64_t frame = engine().time().frame_count;
+    const uint64_t every = pose_every_;
+    if (every == 0) return false;
+    const bool due = every == 1 || ((frame + object().id().index) & (every - 1)) == 0 || frame - posed_frame_ > every;
+    if (due) posed_frame_ = frame;
+    return due;
 }
 
 bool Animation::clip_is_exclusive(size_t k) const { return k < 64 && (exclusive_clips_ >> k & 1u); }

@@ -30,6 +30,13 @@
 // clip started by a later frame step shows from the next frame, one started by an earlier frame
 // step from this one. A later frame step that reads a limb finds last frame's pose; Routines
 // and rendering see this frame's.
+//
+// Away from the main camera the pose is written less often: every frame near it, every second
+// frame further out, every fourth far away, and not at all while the figure is out of the view
+// (render/eye.h). The clip times and weights advance every frame all the same, so a figure seen
+// again, or come near, takes up its clips where they would be, with no jump. The distance is taken
+// on the frame's thread before the steps beside start, while the figure's walker cannot be moving
+// it. Without a main camera every pose is written every frame.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,7 +65,10 @@ struct FieldTraits<AnimationClip> : ScalarTraitsBase<AnimationClip> {
 
 class Animation : public Component {
 public:
-    Animation() { prefetches_ = true; }
+    Animation() {
+        prefetches_ = true;
+        readies_beside_ = true;
+    }
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip
     bool play_automatically = true;
@@ -88,6 +98,7 @@ protected:
     void on_enable() override;
     void update() override;
     void prefetch_step() const override;
+    void before_step_beside() override { choose_detail(); }
     StepWrites parallel_writes() const override {
         return bound_ && writes_in_parallel_ && bound_clips_ == clips.size() ? StepWrites::Below : StepWrites::Ordered;
     }
@@ -104,6 +115,11 @@ private:
     std::vector<State> states_;  // one per clip, same order
     bool writes_in_parallel_ = false;
     bool auto_played_ = false;
+    uint8_t pose_every_ = 1;  // frames between poses; 0 while out of the view
+    uint64_t posed_frame_ = 0;
+
+    void choose_detail();
+    bool pose_due();
 
     // One animated property of one object, shared by every clip that drives it.
     struct Binding {

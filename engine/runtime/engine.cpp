@@ -59,6 +59,7 @@ void Engine::frame(float unscaled_dt) {
     for (auto* s : subsystems_) s->before_main_thread_queue();        // 3
     main_queue_.run();
     for (auto* s : subsystems_) s->before_update();                   // 4
+    eye_.refresh(*this);
     store_.run_updates({});
     scheduler_.run_routines({}, RoutineWait::Seconds);                // 5
     scheduler_.run_delayed_calls({}, store_);                         // 6

@@ -38,6 +38,7 @@
 #include "engine/core/object_store.h"
 #include "engine/core/parallel_steps.h"
 #include "engine/core/random.h"
+#include "engine/render/eye.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/services.h"
 #include "engine/core/subsystem.h"
@@ -78,6 +79,8 @@ public:
     // ---- the frame ----
     void frame(float unscaled_dt);
     const FrameTime& time() const { return time_; }
+    // Where the main camera stood at the start of this frame (render/eye.h).
+    const Eye& eye() const { return eye_.eye(); }
     // NaN or infinity would make game time NaN for good: the scale stays as it was.
     void set_time_scale(float s) {
         if (s <= std::numeric_limits<float>::max()) time_.time_scale = s < 0.0f ? 0.0f : s;
@@ -182,6 +185,7 @@ public:
 private:
     EngineConfig config_;
     FrameTime time_;
+    EyeTracker eye_;
     Random random_;
     UtcClock clock_;
     Input input_;
