@@ -199,7 +199,7 @@ void Animation::update() {
         }
     }
     if (baked_->channel_targets.empty()) return;
-    if (!steps_beside()) choose_detail();  // in order, nothing else moves the figure meanwhile
+    choose_detail();
     if (!pose_due()) return;
     // The limbs each live in their own object: ask for all of them at once, so that the cache
     // misses of a large crowd overlap instead of following one another.
@@ -213,7 +213,7 @@ void Animation::update() {
 
 void Animation::choose_detail() {
     const Eye& eye = engine().eye();
-    if (!eye.seen) {
+    if (!eye.seen || engine().parallel_steps().sharing()) {
         pose_every_ = 1;
         return;
     }

@@ -34,9 +34,10 @@
 // Away from the main camera the pose is written less often: every frame near it, every second
 // frame further out, every fourth far away, and not at all while the figure is out of the view
 // (render/eye.h). The clip times and weights advance every frame all the same, so a figure seen
-// again, or come near, takes up its clips where they would be, with no jump. The distance is taken
-// on the frame's thread before the steps beside start, while the figure's walker cannot be moving
-// it. Without a main camera every pose is written every frame.
+// again, or come near, takes up its clips where they would be, with no jump. The distance is read
+// only while no step runs beside this one (the figure's walker moves it in its own step): while
+// the frame's steps are out to the worker threads every pose is written every frame, as it is
+// without a main camera.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,7 +68,6 @@ class Animation : public Component {
 public:
     Animation() {
         prefetches_ = true;
-        readies_beside_ = true;
     }
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip
@@ -98,7 +98,6 @@ protected:
     void on_enable() override;
     void update() override;
     void prefetch_step() const override;
-    void before_step_beside() override { choose_detail(); }
     StepWrites parallel_writes() const override {
         return bound_ && writes_in_parallel_ && bound_clips_ == clips.size() ? StepWrites::Below : StepWrites::Ordered;
     }

@@ -110,11 +110,6 @@ protected:
     // fields and changes nothing.
     virtual void prefetch_step() const {}
     bool prefetches_ = false;
-    // For a type whose step, when it runs beside others, needs what those others may be writing
-    // (where its own object stands): the frame's thread calls this on every such step (when
-    // `readies_beside_` is set) after the ordered steps and before the ones beside start.
-    virtual void before_step_beside() {}
-    bool readies_beside_ = false;
     // Whether this component's frame step, as things stand, may run beside other steps, and what
     // it writes then. Asked again whenever objects or components come or go, an object changes
     // parent, or ObjectStore::relayout_steps is called. The engine runs it in order all the same
@@ -164,7 +159,6 @@ struct ComponentAccess {
     static void prefetch_step(const Component& c) {
         if (c.prefetches_) c.prefetch_step();
     }
-    static void before_step_beside(Component& c) { c.before_step_beside(); }
 };
 
 namespace detail {

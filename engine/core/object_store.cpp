@@ -82,12 +82,6 @@ void ObjectStore::run_updates(FrameKey) {
     // A step in order that reparented an object or added a component may have left the layout
     // unsafe to share out: this frame the steps beside run one after the other.
     const bool unchanged = laid_out_structure_ == structure_ && laid_out_relayouts_ == relayouts_.load(std::memory_order_relaxed);
-    Component* const* ready = readied_steps_.data();
-    const size_t nr = readied_steps_.size();
-    for (size_t i = 0; i < nr; ++i) {
-        if (i + kObjectsAhead < nr) __builtin_prefetch(ready[i + kObjectsAhead]->object_);
-        if (ready[i]->updatable_) ComponentAccess::before_step_beside(*ready[i]);
-    }
     parallel_steps_.run(beside_steps_.data(), beside_steps_.size(), time_.frame_count, unchanged);
 }
 
@@ -119,7 +113,6 @@ bool ObjectStore::moved_beside_others(const GameObject& o) {
 void ObjectStore::lay_out_steps() {
     ordered_steps_.clear();
     beside_steps_.clear();
-    readied_steps_.clear();
     for (size_t i = 0; i < step_order_.size(); ++i) {
         Component* c = step_order_[i];
         c->step_index_ = static_cast<uint32_t>(i);
@@ -132,7 +125,6 @@ void ObjectStore::lay_out_steps() {
         }
         c->beside_ = beside;
         (beside ? beside_steps_ : ordered_steps_).push_back(c);
-        if (beside && c->readies_beside_) readied_steps_.push_back(c);
     }
 }
 

@@ -152,7 +152,6 @@ private:
     // step_order_ split, as last laid out: the steps that run in order and those beside them.
     std::vector<Component*> ordered_steps_;
     std::vector<Component*> beside_steps_;
-    std::vector<Component*> readied_steps_;  // those of beside_steps_ that ask to be readied
     uint64_t laid_out_structure_ = std::numeric_limits<uint64_t>::max();
     uint64_t laid_out_relayouts_ = 0;
     std::atomic<uint64_t> relayouts_{0};

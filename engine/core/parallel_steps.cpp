@@ -86,6 +86,7 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
         batch.range[r].end = count * (r + 1) / batch.ranges;
     }
     batch.remaining.store(count, std::memory_order_relaxed);
+    sharing_.store(true, std::memory_order_relaxed);
     generation_.store(generation, std::memory_order_seq_cst);
     // A worker counts itself a sleeper before it looks at the generation for the last time.
     if (sleepers_.load(std::memory_order_seq_cst) != 0) {
@@ -99,6 +100,7 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
     drain(0, batch);
     // Every item has been handed out; the workers still busy finish theirs.
     while (batch.remaining.load(std::memory_order_acquire) != 0) cpu_relax();
+    sharing_.store(false, std::memory_order_relaxed);
     last_batch_end_ = std::chrono::steady_clock::now();
     if (!failed_.load(std::memory_order_acquire)) return;
     std::exception_ptr error;

@@ -59,6 +59,9 @@ public:
     void configure(size_t workers, size_t threshold) { configure(workers, threshold, threshold); }
     void configure(size_t workers, size_t threshold, size_t wake_threshold);
     size_t workers() const { return workers_; }
+    // Whether a batch is out to the workers now: a step that reads what others beside it may be
+    // writing can do so only while this is false.
+    bool sharing() const { return sharing_.load(std::memory_order_relaxed); }
 
     // Runs each step once (ComponentAccess::step_beside), on the frame's thread alone unless
     // `may_share`. An exception from a step is thrown here, on the frame's thread, once every
@@ -66,6 +69,7 @@ public:
     void run(Component* const* steps, size_t count, uint64_t frame, bool may_share = true);
 
 private:
+    std::atomic<bool> sharing_{false};
     // A batch is cut into one range per thread, so that a thread writes the same figures frame
     // after frame and finds their lines in its own cache; a thread done with its range helps
     // with the others', so one that the system parks does not hold up the frame.
