@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -42,9 +43,28 @@ public:
         return true;
     }
 
+    // False only when the sphere, swept `length` metres along `direction` (a unit vector), lies
+    // wholly outside one plane: a shadow caster whose shadow cannot fall into the volume.
+    bool may_see_swept(const BoundingSphere& s, engine::Vec3 direction, float length) const {
+        const engine::Vec3 end = s.centre + direction * length;
+        for (const auto& p : planes_) {
+            const engine::Vec3 n(p);
+            if (std::max(glm::dot(n, s.centre), glm::dot(n, end)) + p.w < -s.radius) return false;
+        }
+        return true;
+    }
+
 private:
     std::array<engine::Vec4, 6> planes_{};
 };
+
+// How far along the sun's `direction` (a unit vector pointing down) a caster's shadow can reach
+// before it passes below `floor_y`, the lowest surface that can take it.
+inline float shadow_reach(const BoundingSphere& caster, engine::Vec3 direction, float floor_y) {
+    const float down = -direction.y;
+    if (down <= 1e-3f) return std::numeric_limits<float>::max();
+    return std::max(0.0f, (caster.centre.y + caster.radius - floor_y) / down);
+}
 
 // The sun's orthographic view around the part of the camera's view nearer than `distance`:
 // a sphere around that slice of the view volume, so the box keeps its size as the camera turns,

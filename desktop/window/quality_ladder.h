@@ -83,7 +83,6 @@ public:
     // One frame's time in seconds (its work: the wait that caps the frame rate left out).
     // True when the rung changed.
     bool add_frame(double seconds) {
-        if (fixed_) return false;
         if (settle_ > 0) {
             --settle_;
             return false;
@@ -96,6 +95,7 @@ public:
         std::sort(sorted.begin(), sorted.end());
         const double median = median_ = sorted[kWindowFrames / 2];
         const double slow_tenth = sorted[kWindowFrames - kWindowFrames / 10];
+        if (fixed_) return false;  // measured for the debug view, never stepped
         if (median > interval_ * kDownOver && step_ < kQualityLow) {
             if (stepped_up_ && windows_since_up_ <= kFailedUpWindows)
                 up_windows_needed_ = std::min(up_windows_needed_ * 2, kUpWindowsLimit);

@@ -572,6 +572,7 @@ void SceneRenderer::end() {
     };
     for (auto* list : {&opaque_, &translucent_})
         for (auto& q : *list) q.unshadowed = outside_sun_box(q);
+    const float caster_margin = kShadowNormalOffset + 4.0f * fit.radius / static_cast<float>(shadow_size_);
     casters_.clear();
     for (const auto& q : opaque_) {
         if (!q.item.casts_shadow) continue;
@@ -579,7 +580,14 @@ void SceneRenderer::end() {
         const engine::Vec3 h = 0.5f * (q.item.mesh->max - q.item.mesh->min);
         const engine::Vec3 reach = glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
         if (reach.y < kFlatCasterRatio * std::max(reach.x, reach.z)) continue;
-        if (sun_volume.may_see(q.bounds)) casters_.push_back(&q);
+        // Only what the camera sees takes shadows, and nothing below the shadow box (whose lowest
+        // corner lies less than two radii under its centre): a caster behind the camera or beside
+        // the view, whose shadow cannot fall into it, is left out. The margin covers the lit
+        // shader's offset lookup and its filter's neighbouring texels.
+        if (!sun_volume.may_see(q.bounds)) continue;
+        const BoundingSphere padded{q.bounds.centre, q.bounds.radius + caster_margin};
+        const float shadow_length = shadow_reach(padded, kSunDirection, fit.centre.y - 2.0f * fit.radius);
+        if (view_volume.may_see_swept(padded, kSunDirection, shadow_length)) casters_.push_back(&q);
     }
     std::sort(casters_.begin(), casters_.end(), by_batch);
     stats_.shadow_casters = static_cast<int>(casters_.size());

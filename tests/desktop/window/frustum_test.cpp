@@ -2,6 +2,8 @@
 // or beyond its far plane is, and the shadow box covers the near part of the view.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "desktop/window/frustum.h"
@@ -38,6 +40,29 @@ TEST(Frustum, KeepsWhatTheCameraMaySeeAndDropsTheRest) {
         {"above the view", {0, 60, -20}, 2, false},
     };
     for (const auto& c : cases) EXPECT_EQ(f.may_see({c.centre, c.radius}), c.seen) << c.name;
+}
+
+// A shadow caster counts when its shadow, swept down along the sun to the lowest receiver, may
+// fall into the view; the camera stands 2 m above flat ground at y = -2.
+TEST(Frustum, KeepsShadowCastersWhoseShadowMayFallIntoTheView) {
+    const Frustum f(camera());
+    const Vec3 sun = glm::normalize(Vec3(0.5f, -1.0f, 0.0f));  // falls to the right as it goes down
+    constexpr float kGround = -2.0f;
+    const CullCase cases[] = {
+        {"in view", {0, 0, -20}, 1, true},
+        {"behind the camera", {0, 0, 15}, 1, false},
+        {"above the view, shadow falls ahead", {0, 40, -30}, 1, true},
+        {"left of the view, shadow falls into it", {-30, 25, -20}, 1, true},
+        {"right of the view, shadow falls away", {30, 0, -20}, 1, false},
+        {"far left and low: shadow ends on the ground first", {-60, -1, -20}, 1, false},
+    };
+    for (const auto& c : cases) {
+        const BoundingSphere s{c.centre, c.radius};
+        EXPECT_EQ(f.may_see_swept(s, sun, desktop::shadow_reach(s, sun, kGround)), c.seen) << c.name;
+    }
+    // A sun that does not go down reaches without end; a caster under the floor throws nothing.
+    EXPECT_EQ(desktop::shadow_reach({Vec3(0.0f), 1.0f}, Vec3(1, 0, 0), kGround), std::numeric_limits<float>::max());
+    EXPECT_EQ(desktop::shadow_reach({Vec3(0, -10, 0), 1.0f}, sun, kGround), 0.0f);
 }
 
 TEST(Frustum, WorldSphereFollowsScaleAndRotation) {

@@ -120,6 +120,7 @@ TEST(QualityLadder, AFixedRungNeverMoves) {
         feed(ladder, 100 * kDecision, 0.1);
         feed(ladder, 100 * kDecision, 0.001);
         EXPECT_EQ(ladder.step(), *rung);
+        EXPECT_DOUBLE_EQ(ladder.last_median(), 0.001);  // still measured, for the debug view
         EXPECT_FALSE(ladder.automatic());
         EXPECT_EQ(ladder.describe(), std::string(name) + " (fixed)");
     }
