@@ -17,10 +17,6 @@ namespace desktop {
 
 namespace {
 
-constexpr uint64_t kEvictAfterFrames = 300;  // as the desktop's cache
-constexpr uint64_t kSweepEveryFrames = 60;
-constexpr int kMinPixelSize = 4;
-constexpr int kMaxPixelSize = 400;
 constexpr int kMaxTextureSide = 4096;  // WebGL 2 guarantees at least this
 
 // The next code point of UTF-8 text; a broken sequence reads as U+FFFD and moves one byte.
@@ -120,19 +116,6 @@ int TextCache::line_height(int pixel_size, bool bold) {
     return f ? f->line_skip : 0;
 }
 
-const TextTexture& TextCache::get(const TextKeyView& key) {
-    if (key.text.empty() || key.pixel_size <= 0) return empty_;
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.last_used = frame_;
-        return it->second.tex;
-    }
-    Entry e;
-    e.tex = render(key);
-    e.last_used = frame_;
-    auto [it, inserted] = entries_.emplace(own(key), e);
-    return it->second.tex;
-}
-
 TextTexture TextCache::render(const TextKeyView& key) {
     TextTexture out;
     const int size = std::clamp(key.pixel_size, kMinPixelSize, kMaxPixelSize);
@@ -213,30 +196,7 @@ TextTexture TextCache::render(const TextKeyView& key) {
         rgba_[4 * i + 2] = static_cast<uint8_t>(key.rgb);
         rgba_[4 * i + 3] = alpha[i];
     }
-    glGenTextures(1, &out.texture);
-    glBindTexture(GL_TEXTURE_2D, out.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    out.width = w;
-    out.height = h;
-    return out;
-}
-
-void TextCache::end_frame() {
-    ++frame_;
-    if (frame_ % kSweepEveryFrames != 0) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.last_used > kEvictAfterFrames) {
-            if (it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return upload(w, h);
 }
 
 }  // namespace desktop

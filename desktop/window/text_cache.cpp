@@ -7,16 +7,6 @@
 
 namespace desktop {
 
-namespace {
-
-// A label unseen for this many frames (about five seconds) gives its texture back.
-constexpr uint64_t kEvictAfterFrames = 300;
-constexpr uint64_t kSweepEveryFrames = 60;
-constexpr int kMinPixelSize = 4;
-constexpr int kMaxPixelSize = 400;
-
-}  // namespace
-
 struct TextCache::Font {
     TTF_Font* ttf = nullptr;
 };
@@ -55,19 +45,6 @@ int TextCache::line_height(int pixel_size, bool bold) {
     if (pixel_size > kMaxPixelSize) pixel_size = kMaxPixelSize;
     Font* f = font(pixel_size, bold);
     return f ? TTF_FontLineSkip(f->ttf) : 0;
-}
-
-const TextTexture& TextCache::get(const TextKeyView& key) {
-    if (key.text.empty() || key.pixel_size <= 0) return empty_;
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.last_used = frame_;
-        return it->second.tex;
-    }
-    Entry e;
-    e.tex = render(key);
-    e.last_used = frame_;
-    auto [it, inserted] = entries_.emplace(own(key), e);
-    return it->second.tex;
 }
 
 TextTexture TextCache::render(const TextKeyView& key) {
@@ -110,31 +87,9 @@ TextTexture TextCache::render(const TextKeyView& key) {
     argb8888_to_rgba(surface->pixels, surface->w, surface->h, surface->pitch, rgba_.data());
     SDL_UnlockSurface(surface);
 
-    glGenTextures(1, &out.texture);
-    glBindTexture(GL_TEXTURE_2D, out.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    out.width = surface->w;
-    out.height = surface->h;
+    const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
-    return out;
-}
-
-void TextCache::end_frame() {
-    ++frame_;
-    if (frame_ % kSweepEveryFrames != 0) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.last_used > kEvictAfterFrames) {
-            if (it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return upload(w, h);
 }
 
 }  // namespace desktop

@@ -39,6 +39,12 @@ public:
     uint64_t renders() const { return renders_; }
 
 private:
+    // A label unseen for this many frames (about five seconds) gives its texture back.
+    static constexpr uint64_t kEvictAfterFrames = 300;
+    static constexpr uint64_t kSweepEveryFrames = 60;
+    static constexpr int kMinPixelSize = 4;
+    static constexpr int kMaxPixelSize = 400;
+
     struct Entry {
         TextTexture tex;
         uint64_t last_used = 0;
@@ -54,7 +60,8 @@ private:
     TextTexture empty_;
 
     Font* font(int pixel_size, bool bold);
-    TextTexture render(const TextKeyView& key);
+    TextTexture render(const TextKeyView& key);  // the rasteriser's: fills rgba_, then upload()
+    TextTexture upload(int w, int h);
 };
 
 }  // namespace desktop
