@@ -612,20 +612,20 @@ Obj mission_props(const RideSpec& r) {
     const double half = r.street_width / 2 - 2.5;
     Obj group("Mission_Props");
     for (int m : missions_in(r)) {
-        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
+        const auto& mission = kMissions[static_cast<size_t>(m - 1)];
         Obj set(mission_group(m));
         set.active(false);
-        for (int k = 0; spec.tag && k < spec.placed; ++k) {
-            const int gap = std::min(gaps - 1, (k * gaps) / spec.placed + (m % 2));
+        for (int k = 0; mission.tag && k < mission.placed; ++k) {
+            const int gap = std::min(gaps - 1, (k * gaps) / mission.placed + (m % 2));
             double lane = 0;
             switch (m % 3) {
                 case 0: lane = k % 2 ? 0.6 : -0.6; break;
-                case 1: lane = spec.placed > 1 ? -0.8 + 1.6 * k / (spec.placed - 1) : 0; break;
+                case 1: lane = mission.placed > 1 ? -0.8 + 1.6 * k / (mission.placed - 1) : 0; break;
                 default: lane = 0.35 * std::sin(1.3 * k + m); break;
             }
             const double z = kFirstRow + gap * kSpacing + kGapMiddle;
-            const double yaw = std::string(spec.tag) == "container" ? 90.0 : (k * 41 + m * 13) % 90;
-            set.child(prop("Goal_" + std::to_string(k + 1), spec.tag, {lane * half, 0, z}, yaw));
+            const double yaw = std::string(mission.tag) == "container" ? 90.0 : (k * 41 + m * 13) % 90;
+            set.child(prop("Goal_" + std::to_string(k + 1), mission.tag, {lane * half, 0, z}, yaw));
         }
         group.child(set);
     }
@@ -636,11 +636,11 @@ Comp mission_goal(const RideSpec& r) {
     Json missions = Json::array(), goals = Json::array(), targets = Json::array(), captions = Json::array(),
          placements = Json::array();
     for (int m : missions_in(r)) {
-        const auto& spec = kMissions[static_cast<size_t>(m - 1)];
+        const auto& mission = kMissions[static_cast<size_t>(m - 1)];
         missions.push_back(m);
-        goals.push_back(spec.goal);
-        targets.push_back(spec.needed);
-        captions.push_back(spec.caption);
+        goals.push_back(mission.goal);
+        targets.push_back(mission.needed);
+        captions.push_back(mission.caption);
         placements.push_back(sj::path({"World", "Mission_Props", mission_group(m)}));
     }
     return Comp("MissionGoal")
