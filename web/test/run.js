@@ -32,9 +32,10 @@ const SAVED = 'Number(document.body.dataset.stored || 0)';
 const SCRIPT_DRAW_EVERY = 30;
 
 // Two runs' output lines agree when every line has the same words and whole numbers; a figure
-// with a fraction (a printed time or position) may differ by the drift of the physics between
-// the native build and WebAssembly, whose maths libraries round some functions differently in the
-// last bit, which a long drive carries to a few frames. Returns the first line that differs, -1 when none does.
+// with a fraction (a printed time or position) may differ by the drift of the physics between the
+// native build and WebAssembly: another compiler and maths library do not round every float alike,
+// and a long drive carries that to a few frames (every level's time left agrees within 0.5 s).
+// Returns the first line that differs, -1 when none does.
 const FIGURE = /-?\d+\.\d+(?:e[-+]?\d+)?/gi;
 const FIGURE_DRIFT = 0.01;  // of the figure, and at least this much in absolute terms
 function firstDifference(want, got) {

@@ -12,7 +12,7 @@ foreach(script ${web_scenarios})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME web.scenario.${name}
            COMMAND node ${web_run} scenario ${web_dir} ${name} $<TARGET_FILE:hauler> ${CMAKE_SOURCE_DIR}/assets)
-  set_tests_properties(web.scenario.${name} PROPERTIES LABELS web FIXTURES_REQUIRED web_build TIMEOUT 2400)
+  set_tests_properties(web.scenario.${name} PROPERTIES LABELS web FIXTURES_REQUIRED web_build TIMEOUT 1200)
 endforeach()
 foreach(case pictures progress touch steering services bad-input)
   string(REPLACE "-" "_" test_name ${case})
