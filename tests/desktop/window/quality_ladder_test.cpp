@@ -62,6 +62,19 @@ TEST(QualityLadder, SlowFramesStepDownOneRungPerDecisionToTheBottomAndNoFurther)
     EXPECT_EQ(ladder.changes(), static_cast<int>(desktop::kQualityLow));
 }
 
+TEST(QualityLadder, UncappedFramesJustUnderTheIntervalStepDown) {
+    // With the swap free to wait, 0.97 of the interval is the rate held; uncapped, it is a rate
+    // held with nothing to spare, and the next spike misses it.
+    QualityLadder waiting(kInterval);
+    EXPECT_EQ(feed(waiting, 20 * kDecision, 0.97 * kInterval), 0);
+    QualityLadder uncapped(kInterval, std::nullopt, false);
+    EXPECT_EQ(feed(uncapped, static_cast<int>(QualityLadder::kWindowFrames), 0.97 * kInterval), 1);
+    // Clear room is the same either way.
+    QualityLadder fast(kInterval, std::nullopt, false);
+    EXPECT_EQ(feed(fast, 2000, 0.9 * kInterval), 0);
+    EXPECT_EQ(fast.step(), desktop::kQualityHigh);
+}
+
 TEST(QualityLadder, AFewSpikesDoNotStepDown) {
     QualityLadder ladder(kInterval);
     // A loading hitch every tenth frame: the median frame still holds the rate.
