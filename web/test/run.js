@@ -5,7 +5,7 @@
 //   run.js progress WEB_DIR                      a reload keeps progress; a damaged store takes its backup
 //   run.js touch WEB_DIR                         fingers on the pedal and the wheel drive a level
 //   run.js steering WEB_DIR                      the device's tilt and a game pad drive a level
-//   run.js services WEB_DIR                      sound after the first input, back and Escape, share
+//   run.js services WEB_DIR [OUT_DIR]            sound after the first input, back and Escape, share
 //   run.js bad-input WEB_DIR                     each broken start says why on the page
 // Ends with "N passed, N failed"; exit status 0 only when nothing failed.
 'use strict';
@@ -360,7 +360,7 @@ const cases = {
   // What the page does for the game beside drawing it: sound waits for the first key or touch,
   // the browser's back and Escape are the game's back key, and a share goes to the share sheet or
   // the clipboard with its notice.
-  async services(webDir) {
+  async services(webDir, outDir) {
     let browser = await launch(webDir);
     const { Input, Emulation } = browser.client;
     await browser.beforeEachLoad(GESTURE_FOR_SOUND);
@@ -443,7 +443,10 @@ const cases = {
           ? SHARE_TEXT.test(got.shared) && got.notice === ''
           : SHARE_TEXT.test(clipboard) && got.notice === 'Link copied' && (sheet === null || SHARE_TEXT.test(got.shared));
         check(ok, what, JSON.stringify({ ...got, clipboard }));
-        if (sheet === null) await browser.screenshot(path.join(os.tmpdir(), 'hauler-link-copied.png'));
+        if (sheet === null && outDir) {  // the notice on the canvas, to look at
+          fs.mkdirSync(outDir, { recursive: true });
+          await browser.screenshot(path.join(outDir, 'link-copied.png'));
+        }
       } finally {
         await browser.close();
       }
