@@ -163,6 +163,7 @@ private:
     SdlSession sdl_;
     Passes* passes_ = nullptr;
     FrameStats stats_;
+    ShadowTally shadow_tally_;
     std::optional<QualityLadder> ladder_;  // made once the display's rate is known
     double ticks_per_second_ = 1.0;
     uint64_t start_ticks_ = 0;        // the first scene loaded
@@ -434,8 +435,8 @@ void WindowApp::draw_quality_line(engine::Engine& engine) {
     TextKeyView key;
     std::string text = fmt::format("quality {}  frame {:.1f} ms", ladder_->describe(), ladder_->last_median() * 1000.0);
     if (const SceneRenderer::Stats* s = p.scene.view_stats())
-        text += fmt::format("  drawn {} of {}, {} shadow casters, {} draws", s->drawn, s->submitted, s->shadow_casters,
-                            s->draw_calls);
+        text += fmt::format("  drawn {} of {}, {} shadow casters ({} triangles, {} still), {} draws", s->drawn, s->submitted,
+                            s->shadow_casters, s->shadow_triangles, s->still_casters, s->draw_calls);
     key.text = text;
     key.pixel_size = static_cast<int>(std::lround(kQualityTextSize * scale));
     key.rgb = pack_rgb(kQualityTextInk.r, kQualityTextInk.g, kQualityTextInk.b);
@@ -506,6 +507,8 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
 
     draw(engine);
     p.texts.end_frame();
+    if (const SceneRenderer::Stats* s = p.scene.view_stats(); s && p.scene.drew_view())
+        shadow_tally_.add_frame(s->shadow_casters, s->shadow_triangles, s->still_casters, s->kept_shadow_drawn);
 
     save_env_screenshot_when_due();
     stats_.add_frame(thread_cpu_seconds() - cpu_begin);
@@ -676,6 +679,7 @@ int WindowApp::run() {
             stats_.set_wall_seconds(static_cast<double>(last_frame_end_ - first_frame_begin_) / ticks_per_second_);
         std::printf("%s\n", stats_.summary().c_str());
         std::printf("quality %s\n", ladder_->describe().c_str());
+        std::printf("%s\n", shadow_tally_.summary().c_str());
         std::fflush(stdout);
     }
     passes_ = nullptr;
