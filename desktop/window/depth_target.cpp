@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "desktop/window/gl_program.h"
+#include "desktop/window/scene_shaders.h"
+
 namespace desktop {
 
 DepthTarget::~DepthTarget() {
@@ -34,15 +37,52 @@ bool DepthTarget::make(int size) {
     return complete;
 }
 
-void DepthTarget::copy_to(const DepthTarget& to) const {
-    if (to.size_ != size_ || !framebuffer_ || !to.framebuffer_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer_);
-    // The scissor test clips a blit; the depth mask is opened in case a driver applies it too.
+namespace {
+// The unit the copy reads from, apart from those the lit surfaces use.
+constexpr GLuint kCopyUnit = 3;
+}  // namespace
+
+DepthCopy::~DepthCopy() {
+    if (program_) glDeleteProgram(program_);
+    if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool DepthCopy::init(std::string& error) {
+    program_ = link_program(shaders::kDepthCopyVertex, shaders::kDepthCopyFragment, error);
+    if (!program_) return false;
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_depth"), static_cast<GLint>(kCopyUnit));
+    // The texture compares on lookup for the lit surfaces; the copy reads the depth itself.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glGenVertexArrays(1, &vao_);
+    return true;
+}
+
+void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to) const {
+    if (!program_ || from.size() != to.size() || !from.texture() || !to.framebuffer()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer());
+    glViewport(0, 0, to.size(), to.size());
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
-    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(program_);
+    glActiveTexture(GL_TEXTURE0 + kCopyUnit);
+    glBindTexture(GL_TEXTURE_2D, from.texture());
+    glBindSampler(kCopyUnit, sampler_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(kCopyUnit, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
 }
 
 }  // namespace desktop

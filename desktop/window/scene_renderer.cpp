@@ -187,6 +187,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
 
     white_ = make_white_texture();
 
+    if (keep_still_shadows_ && !depth_copy_.init(error)) return false;
     if (!size_shadow_maps()) {
         error = "the shadow map framebuffer is incomplete";
         return false;
@@ -338,7 +339,7 @@ void SceneRenderer::begin(int width, int height, const FrameView& view) {
     translucent_.clear();
     lines_.clear();
     still_queue_.clear();
-    still_casters_.begin_frame();
+    kept_.begin_frame();
     stats_ = {};
 }
 
@@ -354,7 +355,7 @@ void SceneRenderer::submit(const DrawItem& item) {
     const bool translucent = item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha;
     // Still casters count before small ones are dropped, so that the kept map already holds the
     // shadow of what the view comes nearer to.
-    if (keep_still_shadows_ && item.casts_shadow && !translucent && still_casters_.still(item.source, item.mesh, item.world)) {
+    if (keep_still_shadows_ && item.casts_shadow && !translucent && kept_.still(item.source, item.mesh, item.world)) {
         q.still = true;
         still_queue_.push_back(q);
     }
@@ -372,8 +373,7 @@ bool SceneRenderer::size_shadow_maps() {
     const int fitted = quality_.shadow_map_size;
     if (!keep_still_shadows_) return shadow_map_.make(fitted);
     const int held = ShadowHold::held_size(fitted);
-    shadow_hold_.forget();
-    kept_shadow_stale_ = true;
+    kept_.forget();
     return shadow_map_.make(held) && kept_shadow_.make(held);
 }
 
@@ -387,8 +387,7 @@ void SceneRenderer::set_quality(const QualityStep& step) {
     quality_ = step;
     kept_valid_ = picture_kept_ = false;  // the kept picture was drawn at another quality
     // The kept shadow holds casters at this step's levels of detail, in this step's box.
-    shadow_hold_.forget();
-    kept_shadow_stale_ = true;
+    kept_.forget();
     if (ready_ && !size_shadow_maps()) engine::log_line("renderer: the shadow map framebuffer is incomplete at this quality");
 }
 
@@ -564,11 +563,7 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
     const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, quality_.shadow_distance, kSunDirection,
                                      quality_.shadow_map_size, kShadowDepthReach);
     ShadowBox box = fitted_box(fit, quality_.shadow_map_size);
-    if (keep_still_shadows_) {
-        const ShadowHold::Placed held = shadow_hold_.place(fit, quality_.shadow_map_size, kSunDirection, kShadowDepthReach);
-        box = held.box;
-        if (held.moved) kept_shadow_stale_ = true;
-    }
+    if (keep_still_shadows_) box = kept_.place(fit, quality_.shadow_map_size, kSunDirection, kShadowDepthReach);
     const Frustum sun_volume(box.view_projection);
     // The lit shader looks the sun up a little along the normal (kShadowNormalOffset).
     auto outside_sun_box = [&sun_volume](const Queued& q) {
@@ -615,7 +610,7 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
         draw_into(shadow_map_, true, casters_);
         return box;
     }
-    if (kept_shadow_stale_) {
+    if (kept_.must_draw()) {
         // The view may turn anywhere while the box is held: every still caster in the box counts.
         kept_casters_.clear();
         for (const auto& q : still_queue_)
@@ -624,14 +619,14 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
         draw_into(kept_shadow_, true, kept_casters_);
         stats_.shadow_casters += static_cast<int>(kept_casters_.size());
         stats_.kept_shadow_drawn = true;
-        kept_shadow_stale_ = false;
+        kept_.drawn();
     }
     // With nothing moving in the box the kept map is the shadow map.
     if (casters_.empty()) {
         texture = kept_shadow_.texture();
         return box;
     }
-    kept_shadow_.copy_to(shadow_map_);
+    depth_copy_.copy(kept_shadow_, shadow_map_);
     draw_into(shadow_map_, false, casters_);
     return box;
 }
@@ -639,7 +634,7 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
 void SceneRenderer::end() {
     if (!ready_) return;
     // Also on frames that show the kept picture, so that a change is not missed.
-    if (still_casters_.end_frame()) kept_shadow_stale_ = true;
+    kept_.end_frame();
     ensure_target();
     const bool still = reuse_still_ && same_as_kept();
     if (still && picture_kept_) {

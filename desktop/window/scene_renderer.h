@@ -192,9 +192,8 @@ private:
     // The still casters' shadow, drawn again only when they or its box change.
     bool keep_still_shadows_ = true;
     DepthTarget kept_shadow_;
-    StillCasters still_casters_;
-    ShadowHold shadow_hold_;
-    bool kept_shadow_stale_ = true;
+    DepthCopy depth_copy_;
+    KeptShadow kept_;
     std::vector<Queued> still_queue_;  // this frame's still casters, small ones included
     GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
     int target_w_ = 0, target_h_ = 0, samples_ = 0;  // the 3D view's buffers as last made

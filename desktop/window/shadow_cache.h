@@ -13,6 +13,8 @@
 //   whole texels on every side, held in place while the fitted box stays inside the margin; the
 //   texels keep the fitted box's size and grid, so a held map shows the same shadows as a fitted
 //   one.
+// - KeptShadow puts the two together with the quality: the kept map must be drawn again when the
+//   still set changed, the box moved or the quality step changed.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -207,6 +209,36 @@ private:
     engine::Vec3 centre_{0.0f}, sun_{0.0f};
     float radius_ = 0.0f, reach_ = 0.0f;
     int size_ = 0;
+};
+
+class KeptShadow {
+public:
+    // ---- one frame: begin_frame, still() for each caster, end_frame, place ----
+    void begin_frame() { casters_.begin_frame(); }
+    bool still(uint64_t source, const void* mesh, const engine::Mat4& world) { return casters_.still(source, mesh, world); }
+    void end_frame() {
+        if (casters_.end_frame()) stale_ = true;
+    }
+    // This frame's box (see ShadowHold::place).
+    ShadowBox place(const ShadowFit& fit, int map_size, engine::Vec3 light_direction, float depth_reach) {
+        const ShadowHold::Placed p = hold_.place(fit, map_size, light_direction, depth_reach);
+        if (p.moved) stale_ = true;
+        return p.box;
+    }
+    // True until drawn() once anything the kept map shows has changed.
+    bool must_draw() const { return stale_; }
+    void drawn() { stale_ = false; }
+    // The quality step changed, or the maps were made anew: a new box, and everything drawn again.
+    void forget() {
+        hold_.forget();
+        stale_ = true;
+    }
+    size_t still_count() const { return casters_.still_count(); }
+
+private:
+    StillCasters casters_;
+    ShadowHold hold_;
+    bool stale_ = true;
 };
 
 }  // namespace desktop
