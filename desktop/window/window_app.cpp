@@ -628,7 +628,7 @@ int WindowApp::run() {
     UiPass ui_pass(texts, images);
     Passes passes{gl, texts, scene_pass, debug_pass, ui_pass};
     passes_ = &passes;
-    ladder_.emplace(display_interval(), fixed_quality(options_.quality));
+    ladder_.emplace(display_interval(), fixed_quality(options_.quality), options_.vsync);
     scene_pass.set_quality(ladder_->current());
 
     auto session = launch::Session::start(start, error);
