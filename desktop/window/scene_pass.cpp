@@ -247,10 +247,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
             item.batch_key = t->material.get();
             item.colour = t->material->color;
         }
-        for (const GpuMesh& piece : out.terrain(*t)) {
-            item.mesh = &piece;
-            out.submit(item);
-        }
+        out.submit_terrain(*t, item);
     }
 
     for (auto* v : vehicles_) {

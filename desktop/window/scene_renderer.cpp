@@ -120,7 +120,8 @@ SceneRenderer::~SceneRenderer() {
         if (model)
             for (auto& part : model->parts) destroy(part.mesh);
     for (auto& [key, pieces] : terrains_)
-        for (auto& mesh : pieces) destroy(mesh);
+        for (auto& piece : pieces)
+            for (auto& mesh : piece.levels) destroy(mesh);
     textures_.reset();
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteBuffers(1, &line_vbo_);
@@ -239,6 +240,7 @@ GpuMesh SceneRenderer::upload(const MeshData& data) const {
     point_instances(m, 0);
     glBindVertexArray(0);
     m.index_count = static_cast<GLsizei>(data.indices.size());
+    m.vertex_count = static_cast<GLsizei>(data.vertex_count());
     for (size_t v = 0; v < data.vertex_count(); ++v) {
         const float* p = data.vertices.data() + v * MeshData::kFloatsPerVertex;
         const engine::Vec3 pos(p[0], p[1], p[2]);
@@ -306,12 +308,27 @@ GpuModel* SceneRenderer::load_model(const std::string& name) {
     return models_.emplace(name, std::move(gpu)).first->second.get();
 }
 
-const std::vector<GpuMesh>& SceneRenderer::terrain(const engine::Terrain& t) {
+const std::vector<TerrainPiece>& SceneRenderer::terrain(const engine::Terrain& t) {
     const std::string key = terrain_key(t);
     if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
-    std::vector<GpuMesh> pieces;
-    for (const MeshData& piece : make_terrain_pieces(t, kTerrainPiecesPerSide)) pieces.push_back(upload(piece));
+    std::vector<TerrainPiece> pieces;
+    for (TerrainPieceMeshes& made : make_terrain_levels(t, kTerrainPiecesPerSide)) {
+        TerrainPiece& piece = pieces.emplace_back();
+        for (size_t level = 0; level < kTerrainLevels; ++level) piece.levels[level] = upload(made.levels[level]);
+        piece.errors = std::move(made.errors);
+    }
     return terrains_.emplace(key, std::move(pieces)).first->second;
+}
+
+void SceneRenderer::submit_terrain(const engine::Terrain& t, DrawItem item) {
+    item.terrain = true;
+    const engine::Vec3 eye = engine::Vec3(glm::inverse(item.world) * engine::Vec4(view_.eye, 1.0f));
+    const float error_pixels = kTerrainErrorPixels * quality_.detail_pixels;
+    for (const TerrainPiece& piece : terrain(t)) {
+        const size_t level = terrain_level(piece.errors, eye, pixels_per_unit_, error_pixels);
+        item.mesh = &piece.levels[level];
+        submit(item);
+    }
 }
 
 const Surface& SceneRenderer::surface(const std::shared_ptr<const engine::Material>& m) {
@@ -516,9 +533,16 @@ void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool s
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - begin));
         ++stats_.draw_calls;
-        if (shadow_pass) stats_.shadow_triangles += static_cast<long>(first.mesh->index_count / 3) * static_cast<long>(end - begin);
+        count_drawn(first, static_cast<int64_t>(end - begin), shadow_pass);
         begin = end;
     }
+}
+
+void SceneRenderer::count_drawn(const DrawItem& first, int64_t instances, bool shadow_pass) {
+    const int64_t vertices = first.mesh->vertex_count * instances, triangles = first.mesh->index_count / 3 * instances;
+    DrawnCounts& c = stats_.geometry;
+    (shadow_pass ? c.shadow : c.view).add(vertices, triangles);
+    if (first.terrain && !shadow_pass) c.terrain.add(vertices, triangles);
 }
 
 bool SceneRenderer::same_as_kept() const {

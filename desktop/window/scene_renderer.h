@@ -15,9 +15,11 @@
 #include "desktop/window/gl.h"
 
 #include "desktop/window/depth_target.h"
+#include "desktop/window/drawn_counts.h"
 #include "desktop/window/frustum.h"
 #include "desktop/window/quality_ladder.h"
 #include "desktop/window/shadow_cache.h"
+#include "desktop/window/terrain_levels.h"
 #include "desktop/window/texture_cache.h"
 #include "engine/math/math.h"
 #include "engine/render/model_file.h"
@@ -35,7 +37,7 @@ enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Con
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei index_count = 0;
+    GLsizei index_count = 0, vertex_count = 0;
     engine::Vec3 min{0.0f}, max{0.0f};  // bounds in the mesh's own frame
     // The same shape with fewer triangles, drawn instead when the item's bounding sphere covers
     // fewer than `coarser_below` pixels of radius on screen.
@@ -74,6 +76,13 @@ struct DrawItem {
     // The same number every frame for the same part of the scene (0: none). A caster with a
     // source that keeps its place is drawn into the kept shadow of still scenery.
     uint64_t source = 0;
+    bool terrain = false;  // counted apart in the stats
+};
+
+// One piece of a terrain's land in each level of detail, finest first (terrain_levels.h).
+struct TerrainPiece {
+    std::array<GpuMesh, kTerrainLevels> levels;
+    TerrainPieceErrors errors;
 };
 
 // A model file's meshes, one per material, in the model's own frame.
@@ -112,7 +121,10 @@ public:
     // A model by name; null (after one log line) when its file is missing or unreadable.
     const GpuModel* model(const std::string& name);
     // A terrain's land in pieces, each drawn (or left out of view) on its own.
-    const std::vector<GpuMesh>& terrain(const engine::Terrain& t);
+    const std::vector<TerrainPiece>& terrain(const engine::Terrain& t);
+    // Submits each piece of the land at the coarsest level that looks the same from the eye at
+    // this rung (`item` gives the terrain's world, surface and colour). After begin().
+    void submit_terrain(const engine::Terrain& t, DrawItem item);
     // The surface of a material of the library (its textures loaded on first use, then kept
     // with the material, so a frame looks nothing up by name).
     const Surface& surface(const std::shared_ptr<const engine::Material>& m);
@@ -135,9 +147,8 @@ public:
     // What the last frame drew (for the benchmark figures and tests by eye).
     struct Stats {
         int submitted = 0, drawn = 0, shadow_casters = 0, draw_calls = 0;
-        // Triangles drawn into the sun's maps this frame (the kept map's too when it was redrawn).
-        long shadow_triangles = 0;
-        int still_casters = 0;        // casters whose shadow comes from the kept map
+        DrawnCounts geometry;
+        int still_casters = 0;           // casters whose shadow comes from the kept map
         bool kept_shadow_drawn = false;  // the kept map of still casters was drawn this frame
         bool kept_picture = false;  // nothing changed: the kept picture was shown
     };
@@ -167,7 +178,7 @@ private:
     std::array<std::array<GpuMesh, kCoarseLevels>, static_cast<size_t>(MeshKind::Count)> coarse_{};
     float pixels_per_unit_ = 1.0f;  // on-screen pixels of one metre at one metre from the eye
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;  // null entry: failed once
-    std::unordered_map<std::string, std::vector<GpuMesh>> terrains_;     // by the terrain's fields
+    std::unordered_map<std::string, std::vector<TerrainPiece>> terrains_;  // by the terrain's fields
     std::unique_ptr<TextureCache> textures_;
     struct KeptSurface {
         std::shared_ptr<const engine::Material> material;  // holds the address the key is
@@ -233,6 +244,7 @@ private:
     // from a buffer of the window's size.
     void copy_to_window(GLuint framebuffer) const;
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
+    void count_drawn(const DrawItem& first, int64_t instances, bool shadow_pass);
 
     void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
