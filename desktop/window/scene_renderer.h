@@ -14,9 +14,11 @@
 
 #include "desktop/window/gl.h"
 
+#include "desktop/window/depth_target.h"
 #include "desktop/window/drawn_counts.h"
 #include "desktop/window/frustum.h"
 #include "desktop/window/quality_ladder.h"
+#include "desktop/window/shadow_cache.h"
 #include "desktop/window/terrain_levels.h"
 #include "desktop/window/texture_cache.h"
 #include "engine/math/math.h"
@@ -71,6 +73,9 @@ struct DrawItem {
     engine::Mat4 world{1.0f};
     engine::Vec4 colour{1.0f};  // sRGB tint, alpha
     bool casts_shadow = true;
+    // The same number every frame for the same part of the scene (0: none). A caster with a
+    // source that keeps its place is drawn into the kept shadow of still scenery.
+    uint64_t source = 0;
     bool terrain = false;  // counted apart in the stats
 };
 
@@ -135,11 +140,16 @@ public:
     void set_quality(const QualityStep& step);
     // False: every frame is drawn anew (to measure the renderer on a still scene).
     void set_reuse_still_frames(bool reuse) { reuse_still_ = reuse; }
+    // False: every caster is drawn into the shadow map every frame (to measure the kept shadow of
+    // still scenery against it). Set before init.
+    void set_keep_still_shadows(bool keep) { keep_still_shadows_ = keep; }
 
     // What the last frame drew (for the benchmark figures and tests by eye).
     struct Stats {
         int submitted = 0, drawn = 0, shadow_casters = 0, draw_calls = 0;
         DrawnCounts geometry;
+        int still_casters = 0;           // casters whose shadow comes from the kept map
+        bool kept_shadow_drawn = false;  // the kept map of still casters was drawn this frame
         bool kept_picture = false;  // nothing changed: the kept picture was shown
     };
     const Stats& stats() const { return stats_; }
@@ -150,13 +160,14 @@ private:
         BoundingSphere bounds;
         float depth = 0.0f;
         bool unshadowed = false;  // wholly outside the shadow map's box: lit by the full sun
+        bool still = false;       // a caster drawn from the kept map
     };
     struct Line {
         engine::Vec3 from, to;
         engine::Vec4 colour;
     };
     struct LitUniforms {
-        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
+        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive, shadow_fitted;
     };
 
     std::string assets_dir_;
@@ -188,8 +199,13 @@ private:
     GLuint instance_vbo_ = 0;
     size_t instance_capacity_ = 0;  // bytes
     GLuint white_ = 0;
-    GLuint shadow_fbo_ = 0, shadow_map_ = 0;
-    int shadow_size_ = 0;
+    DepthTarget shadow_map_;
+    // The still casters' shadow, drawn again only when they or its box change.
+    bool keep_still_shadows_ = true;
+    DepthTarget kept_shadow_;
+    DepthCopy depth_copy_;
+    KeptShadow kept_;
+    std::vector<Queued> still_queue_;  // this frame's still casters, small ones included
     GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
     int target_w_ = 0, target_h_ = 0, samples_ = 0;  // the 3D view's buffers as last made
     int max_samples_ = 0;                            // what multisampling the GL allows
@@ -198,7 +214,7 @@ private:
     int width_ = 1, height_ = 1;
     FrameView view_;
     std::vector<Queued> opaque_, translucent_;
-    std::vector<const Queued*> visible_, casters_, reordered_;
+    std::vector<const Queued*> visible_, casters_, kept_casters_, reordered_;
     struct BatchRange {
         float nearest;
         size_t begin, end;
@@ -221,7 +237,6 @@ private:
     GpuMesh upload(const MeshData& data) const;
     void destroy(GpuMesh& m) const;
     void ensure_target();
-    void size_shadow_map(int size);
     int wanted_samples() const;
     bool same_as_kept() const;
     void resolve(bool keep_picture);
@@ -234,7 +249,11 @@ private:
     void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
     void set_surface(const Surface& s, bool unshadowed);
-    void set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp) const;
+    void set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp, engine::Vec3 fitted) const;
+    // The sun's map for this frame, drawn (or copied from the kept map, with the moving casters
+    // over it); returns its box and the texture to look it up in.
+    ShadowBox draw_shadow_map(const Frustum& view_volume, GLuint& texture);
+    bool size_shadow_maps();
 };
 
 }  // namespace desktop
