@@ -53,7 +53,7 @@ void Transform::set_rotation(Quat world) {
     if (auto* p = parent()) {
         local_rotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * world);
     } else {
-        local_rotation_ = glm::normalize(world);
+        local_rotation_ = normalized(world);
     }
     touch();
 }
@@ -64,7 +64,7 @@ void Transform::set_position_and_rotation(Vec3 world_pos, Quat world_rot) {
 }
 
 void Transform::rotate_own(Vec3 axis_local, float degrees) {
-    local_rotation_ = glm::normalize(rotate_about_own_axis(local_rotation_, axis_local, degrees));
+    local_rotation_ = normalized(rotate_about_own_axis(local_rotation_, axis_local, degrees));
     touch();
 }
 

@@ -30,7 +30,7 @@ public:
         touch();
     }
     void set_local_rotation(Quat q) {  // normalised here
-        local_rotation_ = glm::normalize(q);
+        local_rotation_ = normalized(q);
         touch();
     }
     void set_local_scale(Vec3 s) {
