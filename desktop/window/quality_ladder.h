@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace desktop {
 
@@ -40,13 +41,20 @@ inline constexpr size_t kQualityHigh = 0;
 inline constexpr size_t kQualityMedium = 3;
 inline constexpr size_t kQualityLow = kQualitySteps.size() - 1;
 
-// `--quality`: a fixed rung, or none for the ladder (auto). Unknown names are refused by the
-// command line before they get here.
+// `--quality`: a rung by its name (high, medium and low are the ones a player needs; the rungs
+// between them are there to compare), or none for the ladder (auto). Unknown names are refused
+// by the command line before they get here.
 inline std::optional<size_t> fixed_quality(std::string_view name) {
-    if (name == "high") return kQualityHigh;
-    if (name == "medium") return kQualityMedium;
-    if (name == "low") return kQualityLow;
+    for (size_t i = 0; i < kQualitySteps.size(); ++i)
+        if (name == kQualitySteps[i].name) return i;
     return std::nullopt;
+}
+
+// What `--quality` takes: auto, then every rung finest first.
+inline std::vector<std::string> quality_choices() {
+    std::vector<std::string> names{"auto"};
+    for (const QualityStep& s : kQualitySteps) names.emplace_back(s.name);
+    return names;
 }
 
 class QualityLadder {
@@ -58,7 +66,11 @@ public:
     static constexpr int kSettleFrames = 10;
     // Down when the median frame misses the interval by this share; up when even the slow tenth
     // of the frames leaves this share of it free. The gap between the two is the hysteresis.
+    // Where the swap may wait for the display, a frame that holds the rate reads as the whole
+    // interval, so only a clear miss counts; uncapped, a frame's time is its work alone and the
+    // rate is held only with a little to spare.
     static constexpr double kDownOver = 1.08;
+    static constexpr double kDownOverUncapped = 0.95;
     static constexpr double kUpUnder = 0.72;
     // Windows in a row with room before stepping up; doubled each time a step up had to be
     // taken back soon, up to the limit (about a minute).
@@ -67,9 +79,11 @@ public:
     // A step down within this many windows of a step up counts as that step up failing.
     static constexpr int kFailedUpWindows = 8;
 
-    // `interval` is the display's frame time in seconds; `fixed` pins one rung (no stepping).
-    explicit QualityLadder(double interval, std::optional<size_t> fixed = std::nullopt)
-        : interval_(interval > 0.0 ? interval : 1.0 / 60.0), fixed_(fixed.has_value()),
+    // `interval` is the display's frame time in seconds; `fixed` pins one rung (no stepping);
+    // `swap_may_wait` is false when the swap never waits for the display (vsync off).
+    explicit QualityLadder(double interval, std::optional<size_t> fixed = std::nullopt, bool swap_may_wait = true)
+        : interval_(interval > 0.0 ? interval : 1.0 / 60.0), down_over_(swap_may_wait ? kDownOver : kDownOverUncapped),
+          fixed_(fixed.has_value()),
           step_(fixed ? std::min(*fixed, kQualityLow) : kQualityHigh) {}
 
     size_t step() const { return step_; }
@@ -96,7 +110,7 @@ public:
         const double median = median_ = sorted[kWindowFrames / 2];
         const double slow_tenth = sorted[kWindowFrames - kWindowFrames / 10];
         if (fixed_) return false;  // measured for the debug view, never stepped
-        if (median > interval_ * kDownOver && step_ < kQualityLow) {
+        if (median > interval_ * down_over_ && step_ < kQualityLow) {
             if (stepped_up_ && windows_since_up_ <= kFailedUpWindows)
                 up_windows_needed_ = std::min(up_windows_needed_ * 2, kUpWindowsLimit);
             stepped_up_ = false;
@@ -123,6 +137,7 @@ public:
 
 private:
     double interval_;
+    double down_over_;
     bool fixed_;
     size_t step_;
     size_t lowest_ = step_;

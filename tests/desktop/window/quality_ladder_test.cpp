@@ -62,6 +62,19 @@ TEST(QualityLadder, SlowFramesStepDownOneRungPerDecisionToTheBottomAndNoFurther)
     EXPECT_EQ(ladder.changes(), static_cast<int>(desktop::kQualityLow));
 }
 
+TEST(QualityLadder, UncappedFramesJustUnderTheIntervalStepDown) {
+    // With the swap free to wait, 0.97 of the interval is the rate held; uncapped, it is a rate
+    // held with nothing to spare, and the next spike misses it.
+    QualityLadder waiting(kInterval);
+    EXPECT_EQ(feed(waiting, 20 * kDecision, 0.97 * kInterval), 0);
+    QualityLadder uncapped(kInterval, std::nullopt, false);
+    EXPECT_EQ(feed(uncapped, static_cast<int>(QualityLadder::kWindowFrames), 0.97 * kInterval), 1);
+    // Clear room is the same either way.
+    QualityLadder fast(kInterval, std::nullopt, false);
+    EXPECT_EQ(feed(fast, 2000, 0.9 * kInterval), 0);
+    EXPECT_EQ(fast.step(), desktop::kQualityHigh);
+}
+
 TEST(QualityLadder, AFewSpikesDoNotStepDown) {
     QualityLadder ladder(kInterval);
     // A loading hitch every tenth frame: the median frame still holds the rate.
@@ -112,7 +125,7 @@ TEST(QualityLadder, AFailedStepUpWaitsLongerBeforeTheNextTry) {
 }
 
 TEST(QualityLadder, AFixedRungNeverMoves) {
-    for (const char* name : {"high", "medium", "low"}) {
+    for (const char* name : {"high", "high-nomsaa", "medium-high", "medium", "medium-low", "low"}) {
         SCOPED_TRACE(name);
         const auto rung = desktop::fixed_quality(name);
         ASSERT_TRUE(rung.has_value());
@@ -125,6 +138,9 @@ TEST(QualityLadder, AFixedRungNeverMoves) {
         EXPECT_EQ(ladder.describe(), std::string(name) + " (fixed)");
     }
     EXPECT_FALSE(desktop::fixed_quality("auto").has_value());
+    EXPECT_FALSE(desktop::fixed_quality("ultra").has_value());
+    EXPECT_EQ(desktop::fixed_quality("high"), desktop::kQualityHigh);
+    EXPECT_EQ(desktop::fixed_quality("medium"), desktop::kQualityMedium);
     EXPECT_EQ(desktop::fixed_quality("low"), desktop::kQualityLow);
 }
 
