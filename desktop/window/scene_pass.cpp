@@ -216,12 +216,11 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
     engine.find_all(vehicles_);
     std::erase_if(vehicles_, [](engine::Vehicle_Controller* v) { return !v->is_active_and_enabled(); });
 
-    renderers_.clear();
-    engine.find_all(renderers_);
-    for (auto* r : renderers_) {
-        if (!r->is_active_and_enabled()) continue;
+    for (const LiveRenderers::Entry& e : live_.refresh(engine)) {
+        const engine::MeshRenderer* r = e.renderer.get();
+        if (!r || !r->is_active_and_enabled()) continue;
         if (!vehicles_.empty() && is_wheel_object(r->object(), vehicles_)) continue;  // drawn with its wheel
-        submit_renderer(*r, r->object().transform().local_to_world(), out);
+        submit_renderer(*r, e.world, out);
     }
 
     terrains_.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/window/gl_renderer.h"
+#include "desktop/window/live_renderers.h"
 #include "desktop/window/scene_renderer.h"
 #include "engine/math/math.h"
 
@@ -54,7 +55,7 @@ public:
     const SceneRenderer::Stats* view_stats() const { return renderer_ ? &renderer_->stats() : nullptr; }
 
 private:
-    std::vector<engine::MeshRenderer*> renderers_;  // reused every frame
+    LiveRenderers live_;  // hooked into the engine drawn, which is gone before this pass
     std::vector<engine::Vehicle_Controller*> vehicles_;
     std::vector<engine::Terrain*> terrains_;
     std::unique_ptr<SceneRenderer> renderer_;  // made at the first draw, with the GL context current
