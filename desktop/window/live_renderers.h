@@ -1,11 +1,12 @@
 #pragma once
 // The MeshRenderers the 3D view draws (active and enabled, in the scene's order) with each one's
-// world matrix, kept from frame to frame. A level keeps most of its renderers inactive (the
-// pieces of the other levels: ten times as many as are shown) and most of the shown ones never
-// move, so walking them all and rebuilding every world matrix was most of the scene pass's own
-// time. The list is made again only after a MeshRenderer was activated, deactivated or removed
-// (heard as an engine subsystem) or the scene's order changed, and a world matrix is built again only when a transform on its
-// object's chain to the root was written or re-parented since (Transform::revision).
+// world matrix, kept from frame to frame. A level keeps most of its renderers inactive (level 15:
+// the pieces of the other levels, ten times as many as are shown) and most of the shown ones
+// never move, so walking them all and rebuilding every world matrix was most of the scene pass's
+// own time. The list is made again only after a MeshRenderer was activated, deactivated or
+// removed (heard as an engine subsystem) or the scene's order changed, and a world matrix is
+// built again only when a transform on its object's chain to the root was written or re-parented
+// since (Transform::revision).
 //
 // Hooked into the engine at the first refresh; it must outlive that engine (the window and the
 // page make the scene pass before the session), and serves that one engine. Needs no display.
@@ -13,8 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/component_cast.h"
-#include "engine/core/object.h"
+#include "engine/core/object.h"  // with the component and component_cast it needs complete
 #include "engine/core/subsystem.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
@@ -23,7 +23,7 @@ namespace desktop {
 
 class LiveRenderers : public engine::Subsystem {
 public:
-    // A chain this deep or deeper is not remembered: its matrix is built every frame.
+    // A longer chain to the root is not remembered: its matrix is built every frame.
     static constexpr size_t kRememberedDepth = 8;
 
     struct Entry {
