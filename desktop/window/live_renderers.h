@@ -57,13 +57,17 @@ public:
         for (Entry& e : entries_) {
             const engine::MeshRenderer* r = e.renderer.get();
             if (!r) continue;
-            if (!unchanged(e, r->object())) remember(e, r->object());
+            if (unchanged(e, r->object())) continue;
+            remember(e, r->object());
+            ++matrices_built_;
         }
         return entries_;
     }
 
-    // How many times the list was made (for tests and figures).
+    // How many times the list was made, and how many world matrices were built (for tests and
+    // figures).
     uint64_t rebuilds() const { return rebuilds_; }
+    uint64_t matrices_built() const { return matrices_built_; }
 
     void component_activated(engine::Component& c) override { note(c); }
     void component_deactivated(engine::Component& c) override { note(c); }
@@ -72,7 +76,7 @@ public:
 private:
     engine::Engine* hooked_ = nullptr;
     bool stale_ = true;
-    uint64_t rebuilds_ = 0;
+    uint64_t rebuilds_ = 0, matrices_built_ = 0;
     std::vector<Entry> entries_;
     // The engine's scan as of the last rebuild; only compared, never followed.
     std::vector<engine::MeshRenderer*> scan_, last_scan_;
