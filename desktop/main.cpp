@@ -15,6 +15,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/script/script_runner.h"
 #include "desktop/number_options.h"
+#include "desktop/window/quality_ladder.h"
 #include "launch/startup.h"
 
 #ifdef HAULER_HAS_DESKTOP
@@ -131,8 +132,9 @@ int main(int argc, char** argv) {
     app.add_flag("--no-vsync", o.no_vsync, "Window: no vsync and no 60 fps cap (for measuring)");
     app.add_flag("--redraw", o.redraw, "Window: draw the 3D view anew every frame, also when nothing in it changed (for measuring)");
     app.add_option("--quality", o.quality,
-                   "Window: quality of the 3D view: high, medium, low, or auto (default: steps down until the display's rate holds)")
-        ->check(CLI::IsMember({"auto", "high", "medium", "low"}));
+                   "Window: quality of the 3D view: high, medium, low (or a rung between: high-nomsaa, medium-high, medium-low), "
+                   "or auto (default: steps down until the display's rate holds)")
+        ->check(CLI::IsMember(desktop::quality_choices()));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

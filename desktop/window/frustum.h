@@ -75,6 +75,24 @@ struct ShadowFit {
     float radius = 1.0f;
 };
 
+inline engine::Vec3 sun_up(engine::Vec3 light_direction) {
+    return std::abs(light_direction.y) > 0.99f ? engine::Vec3(0, 0, 1) : engine::Vec3(0, 1, 0);
+}
+
+// The sun's rotation as a view (from the origin along `light_direction`, a unit vector): its x and
+// y are the shadow map's axes.
+inline engine::Mat4 sun_rotation(engine::Vec3 light_direction) {
+    return glm::lookAtRH(engine::Vec3(0.0f), light_direction, sun_up(light_direction));
+}
+
+// The sun's orthographic view of a box `radius` metres about `centre` across and deep, reaching
+// `depth_reach` metres further towards the sun for casters above it.
+inline engine::Mat4 sun_box(engine::Vec3 centre, float radius, engine::Vec3 light_direction, float depth_reach) {
+    const engine::Mat4 view =
+        glm::lookAtRH(centre - light_direction * (radius + depth_reach), centre, sun_up(light_direction));
+    return glm::orthoRH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + depth_reach) * view;
+}
+
 inline ShadowFit fit_shadow(const engine::Mat4& camera_view_projection, float near, float far, float distance,
                             engine::Vec3 light_direction, int map_size, float depth_reach) {
     const engine::Mat4 inverse = glm::inverse(camera_view_projection);
@@ -97,17 +115,14 @@ inline ShadowFit fit_shadow(const engine::Mat4& camera_view_projection, float ne
     radius = std::ceil(radius);  // whole metres keep the texel size steady as the view moves
 
     const engine::Vec3 l = glm::normalize(light_direction);
-    const engine::Vec3 up = std::abs(l.y) > 0.99f ? engine::Vec3(0, 0, 1) : engine::Vec3(0, 1, 0);
-    engine::Mat4 view = glm::lookAtRH(engine::Vec3(0.0f), l, up);
+    const engine::Mat4 view = sun_rotation(l);
     // Snap the centre, seen from the sun, to the texel grid.
     const float texel = 2.0f * radius / static_cast<float>(std::max(map_size, 1));
     engine::Vec4 lc = view * engine::Vec4(centre, 1.0f);
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     const engine::Vec3 snapped = engine::Vec3(glm::inverse(view) * lc);
-    view = glm::lookAtRH(snapped - l * (radius + depth_reach), snapped, up);
-    const engine::Mat4 projection = glm::orthoRH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + depth_reach);
-    return {projection * view, snapped, radius};
+    return {sun_box(snapped, radius, l, depth_reach), snapped, radius};
 }
 
 }  // namespace desktop

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace desktop {
 
@@ -40,13 +41,20 @@ inline constexpr size_t kQualityHigh = 0;
 inline constexpr size_t kQualityMedium = 3;
 inline constexpr size_t kQualityLow = kQualitySteps.size() - 1;
 
-// `--quality`: a fixed rung, or none for the ladder (auto). Unknown names are refused by the
-// command line before they get here.
+// `--quality`: a rung by its name (high, medium and low are the ones a player needs; the rungs
+// between them are there to compare), or none for the ladder (auto). Unknown names are refused
+// by the command line before they get here.
 inline std::optional<size_t> fixed_quality(std::string_view name) {
-    if (name == "high") return kQualityHigh;
-    if (name == "medium") return kQualityMedium;
-    if (name == "low") return kQualityLow;
+    for (size_t i = 0; i < kQualitySteps.size(); ++i)
+        if (name == kQualitySteps[i].name) return i;
     return std::nullopt;
+}
+
+// What `--quality` takes: auto, then every rung finest first.
+inline std::vector<std::string> quality_choices() {
+    std::vector<std::string> names{"auto"};
+    for (const QualityStep& s : kQualitySteps) names.emplace_back(s.name);
+    return names;
 }
 
 class QualityLadder {

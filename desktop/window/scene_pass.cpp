@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -23,6 +25,9 @@ namespace desktop {
 namespace {
 
 const engine::Vec3 kDefaultSky{0.42f, 0.58f, 0.78f};
+// "off": every shadow caster is drawn every frame, none kept from the last (to measure the kept
+// shadow of still scenery against it).
+constexpr const char* kKeepShadowsVariable = "HAULER_STILL_SHADOWS";
 const engine::Vec4 kDefaultMaterial{0.8f, 0.8f, 0.8f, 1.0f};
 const engine::Vec4 kWheelColour{0.12f, 0.12f, 0.12f, 1.0f};
 constexpr float kWheelWidth = 0.3f;  // metres, for wheels the scene gives no mesh of their own
@@ -136,6 +141,8 @@ void ScenePass::before_frame(engine::Engine& engine, bool pointer_over_ui, engin
 
 void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out) {
     const engine::Mat4 sized = world * glm::scale(engine::Mat4(1.0f), r.size);
+    // The renderer component names what is drawn; its generation tells a reused slot apart.
+    const uint64_t source = static_cast<uint64_t>(r.id().generation) << 32 | r.id().index;
     if (!r.model.empty()) {
         if (const GpuModel* model = out.model(r.model.name)) {
             for (const auto& part : model->parts) {
@@ -143,6 +150,7 @@ void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat
                 item.mesh = &part.mesh;
                 item.world = sized;
                 item.casts_shadow = r.cast_shadows;
+                item.source = source;
                 // A slot the renderer fills replaces the model's own material (a truck's paint).
                 if (engine::MaterialRef m = r.material(static_cast<size_t>(part.material_index))) {
                     item.surface = out.surface(m);
@@ -163,6 +171,7 @@ void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat
     item.mesh = &out.primitive(kind_of(r.mesh));
     item.world = sized;
     item.casts_shadow = r.cast_shadows;
+    item.source = source;
     if (engine::MaterialRef m = r.material(0)) {
         item.surface = out.surface(m);
         item.batch_key = m.get();
@@ -177,6 +186,8 @@ bool ScenePass::ensure_renderer(engine::Engine& engine) {
     if (renderer_) return renderer_->ready();
     renderer_ = std::make_unique<SceneRenderer>();
     renderer_->set_reuse_still_frames(!redraw_);
+    const char* keep = std::getenv(kKeepShadowsVariable);
+    renderer_->set_keep_still_shadows(!(keep && std::string_view(keep) == "off"));
     std::string error;
     if (!renderer_->init(engine.config().assets_dir, error))
         engine::log_line("renderer: the 3D pass cannot start (" + error + "); the scene is not drawn");
@@ -235,10 +246,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
             item.batch_key = t->material.get();
             item.colour = t->material->color;
         }
-        for (const GpuMesh& piece : out.terrain(*t)) {
-            item.mesh = &piece;
-            out.submit(item);
-        }
+        out.submit_terrain(*t, item);
     }
 
     for (auto* v : vehicles_) {

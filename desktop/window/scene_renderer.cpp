@@ -47,7 +47,7 @@ constexpr float kFarModelBelowPixels = 16.0f;
 // The land around a level in this many pieces a side, so that the view leaves out those it
 // does not see (most of it lies behind or beside the camera).
 constexpr size_t kTerrainPiecesPerSide = 4;
-// A flat slab (ground, road) shadows nothing but itself: it is left out of the shadow map.
+// The share of its widest reach under which a caster's height counts as a flat slab.
 constexpr float kFlatCasterRatio = 0.05f;
 
 engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec3(0.0f)), engine::Vec3(2.2f)); }
@@ -88,6 +88,22 @@ MeshData from_model(const engine::ModelPrimitive& p) {
     return m;
 }
 
+// Items of one mesh and surface side by side, so that they make one instanced draw.
+template <class Queued>
+bool by_batch(const Queued* a, const Queued* b) {
+    if (a->item.mesh != b->item.mesh) return a->item.mesh < b->item.mesh;
+    if (a->item.batch_key != b->item.batch_key) return a->item.batch_key < b->item.batch_key;
+    return a->unshadowed < b->unshadowed;
+}
+
+// A flat slab (ground, road) shadows nothing but itself: it is left out of the shadow map.
+bool flat_caster(const DrawItem& item) {
+    const glm::mat3 m(item.world);
+    const engine::Vec3 h = 0.5f * (item.mesh->max - item.mesh->min);
+    const engine::Vec3 reach = glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
+    return reach.y < kFlatCasterRatio * std::max(reach.x, reach.z);
+}
+
 std::string terrain_key(const engine::Terrain& t) {
     return fmt::format("{}|{}|{}|{}|{}|{}|{}", t.flat_size.x, t.flat_size.y, t.extent, t.relief, t.blend, t.seed,
                        t.draw_flat);
@@ -104,15 +120,14 @@ SceneRenderer::~SceneRenderer() {
         if (model)
             for (auto& part : model->parts) destroy(part.mesh);
     for (auto& [key, pieces] : terrains_)
-        for (auto& mesh : pieces) destroy(mesh);
+        for (auto& piece : pieces)
+            for (auto& mesh : piece.levels) destroy(mesh);
     textures_.reset();
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteBuffers(1, &line_vbo_);
     glDeleteVertexArrays(1, &line_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteTextures(1, &white_);
-    glDeleteTextures(1, &shadow_map_);
-    glDeleteFramebuffers(1, &shadow_fbo_);
     glDeleteFramebuffers(1, &msaa_fbo_);
     glDeleteRenderbuffers(1, &msaa_colour_);
     glDeleteFramebuffers(1, &picture_fbo_);
@@ -133,7 +148,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
         lit_[v] = {u("u_view_proj"),  u("u_light_vp"),   u("u_uv_scale"),    u("u_scroll"),
                    u("u_albedo"),     u("u_normal_map"), u("u_shadow"),      u("u_shadow_on"),
                    u("u_eye"),        u("u_sun_dir"),    u("u_sun_colour"),  u("u_sky_colour"),
-                   u("u_ground_colour"), u("u_fog_colour"), u("u_fog_range"), u("u_emissive")};
+                   u("u_ground_colour"), u("u_fog_colour"), u("u_fog_range"), u("u_emissive"), u("u_shadow_fitted")};
     }
     shadow_program_ = link_program(shaders::kShadowVertex, shaders::kShadowFragment, error, shaders::kMeshInputs);
     sky_program_ = shadow_program_ ? link_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
@@ -173,24 +188,8 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
 
     white_ = make_white_texture();
 
-    glGenTextures(1, &shadow_map_);
-    size_shadow_map(quality_.shadow_map_size);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadow_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool shadow_ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shadow_ok) {
+    if (keep_still_shadows_ && !depth_copy_.init(error)) return false;
+    if (!size_shadow_maps()) {
         error = "the shadow map framebuffer is incomplete";
         return false;
     }
@@ -241,6 +240,7 @@ GpuMesh SceneRenderer::upload(const MeshData& data) const {
     point_instances(m, 0);
     glBindVertexArray(0);
     m.index_count = static_cast<GLsizei>(data.indices.size());
+    m.vertex_count = static_cast<GLsizei>(data.vertex_count());
     for (size_t v = 0; v < data.vertex_count(); ++v) {
         const float* p = data.vertices.data() + v * MeshData::kFloatsPerVertex;
         const engine::Vec3 pos(p[0], p[1], p[2]);
@@ -308,12 +308,27 @@ GpuModel* SceneRenderer::load_model(const std::string& name) {
     return models_.emplace(name, std::move(gpu)).first->second.get();
 }
 
-const std::vector<GpuMesh>& SceneRenderer::terrain(const engine::Terrain& t) {
+const std::vector<TerrainPiece>& SceneRenderer::terrain(const engine::Terrain& t) {
     const std::string key = terrain_key(t);
     if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
-    std::vector<GpuMesh> pieces;
-    for (const MeshData& piece : make_terrain_pieces(t, kTerrainPiecesPerSide)) pieces.push_back(upload(piece));
+    std::vector<TerrainPiece> pieces;
+    for (TerrainPieceMeshes& made : make_terrain_levels(t, kTerrainPiecesPerSide)) {
+        TerrainPiece& piece = pieces.emplace_back();
+        for (size_t level = 0; level < kTerrainLevels; ++level) piece.levels[level] = upload(made.levels[level]);
+        piece.errors = std::move(made.errors);
+    }
     return terrains_.emplace(key, std::move(pieces)).first->second;
+}
+
+void SceneRenderer::submit_terrain(const engine::Terrain& t, DrawItem item) {
+    item.terrain = true;
+    const engine::Vec3 eye = engine::Vec3(glm::inverse(item.world) * engine::Vec4(view_.eye, 1.0f));
+    const float error_pixels = kTerrainErrorPixels * quality_.detail_pixels;
+    for (const TerrainPiece& piece : terrain(t)) {
+        const size_t level = terrain_level(piece.errors, eye, pixels_per_unit_, error_pixels);
+        item.mesh = &piece.levels[level];
+        submit(item);
+    }
 }
 
 const Surface& SceneRenderer::surface(const std::shared_ptr<const engine::Material>& m) {
@@ -340,6 +355,8 @@ void SceneRenderer::begin(int width, int height, const FrameView& view) {
     opaque_.clear();
     translucent_.clear();
     lines_.clear();
+    still_queue_.clear();
+    kept_.begin_frame();
     stats_ = {};
 }
 
@@ -350,10 +367,17 @@ void SceneRenderer::submit(const DrawItem& item) {
     q.depth = glm::length(q.bounds.centre - view_.eye);
     // A lower rung counts everything as smaller: far versions sooner, small scenery dropped nearer.
     const float pixels = screen_radius(q.bounds, q.depth, pixels_per_unit_) / quality_.detail_pixels;
-    if (pixels < kSmallestPixels) return;
     q.item.mesh = level_of_detail(item.mesh, pixels);
     q.item.colour = engine::Vec4(to_linear(engine::Vec3(item.colour)), item.colour.a);
-    if (item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha)
+    const bool translucent = item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha;
+    // Still casters count before small ones are dropped, so that the kept map already holds the
+    // shadow of what the view comes nearer to.
+    if (keep_still_shadows_ && item.casts_shadow && !translucent && kept_.still(item.source, item.mesh, item.world)) {
+        q.still = true;
+        still_queue_.push_back(q);
+    }
+    if (pixels < kSmallestPixels) return;
+    if (translucent)
         translucent_.push_back(q);
     else
         opaque_.push_back(q);
@@ -361,11 +385,13 @@ void SceneRenderer::submit(const DrawItem& item) {
 
 void SceneRenderer::line(engine::Vec3 from, engine::Vec3 to, engine::Vec4 colour) { lines_.push_back({from, to, colour}); }
 
-void SceneRenderer::size_shadow_map(int size) {
-    shadow_size_ = std::max(size, 1);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+// With a kept map both maps have the held box's size, so that one copies into the other.
+bool SceneRenderer::size_shadow_maps() {
+    const int fitted = quality_.shadow_map_size;
+    if (!keep_still_shadows_) return shadow_map_.make(fitted);
+    const int held = ShadowHold::held_size(fitted);
+    kept_.forget();
+    return shadow_map_.make(held) && kept_shadow_.make(held);
 }
 
 int SceneRenderer::wanted_samples() const { return quality_.multisample ? std::min(kWantedSamples, max_samples_) : 0; }
@@ -377,7 +403,9 @@ void SceneRenderer::set_quality(const QualityStep& step) {
     if (same) return;
     quality_ = step;
     kept_valid_ = picture_kept_ = false;  // the kept picture was drawn at another quality
-    if (ready_ && shadow_size_ != step.shadow_map_size) size_shadow_map(step.shadow_map_size);
+    // The kept shadow holds casters at this step's levels of detail, in this step's box.
+    kept_.forget();
+    if (ready_ && !size_shadow_maps()) engine::log_line("renderer: the shadow map framebuffer is incomplete at this quality");
 }
 
 void SceneRenderer::ensure_target() {
@@ -429,7 +457,7 @@ void SceneRenderer::set_surface(const Surface& s, bool unshadowed) {
     glUniform3f(lit.emissive, e.x, e.y, e.z);
 }
 
-void SceneRenderer::set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp) const {
+void SceneRenderer::set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp, engine::Vec3 fitted) const {
     const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
     glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_.view_projection));
     glUniformMatrix4fv(u.light_vp, 1, GL_FALSE, glm::value_ptr(light_vp));
@@ -437,6 +465,7 @@ void SceneRenderer::set_frame_uniforms(const LitUniforms& u, const engine::Mat4&
     glUniform1i(u.normal_map, 1);
     glUniform1i(u.shadow, 2);
     glUniform1i(u.shadow_on, 1);
+    glUniform3f(u.shadow_fitted, fitted.x, fitted.y, fitted.z);
     glUniform3f(u.eye, view_.eye.x, view_.eye.y, view_.eye.z);
     glUniform3f(u.sun_dir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
     glUniform3f(u.sun_colour, kSunColour.x, kSunColour.y, kSunColour.z);
@@ -504,8 +533,16 @@ void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool s
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - begin));
         ++stats_.draw_calls;
+        count_drawn(first, static_cast<int64_t>(end - begin), shadow_pass);
         begin = end;
     }
+}
+
+void SceneRenderer::count_drawn(const DrawItem& first, int64_t instances, bool shadow_pass) {
+    const int64_t vertices = first.mesh->vertex_count * instances, triangles = first.mesh->index_count / 3 * instances;
+    DrawnCounts& c = stats_.geometry;
+    (shadow_pass ? c.shadow : c.view).add(vertices, triangles);
+    if (first.terrain && !shadow_pass) c.terrain.add(vertices, triangles);
 }
 
 bool SceneRenderer::same_as_kept() const {
@@ -546,8 +583,82 @@ void SceneRenderer::resolve(bool keep_picture) {
     copy_to_window(picture_fbo_);
 }
 
+ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& texture) {
+    const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, quality_.shadow_distance, kSunDirection,
+                                     quality_.shadow_map_size, kShadowDepthReach);
+    ShadowBox box = fitted_box(fit, quality_.shadow_map_size);
+    if (keep_still_shadows_) box = kept_.place(fit, quality_.shadow_map_size, kSunDirection, kShadowDepthReach);
+    const Frustum sun_volume(box.view_projection);
+    // The lit shader looks the sun up a little along the normal (kShadowNormalOffset).
+    auto outside_sun_box = [&sun_volume](const Queued& q) {
+        return !sun_volume.may_see({q.bounds.centre, q.bounds.radius + kShadowNormalOffset});
+    };
+    for (auto* list : {&opaque_, &translucent_})
+        for (auto& q : *list) q.unshadowed = outside_sun_box(q);
+    // Two texels: the lit shader's filter reaches a texel and a half from its lookup.
+    const float caster_margin = kShadowNormalOffset + 4.0f * box.radius / static_cast<float>(box.map_size);
+    casters_.clear();
+    for (const auto& q : opaque_) {
+        if (!q.item.casts_shadow || q.still || flat_caster(q.item)) continue;
+        // Only what the camera sees takes shadows, and nothing below the shadow box (whose lowest
+        // corner lies less than two radii under its centre): a caster behind the camera or beside
+        // the view, whose shadow cannot fall into it, is left out. The margin covers the lit
+        // shader's offset lookup and its filter's neighbouring texels.
+        if (!sun_volume.may_see(q.bounds)) continue;
+        const BoundingSphere padded{q.bounds.centre, q.bounds.radius + caster_margin};
+        const float shadow_length = shadow_reach(padded, kSunDirection, box.floor_y);
+        if (view_volume.may_see_swept(padded, kSunDirection, shadow_length)) casters_.push_back(&q);
+    }
+    std::sort(casters_.begin(), casters_.end(), by_batch<Queued>);
+    stats_.shadow_casters = static_cast<int>(casters_.size());
+    stats_.still_casters = static_cast<int>(still_queue_.size());
+
+    auto draw_into = [this, &box](const DepthTarget& target, bool clear, const std::vector<const Queued*>& casters) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        glViewport(0, 0, target.size(), target.size());
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);  // thin parts (mirrors, signs) shadow from either side
+        if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(shadow_program_);
+        glUniformMatrix4fv(shadow_light_vp_, 1, GL_FALSE, glm::value_ptr(box.view_projection));
+        draw_batches(casters, true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+    texture = shadow_map_.texture();
+    if (still_queue_.empty()) {
+        draw_into(shadow_map_, true, casters_);
+        return box;
+    }
+    if (kept_.must_draw()) {
+        // The view may turn anywhere while the box is held: every still caster in the box counts.
+        kept_casters_.clear();
+        for (const auto& q : still_queue_)
+            if (!flat_caster(q.item) && sun_volume.may_see(q.bounds)) kept_casters_.push_back(&q);
+        std::sort(kept_casters_.begin(), kept_casters_.end(), by_batch<Queued>);
+        draw_into(kept_shadow_, true, kept_casters_);
+        stats_.shadow_casters += static_cast<int>(kept_casters_.size());
+        stats_.kept_shadow_drawn = true;
+        kept_.drawn();
+    }
+    // With nothing moving in the box the kept map is the shadow map.
+    if (casters_.empty()) {
+        texture = kept_shadow_.texture();
+        return box;
+    }
+    depth_copy_.copy(kept_shadow_, shadow_map_);
+    draw_into(shadow_map_, false, casters_);
+    return box;
+}
+
 void SceneRenderer::end() {
     if (!ready_) return;
+    // Also on frames that show the kept picture, so that a change is not missed.
+    kept_.end_frame();
     ensure_target();
     const bool still = reuse_still_ && same_as_kept();
     if (still && picture_kept_) {
@@ -556,55 +667,8 @@ void SceneRenderer::end() {
         return;
     }
     const Frustum view_volume(view_.view_projection);
-    auto by_batch = [](const Queued* a, const Queued* b) {
-        if (a->item.mesh != b->item.mesh) return a->item.mesh < b->item.mesh;
-        if (a->item.batch_key != b->item.batch_key) return a->item.batch_key < b->item.batch_key;
-        return a->unshadowed < b->unshadowed;
-    };
-
-    // ---- the sun's shadow map ----
-    const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, quality_.shadow_distance, kSunDirection,
-                                     shadow_size_, kShadowDepthReach);
-    const Frustum sun_volume(fit.view_projection);
-    // The lit shader looks the sun up a little along the normal (kShadowNormalOffset).
-    auto outside_sun_box = [&sun_volume](const Queued& q) {
-        return !sun_volume.may_see({q.bounds.centre, q.bounds.radius + kShadowNormalOffset});
-    };
-    for (auto* list : {&opaque_, &translucent_})
-        for (auto& q : *list) q.unshadowed = outside_sun_box(q);
-    const float caster_margin = kShadowNormalOffset + 4.0f * fit.radius / static_cast<float>(shadow_size_);
-    casters_.clear();
-    for (const auto& q : opaque_) {
-        if (!q.item.casts_shadow) continue;
-        const glm::mat3 m(q.item.world);
-        const engine::Vec3 h = 0.5f * (q.item.mesh->max - q.item.mesh->min);
-        const engine::Vec3 reach = glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
-        if (reach.y < kFlatCasterRatio * std::max(reach.x, reach.z)) continue;
-        // Only what the camera sees takes shadows, and nothing below the shadow box (whose lowest
-        // corner lies less than two radii under its centre): a caster behind the camera or beside
-        // the view, whose shadow cannot fall into it, is left out. The margin covers the lit
-        // shader's offset lookup and its filter's neighbouring texels.
-        if (!sun_volume.may_see(q.bounds)) continue;
-        const BoundingSphere padded{q.bounds.centre, q.bounds.radius + caster_margin};
-        const float shadow_length = shadow_reach(padded, kSunDirection, fit.centre.y - 2.0f * fit.radius);
-        if (view_volume.may_see_swept(padded, kSunDirection, shadow_length)) casters_.push_back(&q);
-    }
-    std::sort(casters_.begin(), casters_.end(), by_batch);
-    stats_.shadow_casters = static_cast<int>(casters_.size());
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, shadow_size_, shadow_size_);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // thin parts (mirrors, signs) shadow from either side
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadow_program_);
-    glUniformMatrix4fv(shadow_light_vp_, 1, GL_FALSE, glm::value_ptr(fit.view_projection));
-    draw_batches(casters_, true);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    GLuint shadow_texture = 0;
+    const ShadowBox shadow_box = draw_shadow_map(view_volume, shadow_texture);
 
     const engine::Vec3 zenith = to_linear(view_.sky_zenith), horizon = to_linear(view_.sky_horizon);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
@@ -618,19 +682,19 @@ void SceneRenderer::end() {
     // ---- lit surfaces ----
     // The lit surfaces look the map up in texture space: GL's -1..1 mapped to 0..1.
     const engine::Mat4 to_texture = glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)), engine::Vec3(0.5f));
-    const engine::Mat4 light_lookup = to_texture * fit.view_projection;
+    const engine::Mat4 light_lookup = to_texture * shadow_box.view_projection;
     for (size_t v = 0; v < kLitVariants; ++v) {
         glUseProgram(lit_programs_[v]);
-        set_frame_uniforms(lit_[v], light_lookup);
+        set_frame_uniforms(lit_[v], light_lookup, shadow_box.fitted);
     }
     lit_in_use_ = kLitVariants - 1;
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glBindTexture(GL_TEXTURE_2D, shadow_texture);
 
     visible_.clear();
     for (const auto& q : opaque_)
         if (view_volume.may_see(q.bounds)) visible_.push_back(&q);
-    std::sort(visible_.begin(), visible_.end(), by_batch);
+    std::sort(visible_.begin(), visible_.end(), by_batch<Queued>);
     order_near_first(visible_);
     stats_.drawn = static_cast<int>(visible_.size());
     // The engine's frame is left-handed; the mirror into GL's clip space turns every winding.

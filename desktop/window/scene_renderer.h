@@ -14,8 +14,12 @@
 
 #include "desktop/window/gl.h"
 
+#include "desktop/window/depth_target.h"
+#include "desktop/window/drawn_counts.h"
 #include "desktop/window/frustum.h"
 #include "desktop/window/quality_ladder.h"
+#include "desktop/window/shadow_cache.h"
+#include "desktop/window/terrain_levels.h"
 #include "desktop/window/texture_cache.h"
 #include "engine/math/math.h"
 #include "engine/render/model_file.h"
@@ -33,7 +37,7 @@ enum class MeshKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Con
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei index_count = 0;
+    GLsizei index_count = 0, vertex_count = 0;
     engine::Vec3 min{0.0f}, max{0.0f};  // bounds in the mesh's own frame
     // The same shape with fewer triangles, drawn instead when the item's bounding sphere covers
     // fewer than `coarser_below` pixels of radius on screen.
@@ -69,6 +73,16 @@ struct DrawItem {
     engine::Mat4 world{1.0f};
     engine::Vec4 colour{1.0f};  // sRGB tint, alpha
     bool casts_shadow = true;
+    // The same number every frame for the same part of the scene (0: none). A caster with a
+    // source that keeps its place is drawn into the kept shadow of still scenery.
+    uint64_t source = 0;
+    bool terrain = false;  // counted apart in the stats
+};
+
+// One piece of a terrain's land in each level of detail, finest first (terrain_levels.h).
+struct TerrainPiece {
+    std::array<GpuMesh, kTerrainLevels> levels;
+    TerrainPieceErrors errors;
 };
 
 // A model file's meshes, one per material, in the model's own frame.
@@ -107,7 +121,10 @@ public:
     // A model by name; null (after one log line) when its file is missing or unreadable.
     const GpuModel* model(const std::string& name);
     // A terrain's land in pieces, each drawn (or left out of view) on its own.
-    const std::vector<GpuMesh>& terrain(const engine::Terrain& t);
+    const std::vector<TerrainPiece>& terrain(const engine::Terrain& t);
+    // Submits each piece of the land at the coarsest level that looks the same from the eye at
+    // this rung (`item` gives the terrain's world, surface and colour). After begin().
+    void submit_terrain(const engine::Terrain& t, DrawItem item);
     // The surface of a material of the library (its textures loaded on first use, then kept
     // with the material, so a frame looks nothing up by name).
     const Surface& surface(const std::shared_ptr<const engine::Material>& m);
@@ -123,10 +140,16 @@ public:
     void set_quality(const QualityStep& step);
     // False: every frame is drawn anew (to measure the renderer on a still scene).
     void set_reuse_still_frames(bool reuse) { reuse_still_ = reuse; }
+    // False: every caster is drawn into the shadow map every frame (to measure the kept shadow of
+    // still scenery against it). Set before init.
+    void set_keep_still_shadows(bool keep) { keep_still_shadows_ = keep; }
 
     // What the last frame drew (for the benchmark figures and tests by eye).
     struct Stats {
         int submitted = 0, drawn = 0, shadow_casters = 0, draw_calls = 0;
+        DrawnCounts geometry;
+        int still_casters = 0;           // casters whose shadow comes from the kept map
+        bool kept_shadow_drawn = false;  // the kept map of still casters was drawn this frame
         bool kept_picture = false;  // nothing changed: the kept picture was shown
     };
     const Stats& stats() const { return stats_; }
@@ -137,13 +160,14 @@ private:
         BoundingSphere bounds;
         float depth = 0.0f;
         bool unshadowed = false;  // wholly outside the shadow map's box: lit by the full sun
+        bool still = false;       // a caster drawn from the kept map
     };
     struct Line {
         engine::Vec3 from, to;
         engine::Vec4 colour;
     };
     struct LitUniforms {
-        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive;
+        GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive, shadow_fitted;
     };
 
     std::string assets_dir_;
@@ -154,7 +178,7 @@ private:
     std::array<std::array<GpuMesh, kCoarseLevels>, static_cast<size_t>(MeshKind::Count)> coarse_{};
     float pixels_per_unit_ = 1.0f;  // on-screen pixels of one metre at one metre from the eye
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;  // null entry: failed once
-    std::unordered_map<std::string, std::vector<GpuMesh>> terrains_;     // by the terrain's fields
+    std::unordered_map<std::string, std::vector<TerrainPiece>> terrains_;  // by the terrain's fields
     std::unique_ptr<TextureCache> textures_;
     struct KeptSurface {
         std::shared_ptr<const engine::Material> material;  // holds the address the key is
@@ -175,8 +199,13 @@ private:
     GLuint instance_vbo_ = 0;
     size_t instance_capacity_ = 0;  // bytes
     GLuint white_ = 0;
-    GLuint shadow_fbo_ = 0, shadow_map_ = 0;
-    int shadow_size_ = 0;
+    DepthTarget shadow_map_;
+    // The still casters' shadow, drawn again only when they or its box change.
+    bool keep_still_shadows_ = true;
+    DepthTarget kept_shadow_;
+    DepthCopy depth_copy_;
+    KeptShadow kept_;
+    std::vector<Queued> still_queue_;  // this frame's still casters, small ones included
     GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
     int target_w_ = 0, target_h_ = 0, samples_ = 0;  // the 3D view's buffers as last made
     int max_samples_ = 0;                            // what multisampling the GL allows
@@ -185,7 +214,7 @@ private:
     int width_ = 1, height_ = 1;
     FrameView view_;
     std::vector<Queued> opaque_, translucent_;
-    std::vector<const Queued*> visible_, casters_, reordered_;
+    std::vector<const Queued*> visible_, casters_, kept_casters_, reordered_;
     struct BatchRange {
         float nearest;
         size_t begin, end;
@@ -208,7 +237,6 @@ private:
     GpuMesh upload(const MeshData& data) const;
     void destroy(GpuMesh& m) const;
     void ensure_target();
-    void size_shadow_map(int size);
     int wanted_samples() const;
     bool same_as_kept() const;
     void resolve(bool keep_picture);
@@ -216,11 +244,16 @@ private:
     // from a buffer of the window's size.
     void copy_to_window(GLuint framebuffer) const;
     void draw_batches(const std::vector<const Queued*>& items, bool shadow_pass);
+    void count_drawn(const DrawItem& first, int64_t instances, bool shadow_pass);
 
     void order_near_first(std::vector<const Queued*>& items);
     void point_instances(const GpuMesh& mesh, size_t byte_offset) const;
     void set_surface(const Surface& s, bool unshadowed);
-    void set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp) const;
+    void set_frame_uniforms(const LitUniforms& u, const engine::Mat4& light_vp, engine::Vec3 fitted) const;
+    // The sun's map for this frame, drawn (or copied from the kept map, with the moving casters
+    // over it); returns its box and the texture to look it up in.
+    ShadowBox draw_shadow_map(const Frustum& view_volume, GLuint& texture);
+    bool size_shadow_maps();
 };
 
 }  // namespace desktop

@@ -47,6 +47,7 @@ inline constexpr ProgramSource kPrograms[] = {
     {"lit", kMeshInputs, kLitVertex, kLitFragment, kLitVariantDefines, std::size(kLitVariantDefines)},
     {"shadow", kMeshInputs, kShadowVertex, kShadowFragment, kNoVariant, 1},
     {"sky", "", kSkyVertex, kSkyFragment, kNoVariant, 1},
+    {"depth_copy", "", kDepthCopyVertex, kDepthCopyFragment, kNoVariant, 1},
     {"world_line", "", kWorldLineVertex, kLineFragment, kNoVariant, 1},
     {"ui", "", kUiVertex, kUiFragment, kNoVariant, 1},
     {"ui_line", "", kUiLineVertex, kLineFragment, kNoVariant, 1},

@@ -33,22 +33,24 @@ inline std::vector<float> axis_samples(float half_flat, float extent) {
     return axis;
 }
 
+// The land's point at (x, z) of the terrain's plane: its height, slope and colour.
+inline uint32_t add_land_vertex(MeshData& m, const engine::Terrain& t, float x, float z) {
+    const float y = t.height_at(x, z);
+    const float hx = t.height_at(x + kNormalProbe, z) - t.height_at(x - kNormalProbe, z);
+    const float hz = t.height_at(x, z + kNormalProbe) - t.height_at(x, z - kNormalProbe);
+    float nx = -hx, ny = 2.0f * kNormalProbe, nz = -hz;
+    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    nx /= len, ny /= len, nz /= len;
+    const engine::Vec3 c = t.colour_at(x, z);
+    return m.add_vertex(x, y, z, nx, ny, nz, x, z, c.r, c.g, c.b);
+}
+
 // The grid's cells [i0, i1) x [j0, j1) of the axes' samples as one mesh.
 inline MeshData terrain_cells(const engine::Terrain& t, const std::vector<float>& xs, const std::vector<float>& zs,
                               size_t i0, size_t i1, size_t j0, size_t j1) {
     MeshData m;
     for (size_t j = j0; j <= j1; ++j)
-        for (size_t i = i0; i <= i1; ++i) {
-            const float x = xs[i], z = zs[j];
-            const float y = t.height_at(x, z);
-            const float hx = t.height_at(x + kNormalProbe, z) - t.height_at(x - kNormalProbe, z);
-            const float hz = t.height_at(x, z + kNormalProbe) - t.height_at(x, z - kNormalProbe);
-            float nx = -hx, ny = 2.0f * kNormalProbe, nz = -hz;
-            const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-            nx /= len, ny /= len, nz /= len;
-            const engine::Vec3 c = t.colour_at(x, z);
-            m.add_vertex(x, y, z, nx, ny, nz, x, z, c.r, c.g, c.b);
-        }
+        for (size_t i = i0; i <= i1; ++i) add_land_vertex(m, t, xs[i], zs[j]);
     const float half_x = 0.5f * t.flat_size.x, half_z = 0.5f * t.flat_size.y;
     const bool leave_flat_out = !t.draw_flat && half_x > 0.0f && half_z > 0.0f;
     auto in_flat = [&](size_t i, size_t j) {
@@ -64,6 +66,13 @@ inline MeshData terrain_cells(const engine::Terrain& t, const std::vector<float>
             m.add_quad(a, a + row, a + row + 1, a + 1);
         }
     return m;
+}
+// Where `per_side` pieces along an axis of `cells` cells begin and end, as cell indices.
+inline std::vector<size_t> piece_cuts(size_t cells, size_t per_side) {
+    std::vector<size_t> at;
+    const size_t n = std::clamp<size_t>(per_side, 1, cells);
+    for (size_t k = 0; k <= n; ++k) at.push_back(k * cells / n);
+    return at;
 }
 }  // namespace terrain_detail
 
@@ -82,13 +91,7 @@ inline std::vector<MeshData> make_terrain_pieces(const engine::Terrain& t, size_
     using namespace terrain_detail;
     const std::vector<float> xs = axis_samples(0.5f * std::max(t.flat_size.x, 0.0f), t.extent);
     const std::vector<float> zs = axis_samples(0.5f * std::max(t.flat_size.y, 0.0f), t.extent);
-    auto cuts = [per_side](size_t cells) {
-        std::vector<size_t> at;
-        const size_t n = std::clamp<size_t>(per_side, 1, cells);
-        for (size_t k = 0; k <= n; ++k) at.push_back(k * cells / n);
-        return at;
-    };
-    const std::vector<size_t> ci = cuts(xs.size() - 1), cj = cuts(zs.size() - 1);
+    const std::vector<size_t> ci = piece_cuts(xs.size() - 1, per_side), cj = piece_cuts(zs.size() - 1, per_side);
     std::vector<MeshData> pieces;
     for (size_t b = 0; b + 1 < cj.size(); ++b)
         for (size_t a = 0; a + 1 < ci.size(); ++a) pieces.push_back(terrain_cells(t, xs, zs, ci[a], ci[a + 1], cj[b], cj[b + 1]));

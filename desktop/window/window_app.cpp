@@ -20,6 +20,7 @@
 #include "desktop/window/advert_pass.h"
 #include "desktop/window/frame_stats.h"
 #include "desktop/window/debug_pass.h"
+#include "desktop/window/drawn_counts.h"
 #include "desktop/window/gl_renderer.h"
 #include "desktop/window/leak_check.h"
 #include "desktop/window/minimap_pass.h"
@@ -163,6 +164,8 @@ private:
     SdlSession sdl_;
     Passes* passes_ = nullptr;
     FrameStats stats_;
+    ShadowTally shadow_tally_;
+    DrawnAverage drawn_;
     std::optional<QualityLadder> ladder_;  // made once the display's rate is known
     double ticks_per_second_ = 1.0;
     uint64_t start_ticks_ = 0;        // the first scene loaded
@@ -434,8 +437,10 @@ void WindowApp::draw_quality_line(engine::Engine& engine) {
     TextKeyView key;
     std::string text = fmt::format("quality {}  frame {:.1f} ms", ladder_->describe(), ladder_->last_median() * 1000.0);
     if (const SceneRenderer::Stats* s = p.scene.view_stats())
-        text += fmt::format("  drawn {} of {}, {} shadow casters, {} draws", s->drawn, s->submitted, s->shadow_casters,
-                            s->draw_calls);
+        text += fmt::format("  drawn {} of {}, {} shadow casters ({} still), {} draws, {}k triangles (terrain {}k, shadow {}k)",
+                            s->drawn, s->submitted, s->shadow_casters, s->still_casters, s->draw_calls,
+                            s->geometry.view.triangles / 1000, s->geometry.terrain.triangles / 1000,
+                            s->geometry.shadow.triangles / 1000);
     key.text = text;
     key.pixel_size = static_cast<int>(std::lround(kQualityTextSize * scale));
     key.rgb = pack_rgb(kQualityTextInk.r, kQualityTextInk.g, kQualityTextInk.b);
@@ -506,6 +511,10 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
 
     draw(engine);
     p.texts.end_frame();
+    if (const SceneRenderer::Stats* s = p.scene.view_stats(); s && p.scene.drew_view()) {
+        drawn_.add_frame(s->geometry);
+        shadow_tally_.add_frame(s->shadow_casters, s->still_casters, s->kept_shadow_drawn);
+    }
 
     save_env_screenshot_when_due();
     stats_.add_frame(thread_cpu_seconds() - cpu_begin);
@@ -676,6 +685,8 @@ int WindowApp::run() {
             stats_.set_wall_seconds(static_cast<double>(last_frame_end_ - first_frame_begin_) / ticks_per_second_);
         std::printf("%s\n", stats_.summary().c_str());
         std::printf("quality %s\n", ladder_->describe().c_str());
+        std::printf("%s\n", shadow_tally_.summary().c_str());
+        std::printf("%s\n", drawn_.summary().c_str());
         std::fflush(stdout);
     }
     passes_ = nullptr;

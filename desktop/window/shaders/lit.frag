@@ -10,6 +10,9 @@ uniform sampler2D u_albedo;
 uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow;
 uniform bool u_shadow_on;
+// The box fitted to the view inside the shadow map, in its texture coordinates: centre (x, y) and
+// half its side (z). The map may be held over a larger box while the view moves inside it.
+uniform vec3 u_shadow_fitted;
 uniform vec3 u_eye;
 uniform vec3 u_sun_dir;      // direction the light travels
 uniform vec3 u_sun_colour;   // linear
@@ -35,8 +38,8 @@ float sun_visibility() {
                       texture(u_shadow, vec3(p.xy + vec2(1.0, -1.0) * texel, p.z)) +
                       texture(u_shadow, vec3(p.xy + vec2(-1.0, 1.0) * texel, p.z)) +
                       texture(u_shadow, vec3(p.xy + vec2(1.0, 1.0) * texel, p.z)));
-    // Fade out towards the box's rim, so its edge never shows as a line.
-    vec2 rim = abs(p.xy - 0.5) * 2.0;
+    // Fade out towards the fitted box's rim, so its edge never shows as a line.
+    vec2 rim = abs(p.xy - u_shadow_fitted.xy) / u_shadow_fitted.z;
     float fade = smoothstep(0.8, 1.0, max(rim.x, rim.y));
     return mix(s, 1.0, fade);
 #endif

@@ -1,6 +1,7 @@
 // The frame statistics line of a window run.
 #include <gtest/gtest.h>
 
+#include "desktop/window/drawn_counts.h"
 #include "desktop/window/frame_stats.h"
 
 namespace {
@@ -21,6 +22,29 @@ TEST(FrameStats, OneFrameIsEveryPercentile) {
     s.add_frame(0.0025);
     s.set_wall_seconds(0.01);
     EXPECT_EQ(s.summary(), "frames 1  cpu p50 2.50 ms  p99 2.50 ms  fps 100.0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawnAverage, MeanOverTheFramesThatDrewAndTheLastFrameApart) {
+    desktop::DrawnAverage a;
+    EXPECT_EQ(a.summary(),
+              "drawn per frame (mean of 0): view 0 vertices 0 triangles, terrain 0 / 0, shadow 0 / 0\n"
+              "drawn in the last frame: view 0 vertices 0 triangles, terrain 0 / 0, shadow 0 / 0");
+    desktop::DrawnCounts first, second;
+    first.view = {3000, 1000};
+    first.terrain = {300, 200};
+    first.shadow = {900, 400};
+    second.view = {5000, 3000};
+    second.terrain = {100, 50};
+    a.add_frame(first);
+    a.add_frame(second);
+    EXPECT_EQ(a.frames(), 2);
+    EXPECT_EQ(a.summary(),
+              "drawn per frame (mean of 2): view 4000 vertices 2000 triangles, terrain 200 / 125, shadow 450 / 200\n"
+              "drawn in the last frame: view 5000 vertices 3000 triangles, terrain 100 / 50, shadow 0 / 0");
 }
 
 }  // namespace

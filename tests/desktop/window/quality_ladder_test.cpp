@@ -125,7 +125,7 @@ TEST(QualityLadder, AFailedStepUpWaitsLongerBeforeTheNextTry) {
 }
 
 TEST(QualityLadder, AFixedRungNeverMoves) {
-    for (const char* name : {"high", "medium", "low"}) {
+    for (const char* name : {"high", "high-nomsaa", "medium-high", "medium", "medium-low", "low"}) {
         SCOPED_TRACE(name);
         const auto rung = desktop::fixed_quality(name);
         ASSERT_TRUE(rung.has_value());
@@ -138,6 +138,9 @@ TEST(QualityLadder, AFixedRungNeverMoves) {
         EXPECT_EQ(ladder.describe(), std::string(name) + " (fixed)");
     }
     EXPECT_FALSE(desktop::fixed_quality("auto").has_value());
+    EXPECT_FALSE(desktop::fixed_quality("ultra").has_value());
+    EXPECT_EQ(desktop::fixed_quality("high"), desktop::kQualityHigh);
+    EXPECT_EQ(desktop::fixed_quality("medium"), desktop::kQualityMedium);
     EXPECT_EQ(desktop::fixed_quality("low"), desktop::kQualityLow);
 }
 

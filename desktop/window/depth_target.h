@@ -1,0 +1,49 @@
+#pragma once
+// A square depth texture with a framebuffer that draws into it, in the format the sun's shadow
+// map is sampled in (24-bit depth, compared on lookup, filtered), and the copy of one into
+// another of the same size. Owns its GL objects; needs a current context.
+#include <string>
+
+#include "desktop/window/gl.h"
+
+namespace desktop {
+
+class DepthTarget {
+public:
+    DepthTarget() = default;
+    ~DepthTarget();
+    DepthTarget(const DepthTarget&) = delete;
+    DepthTarget& operator=(const DepthTarget&) = delete;
+
+    // Makes (or remakes) the texture `size` texels a side; its contents are undefined until drawn.
+    // False when the framebuffer is incomplete.
+    bool make(int size);
+    int size() const { return size_; }
+    GLuint texture() const { return texture_; }
+    GLuint framebuffer() const { return framebuffer_; }
+
+private:
+    GLuint texture_ = 0, framebuffer_ = 0;
+    int size_ = 0;
+};
+
+// Copies a depth target into another of its size by drawing: a blit would do, but a software GL
+// copies depth blits on the calling thread, where a draw leaves the texels to its rasterising
+// threads.
+class DepthCopy {
+public:
+    DepthCopy() = default;
+    ~DepthCopy();
+    DepthCopy(const DepthCopy&) = delete;
+    DepthCopy& operator=(const DepthCopy&) = delete;
+
+    bool init(std::string& error);
+    // `from`'s depth into `to`, texel for texel; nothing when the sizes differ. Leaves `to`'s
+    // framebuffer bound, its viewport set and the depth test on (less, writing).
+    void copy(const DepthTarget& from, const DepthTarget& to) const;
+
+private:
+    GLuint program_ = 0, sampler_ = 0, vao_ = 0;
+};
+
+}  // namespace desktop

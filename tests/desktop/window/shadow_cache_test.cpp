@@ -1,0 +1,226 @@
+// The kept shadow of still scenery: when it must be drawn again (casters that moved, came or went,
+// a box that moved beyond its margin, a new quality step), and that a held box shows the same
+// texels as the box fitted to the view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "desktop/window/shadow_cache.h"
+
+using desktop::KeptShadow;
+using desktop::ShadowFit;
+using desktop::ShadowHold;
+using desktop::StillCasters;
+using engine::Mat4;
+using engine::Vec3;
+
+namespace {
+
+const Vec3 kSun = glm::normalize(Vec3(0.35f, -1.0f, 0.55f));
+constexpr float kReach = 120.0f;
+constexpr int kMapSize = 1536;
+constexpr float kFar = 1000.0f, kShadowDistance = 50.0f;
+
+// A camera 2 m up at `eye`, looking along +Z turned by `yaw` degrees.
+Mat4 camera(Vec3 eye, float yaw = 0.0f) {
+    const Vec3 ahead(std::sin(glm::radians(yaw)), -0.2f, std::cos(glm::radians(yaw)));
+    return glm::perspectiveRH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, kFar) *
+           glm::lookAtRH(eye + Vec3(0, 2, 0), eye + Vec3(0, 2, 0) + ahead, Vec3(0, 1, 0));
+}
+
+ShadowFit fit_at(Vec3 eye, float yaw = 0.0f, float distance = kShadowDistance, int map_size = kMapSize) {
+    return desktop::fit_shadow(camera(eye, yaw), 0.3f, kFar, distance, kSun, map_size, kReach);
+}
+
+Mat4 at(Vec3 p) { return glm::translate(Mat4(1.0f), p); }
+
+// A little scene: casters with a source each, submitted every frame in order.
+struct Scenery {
+    struct Caster {
+        uint64_t source;
+        int mesh;
+        Mat4 world;
+    };
+    std::vector<Caster> casters;
+    int meshes[4] = {};  // their addresses stand for meshes
+
+    Scenery() {
+        for (uint64_t s = 1; s <= 6; ++s)
+            casters.push_back({s, static_cast<int>(s % 3), at(Vec3(static_cast<float>(s) * 3.0f, 0.0f, 10.0f))});
+    }
+    // One frame; how many casters counted as still.
+    int frame(KeptShadow& kept, Vec3 eye = Vec3(0.0f), int map_size = kMapSize) const {
+        kept.begin_frame();
+        int still = 0;
+        for (const auto& c : casters) still += kept.still(c.source, &meshes[c.mesh], c.world) ? 1 : 0;
+        kept.end_frame();
+        kept.place(fit_at(eye, 0.0f, kShadowDistance, map_size), map_size, kSun, kReach);
+        return still;
+    }
+    // Frames until everything that can be still is still, and the kept map drawn for it.
+    void settle(KeptShadow& kept) const {
+        for (uint32_t i = 0; i < StillCasters::kStillFrames; ++i) frame(kept);
+        kept.drawn();
+    }
+};
+
+}  // namespace
+
+TEST(KeptShadow, CastersCountAsStillOnlyAfterStandingStillAndOnlyWithASource) {
+    KeptShadow kept;
+    Scenery scene;
+    scene.casters.push_back({0, 0, at(Vec3(1.0f))});  // no source: always moving
+    for (uint32_t i = 1; i < StillCasters::kStillFrames; ++i) {
+        EXPECT_EQ(scene.frame(kept), 0) << "frame " << i;
+        kept.drawn();
+        // Nothing still yet, so nothing changed in the kept map from frame to frame.
+        if (i > 1) {
+            EXPECT_FALSE(kept.must_draw()) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(scene.frame(kept), 6);
+    EXPECT_TRUE(kept.must_draw()) << "casters that came to rest join the kept map";
+    kept.drawn();
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(scene.frame(kept), 6);
+    EXPECT_FALSE(kept.must_draw()) << "a still scene and a still view draw the kept map once";
+    EXPECT_EQ(kept.still_count(), 6u);
+}
+
+// Each case starts from a settled scene whose kept map is drawn, changes one thing for one frame,
+// and says whether the kept map must be drawn again.
+TEST(KeptShadow, DrawsTheKeptMapAgainExactlyWhenWhatItShowsChanged) {
+    struct Case {
+        const char* name;
+        void (*change)(Scenery&);
+        Vec3 eye;      // the camera this frame (it stood at the origin)
+        int map_size;  // the quality's map this frame
+        bool forget;   // the quality step changed
+        bool must_draw;
+        int still;  // casters still this frame
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Scenery&) {}, Vec3(0.0f), kMapSize, false, false, 6},
+        {"view moved within the margin", [](Scenery&) {}, Vec3(2.0f, 0.0f, 3.0f), kMapSize, false, false, 6},
+        {"view moved beyond the margin", [](Scenery&) {}, Vec3(0.0f, 0.0f, 12.0f), kMapSize, false, true, 6},
+        {"view moved sideways beyond the margin", [](Scenery&) {}, Vec3(-11.0f, 0.0f, 0.0f), kMapSize, false, true, 6},
+        {"view rose beyond the margin", [](Scenery&) {}, Vec3(0.0f, 15.0f, 0.0f), kMapSize, false, true, 6},
+        {"view moved towards the sun beyond the margin", [](Scenery&) {}, kSun * -10.0f, kMapSize, false, true, 6},
+        {"quality step changed", [](Scenery&) {}, Vec3(0.0f), kMapSize, true, true, 6},
+        {"smaller shadow map", [](Scenery&) {}, Vec3(0.0f), 1024, false, true, 6},
+        {"still caster moved a millimetre",
+         [](Scenery& s) { s.casters[2].world = at(Vec3(9.0f, 0.001f, 10.0f)); }, Vec3(0.0f), kMapSize, false, true, 5},
+        {"still caster turned",
+         [](Scenery& s) { s.casters[0].world = glm::rotate(s.casters[0].world, 0.1f, Vec3(0, 1, 0)); }, Vec3(0.0f),
+         kMapSize, false, true, 5},
+        {"still caster removed", [](Scenery& s) { s.casters.erase(s.casters.begin() + 3); }, Vec3(0.0f), kMapSize, false,
+         true, 5},
+        {"last still caster removed", [](Scenery& s) { s.casters.pop_back(); }, Vec3(0.0f), kMapSize, false, true, 5},
+        {"caster with another mesh in its place",
+         [](Scenery& s) { s.casters[1].mesh = (s.casters[1].mesh + 1) % 3; }, Vec3(0.0f), kMapSize, false, true, 5},
+        {"new caster added (not still yet)",
+         [](Scenery& s) { s.casters.insert(s.casters.begin() + 2, {99, 0, at(Vec3(1.0f))}); }, Vec3(0.0f), kMapSize,
+         false, false, 6},
+        {"order of submission changed", [](Scenery& s) { std::swap(s.casters[0], s.casters[4]); }, Vec3(0.0f), kMapSize,
+         false, false, 6},
+        {"caster submitted twice", [](Scenery& s) { s.casters.push_back(s.casters[1]); }, Vec3(0.0f), kMapSize, false,
+         false, 6},
+    };
+    for (const auto& c : cases) {
+        KeptShadow kept;
+        Scenery scene;
+        scene.settle(kept);
+        ASSERT_FALSE(kept.must_draw()) << c.name;
+        c.change(scene);
+        if (c.forget) kept.forget();
+        EXPECT_EQ(scene.frame(kept, c.eye, c.map_size), c.still) << c.name;
+        EXPECT_EQ(kept.must_draw(), c.must_draw) << c.name;
+        // Drawn once, the next unchanged frame needs nothing (the box is held where it moved to).
+        kept.drawn();
+        scene.frame(kept, c.eye, c.map_size);
+        EXPECT_FALSE(kept.must_draw()) << c.name << ", the frame after";
+    }
+}
+
+TEST(KeptShadow, AddedCasterJoinsOnceStillAndMovedOneWaitsLongerEachTime) {
+    KeptShadow kept;
+    Scenery scene;
+    scene.settle(kept);
+    scene.casters.push_back({42, 1, at(Vec3(0.0f, 0.0f, 20.0f))});
+    for (uint32_t i = 1; i < StillCasters::kStillFrames; ++i) scene.frame(kept);
+    EXPECT_FALSE(kept.must_draw()) << "drawn as a moving caster until it has stood still";
+    EXPECT_EQ(scene.frame(kept), 7);
+    EXPECT_TRUE(kept.must_draw());
+    kept.drawn();
+
+    // A figure that stands a while and walks on: every pause must be twice as long as the last.
+    uint32_t wait = StillCasters::kStillFrames;
+    for (int pause = 0; pause < 3; ++pause) {
+        scene.casters.back().world = at(Vec3(static_cast<float>(pause + 1), 0.0f, 20.0f));
+        EXPECT_EQ(scene.frame(kept), 6) << "pause " << pause;
+        EXPECT_TRUE(kept.must_draw()) << "its shadow leaves the kept map the frame it moves";
+        kept.drawn();
+        wait *= 2;
+        for (uint32_t i = 2; i < wait; ++i) ASSERT_EQ(scene.frame(kept), 6) << "pause " << pause << " frame " << i;
+        EXPECT_FALSE(kept.must_draw());
+        EXPECT_EQ(scene.frame(kept), 7) << "pause " << pause;
+        kept.drawn();
+    }
+}
+
+// The held box covers the fitted one and keeps its texels: the same size and the same grid, so a
+// shadow falls on the same texels whichever box draws it.
+TEST(ShadowHold, HeldBoxCoversTheFittedBoxOnItsTexelGrid) {
+    ShadowHold hold;
+    const ShadowFit first = fit_at(Vec3(0.0f));
+    hold.place(first, kMapSize, kSun, kReach);
+    const struct {
+        const char* name;
+        Vec3 eye;
+        float yaw;
+    } views[] = {{"same view", Vec3(0.0f), 0.0f},
+                 {"moved ahead", Vec3(0.0f, 0.0f, 4.0f), 0.0f},
+                 {"moved aside", Vec3(3.5f, 0.0f, 1.0f), 0.0f},
+                 {"turned", Vec3(0.0f), 9.0f}};
+    for (const auto& v : views) {
+        const ShadowFit fit = fit_at(v.eye, v.yaw);
+        const ShadowHold::Placed p = hold.place(fit, kMapSize, kSun, kReach);
+        EXPECT_FALSE(p.moved) << v.name;
+        EXPECT_EQ(p.box.map_size, ShadowHold::held_size(kMapSize)) << v.name;
+        EXPECT_NEAR(2.0f * p.box.radius / static_cast<float>(p.box.map_size), 2.0f * fit.radius / kMapSize, 1e-6f)
+            << v.name << ": the texel size";
+        // The fitted box lies inside the held map, where the lit shader is told it is.
+        const float half = p.box.fitted.z;
+        EXPECT_NEAR(half, 0.5f * fit.radius / p.box.radius, 1e-6f) << v.name;
+        EXPECT_GE(p.box.fitted.x - half, -1e-5f) << v.name;
+        EXPECT_LE(p.box.fitted.x + half, 1.0f + 1e-5f) << v.name;
+        EXPECT_GE(p.box.fitted.y - half, -1e-5f) << v.name;
+        EXPECT_LE(p.box.fitted.y + half, 1.0f + 1e-5f) << v.name;
+        // Points of the scene land on the same place within a texel in both maps, a whole number
+        // of texels apart.
+        for (const Vec3 point : {fit.centre, Vec3(3.3f, 0.0f, 17.1f), Vec3(-12.0f, 1.5f, 30.2f)}) {
+            const engine::Vec4 a = fit.view_projection * engine::Vec4(point, 1.0f);
+            const engine::Vec4 b = p.box.view_projection * engine::Vec4(point, 1.0f);
+            for (int axis = 0; axis < 2; ++axis) {
+                const float in_fitted = (0.5f + 0.5f * a[axis]) * kMapSize;
+                const float in_held = (0.5f + 0.5f * b[axis]) * static_cast<float>(p.box.map_size);
+                const float apart = in_held - in_fitted;
+                EXPECT_NEAR(apart, std::round(apart), 2e-2f) << v.name << " axis " << axis;
+            }
+            // And the fitted box's centre is where the lit shader fades about.
+            if (point == fit.centre) {
+                EXPECT_NEAR(0.5f + 0.5f * b.x, p.box.fitted.x, 1e-4f) << v.name;
+                EXPECT_NEAR(0.5f + 0.5f * b.y, p.box.fitted.y, 1e-4f) << v.name;
+            }
+        }
+    }
+    EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f)), kMapSize, kSun, kReach).moved);
+    EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f)), kMapSize, glm::normalize(Vec3(0.3f, -1.0f, 0.5f)), kReach).moved)
+        << "the sun moved";
+    EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f), 0.0f, 30.0f), kMapSize, glm::normalize(Vec3(0.3f, -1.0f, 0.5f)),
+                           kReach)
+                    .moved)
+        << "a shorter shadow distance";
+}
