@@ -16,6 +16,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 class Camera;
 class ChaseCamera;
 class MeshRenderer;
@@ -57,6 +58,7 @@ public:
 private:
     LiveRenderers live_;  // hooked into the engine drawn, which is gone before this pass
     std::vector<engine::Vehicle_Controller*> vehicles_;
+    std::vector<const engine::GameObject*> wheel_objects_;  // this frame's; transient
     std::vector<engine::Terrain*> terrains_;
     std::unique_ptr<SceneRenderer> renderer_;  // made at the first draw, with the GL context current
     bool redraw_ = false;
