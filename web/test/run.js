@@ -27,9 +27,10 @@ const TRUCK = 'Truck_1';
 const SCRIPT_DONE = 'document.body.dataset.scriptStatus';
 const READY = 'document.body.dataset.ready';
 const SAVED = 'Number(document.body.dataset.stored || 0)';
-// The scenario scripts draw one frame in this many (twice a second of game time): the page's
-// drawing on the CPU would otherwise be most of the run, and the logic of every frame is unchanged.
-const SCRIPT_DRAW_EVERY = 30;
+// The scenario scripts draw one frame in this many (one each five seconds of game time), and
+// their last: the page's drawing on the CPU is ten times the logic of a frame or more, and the
+// logic of every frame is unchanged.
+const SCRIPT_DRAW_EVERY = 300;
 
 // Two runs' output lines agree when every line has the same words and whole numbers; a figure
 // with a fraction (a printed time or position) may differ by the drift of the physics between the
