@@ -2,8 +2,7 @@
 // painted body whose material 0 is the paint, with cab, windows, bumpers, lights, mirrors and a
 // cargo body of its own), their wheels (Wheel_1..4, axle along X, rim and wheel nuts on +X) and
 // the scenery the level generator places (trees, bushes, rocks, fences, lamp posts, a house, a
-// shed, a road sign, a bridge railing), the round ones, the fence and the railing also in a
-// coarser "_Far" version; and the horse mode's horse, in the parts its clips move, and its rider
+// shed, a road sign, a bridge railing), each also in a coarser "_Far" version; and the horse mode's horse, in the parts its clips move, and its rider
 // (tools/horse_models.h).
 //
 //   gen_models [--root DIR] [--check]
@@ -174,9 +173,9 @@ const Vec4 kTin(0.45f, 0.5f, 0.52f, 1);
 const Vec4 kSignFace(0.1f, 0.35f, 0.75f, 1);
 const Vec4 kWhite(0.95f, 0.95f, 0.95f, 1);
 
-// The round scenery also comes as "<name>_Far": the same parts and materials with fewer segments
-// (the fence and the railing: fewer faces), which the renderer draws once the model is small on
-// screen.
+// The scenery also comes as "<name>_Far": the same parts and materials with fewer segments and
+// without the faces too thin or too hidden to be seen from afar, which the renderer draws once the
+// model is small on screen.
 enum class Detail { Near, Far };
 
 // Segments (or rings) of a round part: the near count, or about half of it far away.
@@ -215,6 +214,10 @@ void rock(Builder& b, Detail d) {
 // ground, inside a post or a few millimetres across are left out.
 constexpr unsigned kPostSides = Builder::kPlusX | Builder::kMinusX | Builder::kPlusZ | Builder::kMinusZ;
 constexpr unsigned kRailSides = Builder::kPlusX | Builder::kMinusX | Builder::kPlusY;
+constexpr unsigned kArmSides = Builder::kPlusZ | Builder::kMinusZ | Builder::kPlusY;
+// A box standing on the ground or on a wall hides its underside; a panel a few centimetres
+// thick, far away, shows only its broad faces.
+constexpr unsigned kNoUnderside = Builder::kAllFaces & ~Builder::kMinusY;
 unsigned faces(Detail d, unsigned far) { return d == Detail::Near ? Builder::kAllFaces : far; }
 
 void fence(Builder& b, Detail d) {
@@ -223,66 +226,70 @@ void fence(Builder& b, Detail d) {
     for (float y : {0.45f, 0.9f}) b.box(Vec3(0, y, 0), Vec3(0.05f, 0.12f, 4.0f), faces(d, kRailSides));
 }
 
-// The arm reaches towards +X, where the road is.
-void lamp_post(Builder& b) {
+// The arm reaches towards +X, where the road is. Far away the post is four-sided, the arm shows its
+// sides and top, the head all but its underside (the lamp covers it) and the lamp its glow.
+void lamp_post(Builder& b, Detail d) {
     b.material("Metal", kMetal);
-    b.cone(Vec3(0), 0.12f, 0.07f, 6.2f, 8);
-    b.box(Vec3(0.7f, 6.1f, 0), Vec3(1.5f, 0.08f, 0.08f));
-    b.box(Vec3(1.4f, 6.0f, 0), Vec3(0.5f, 0.12f, 0.25f));
+    b.cone(Vec3(0), 0.12f, 0.07f, 6.2f, sides(d, 8, 4));
+    b.box(Vec3(0.7f, 6.1f, 0), Vec3(1.5f, 0.08f, 0.08f), faces(d, kArmSides));
+    b.box(Vec3(1.4f, 6.0f, 0), Vec3(0.5f, 0.12f, 0.25f), faces(d, kNoUnderside));
     b.material("Lamp", kLamp, Vec3(0.9f, 0.85f, 0.6f));
-    b.box(Vec3(1.4f, 5.92f, 0), Vec3(0.42f, 0.04f, 0.2f));
+    b.box(Vec3(1.4f, 5.92f, 0), Vec3(0.42f, 0.04f, 0.2f), faces(d, Builder::kMinusY));
 }
 
-// 8 m along X, 6 m along Z, its door on +Z.
-void house(Builder& b) {
-    const float w = 8.0f, d = 6.0f, wall = 3.2f, ridge = 2.4f, over = 0.4f;
+// 8 m along X, 6 m along Z, its door on +Z. Far away the roof's underside and the faces on the
+// ground or against the walls are left out.
+void house(Builder& b, Detail d) {
+    const float w = 8.0f, dp = 6.0f, wall = 3.2f, ridge = 2.4f, over = 0.4f;
     b.material("Wall", kWall);
-    b.box(Vec3(0, wall / 2, 0), Vec3(w, wall, d));
+    b.box(Vec3(0, wall / 2, 0), Vec3(w, wall, dp), faces(d, kNoUnderside));
     // Gables under the roof at both ends (X).
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * w / 2;
-        const Vec3 a(x, wall, -d / 2), c(x, wall, d / 2), top(x, wall + ridge, 0);
+        const Vec3 a(x, wall, -dp / 2), c(x, wall, dp / 2), top(x, wall + ridge, 0);
         if (side > 0) b.triangle(a, top, c);
         else b.triangle(c, top, a);
     }
     b.material("Roof", kRoof);
     {
-        const float hx = w / 2 + over, y0 = wall - 0.2f, y1 = wall + ridge + 0.05f, z0 = d / 2 + over;
+        const float hx = w / 2 + over, y0 = wall - 0.2f, y1 = wall + ridge + 0.05f, z0 = dp / 2 + over;
         const Vec3 fl(-hx, y0, z0), fr(hx, y0, z0), bl(-hx, y0, -z0), br(hx, y0, -z0), rl(-hx, y1, 0), rr(hx, y1, 0);
         b.quad(fl, fr, rr, rl);  // the +Z slope
         b.quad(br, bl, rl, rr);  // the -Z slope
-        b.quad(fr, fl, bl, br);  // underside
+        if (d == Detail::Near) b.quad(fr, fl, bl, br);  // underside
     }
-    b.box(Vec3(2.2f, wall + ridge * 0.8f, -0.8f), Vec3(0.6f, 1.4f, 0.6f));  // chimney
+    b.box(Vec3(2.2f, wall + ridge * 0.8f, -0.8f), Vec3(0.6f, 1.4f, 0.6f), faces(d, kNoUnderside));  // chimney
     b.material("Door", kPlanks);
-    b.box(Vec3(0, 1.05f, d / 2 + 0.02f), Vec3(1.0f, 2.1f, 0.06f));
+    b.box(Vec3(0, 1.05f, dp / 2 + 0.02f), Vec3(1.0f, 2.1f, 0.06f), faces(d, Builder::kPlusZ));
     b.material("Windows", kGlass);
-    for (float x : {-2.6f, 2.6f}) b.box(Vec3(x, 1.7f, d / 2 + 0.02f), Vec3(1.3f, 1.1f, 0.06f));
-    for (float side : {-1.0f, 1.0f}) b.box(Vec3(side * (w / 2 + 0.02f), 1.7f, 0), Vec3(0.06f, 1.1f, 1.4f));
+    for (float x : {-2.6f, 2.6f}) b.box(Vec3(x, 1.7f, dp / 2 + 0.02f), Vec3(1.3f, 1.1f, 0.06f), faces(d, Builder::kPlusZ));
+    for (float side : {-1.0f, 1.0f})
+        b.box(Vec3(side * (w / 2 + 0.02f), 1.7f, 0), Vec3(0.06f, 1.1f, 1.4f),
+              faces(d, side > 0 ? Builder::kPlusX : Builder::kMinusX));
 }
 
-void shed(Builder& b) {
+void shed(Builder& b, Detail d) {
     b.material("Planks", kPlanks);
-    b.box(Vec3(0, 1.2f, 0), Vec3(4.0f, 2.4f, 3.0f));
+    b.box(Vec3(0, 1.2f, 0), Vec3(4.0f, 2.4f, 3.0f), faces(d, kNoUnderside));
     b.material("Tin", kTin);
     b.place(Vec3(0, 2.65f, 0), 0.0f, -9.0f);
-    b.box(Vec3(0), Vec3(4.5f, 0.1f, 3.6f));
+    b.box(Vec3(0), Vec3(4.5f, 0.1f, 3.6f), faces(d, Builder::kPlusY | Builder::kMinusY));
     b.reset_place();
     b.material("Door", kWood);
-    b.box(Vec3(0.8f, 0.95f, 1.52f), Vec3(1.2f, 1.9f, 0.05f));
+    b.box(Vec3(0.8f, 0.95f, 1.52f), Vec3(1.2f, 1.9f, 0.05f), faces(d, Builder::kPlusZ));
 }
 
 // A sign facing -Z (towards traffic coming along +Z).
-void road_sign(Builder& b) {
+void road_sign(Builder& b, Detail d) {
     b.material("Metal", kMetal);
-    b.cylinder_y(Vec3(0), 0.05f, 2.5f, 6);
+    b.cylinder_y(Vec3(0), 0.05f, 2.5f, sides(d, 6, 4));
     b.material("Back", kWhite);
-    b.box(Vec3(0, 2.2f, 0.02f), Vec3(1.0f, 1.0f, 0.04f));
+    b.box(Vec3(0, 2.2f, 0.02f), Vec3(1.0f, 1.0f, 0.04f), faces(d, Builder::kPlusZ | Builder::kMinusZ));
     b.material("Face", kSignFace);
-    b.box(Vec3(0, 2.2f, -0.01f), Vec3(0.86f, 0.86f, 0.03f));
+    b.box(Vec3(0, 2.2f, -0.01f), Vec3(0.86f, 0.86f, 0.03f), faces(d, Builder::kMinusZ));
     b.material("Arrow", kWhite);
-    b.box(Vec3(0, 2.08f, -0.03f), Vec3(0.14f, 0.45f, 0.02f));
-    b.box(Vec3(0, 2.36f, -0.03f), Vec3(0.4f, 0.14f, 0.02f));
+    b.box(Vec3(0, 2.08f, -0.03f), Vec3(0.14f, 0.45f, 0.02f), faces(d, Builder::kMinusZ));
+    b.box(Vec3(0, 2.36f, -0.03f), Vec3(0.4f, 0.14f, 0.02f), faces(d, Builder::kMinusZ));
 }
 
 // 5 m along Z: posts and two rails.
@@ -299,11 +306,11 @@ int main(int argc, char** argv) {
     std::filesystem::path root = ".";
     bool check = false;
     if (!asset_files::parse_args(argc, argv, kTool, root, check)) return 2;
-    std::vector<std::pair<std::string, std::function<void(Builder&)>>> models = {
-        {"Lamp_Post", lamp_post}, {"House", house}, {"Shed", shed}, {"Road_Sign", road_sign},
-    };
+    std::vector<std::pair<std::string, std::function<void(Builder&)>>> models;
     const std::pair<const char*, void (*)(Builder&, Detail)> with_far[] = {
-        {"Tree", tree}, {"Pine", pine}, {"Bush", bush}, {"Rock", rock}, {"Fence", fence}, {"Bridge_Rail", bridge_rail}};
+        {"Lamp_Post", lamp_post}, {"House", house}, {"Shed", shed},   {"Road_Sign", road_sign},
+        {"Tree", tree},           {"Pine", pine},   {"Bush", bush},   {"Rock", rock},
+        {"Fence", fence},         {"Bridge_Rail", bridge_rail}};
     for (const auto& [name, make] : with_far) {
         models.push_back({name, [make](Builder& b) { make(b, Detail::Near); }});
         models.push_back({std::string(name) + "_Far", [make](Builder& b) { make(b, Detail::Far); }});

@@ -31,6 +31,8 @@ EM_JS(void, js_script_done, (int status, int passed, int failed), { Module.haule
 EM_JS(int, js_open_in_new_tab, (const char* url), { return Module.hauler.openInNewTab(UTF8ToString(url)) ? 1 : 0; });
 EM_JS(void, js_share_or_copy, (const char* text), { Module.hauler.shareOrCopy(UTF8ToString(text)); });
 EM_JS(int, js_take_shared_through_sheet, (), { return Module.hauler.takeSharedThroughSheet() ? 1 : 0; });
+EM_JS(int, js_take_share_fell_back, (), { return Module.hauler.takeShareFellBack() ? 1 : 0; });
+EM_JS(void, js_announce, (const char* text), { Module.hauler.announce(UTF8ToString(text)); });
 EM_JS(int, js_take_back_press, (), { return Module.hauler.takeBackPress() ? 1 : 0; });
 EM_JS(int, js_tilt, (float* out), {
   const t = Module.hauler.tilt();
@@ -59,6 +61,8 @@ void script_done(int status, int passed, int failed) { js_script_done(status, pa
 bool open_in_new_tab(const std::string& url) { return js_open_in_new_tab(url.c_str()) != 0; }
 void share_or_copy(const std::string& text) { js_share_or_copy(text.c_str()); }
 bool take_shared_through_sheet() { return js_take_shared_through_sheet() != 0; }
+bool take_share_fell_back() { return js_take_share_fell_back() != 0; }
+void announce(const std::string& text) { js_announce(text.c_str()); }
 bool take_back_press() { return js_take_back_press() != 0; }
 
 void read_tilt(engine::Input& in) {

@@ -32,6 +32,10 @@ bool open_in_new_tab(const std::string& url);  // http and https only
 void share_or_copy(const std::string& text);
 // True once after share_or_copy handed the text to the browser's share sheet.
 bool take_shared_through_sheet();
+// True once after the share sheet refused a text that then went to the clipboard instead.
+bool take_share_fell_back();
+// A notice the canvas shows, for screen readers too (the page's live region).
+void announce(const std::string& text);
 // True once for each press of the browser's back button or gesture.
 bool take_back_press();
 // Sets the input's tilt from the device's orientation, where it was granted and reports.

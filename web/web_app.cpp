@@ -49,10 +49,20 @@ constexpr const char* kFontPath = "/fonts/DejaVuSans.ttf";
 constexpr const char* kCanvas = "#canvas";
 constexpr float kMaxFrameSeconds = 0.1f;  // as the desktop: a stall is not one huge leap
 
+// The address options only the page has.
+struct PageOptions {
+    bool fps_given = false;  // frames come from a timer at ?fps=N rather than the display's
+    // ?draw-every=N: of the frames a script plays, one in N is drawn (its last frame always is);
+    // every frame's input, logic and physics run as headless. On a CPU's WebGL the drawing is
+    // most of a frame, so a long script (every level) finishes in minutes instead of an hour.
+    int draw_every = 1;
+};
+constexpr double kMaxDrawEvery = 100000.0;
+
 // The page's address options, as the command line's (web/shell.js hands them over); numbers are
 // checked with the command line's bounds, and a bad one stops the start with the reason on the
-// page. `fps_given`: frames come from a timer at that rate rather than the display's.
-bool read_options(launch::Options& o, bool& fps_given, std::string& error) {
+// page.
+bool read_options(launch::Options& o, PageOptions& p, std::string& error) {
     o.assets = kAssetsDir;
     o.headless = false;
     o.scene = page::option("scene");
@@ -68,7 +78,7 @@ bool read_options(launch::Options& o, bool& fps_given, std::string& error) {
     const std::string offline = page::option("offline");
     o.offline = offline == "1" || offline == "true";
     o.print_log = page::option("log") == "1";
-    fps_given = false;
+    p = {};
     if (const std::string fps = page::option("fps"); !fps.empty()) {
         std::string why;
         const auto v = engine::bounded_number(fps, {1.0, 1000.0}, why);
@@ -77,7 +87,16 @@ bool read_options(launch::Options& o, bool& fps_given, std::string& error) {
             return false;
         }
         o.fps = *v;
-        fps_given = true;
+        p.fps_given = true;
+    }
+    if (const std::string every = page::option("draw-every"); !every.empty()) {
+        std::string why;
+        const auto v = engine::bounded_whole(every, {1.0, kMaxDrawEvery}, why);
+        if (!v) {
+            error = "draw-every=" + every + ": " + why;
+            return false;
+        }
+        p.draw_every = static_cast<int>(*v);
     }
     // Storage the page could not open: progress is kept in memory, and the player is told why.
     o.storage_refused = page::storage_refused();
@@ -120,7 +139,7 @@ int16_t to_axis(double v) { return static_cast<int16_t>(std::lround(std::clamp(v
 
 class WebApp {
 public:
-    WebApp(launch::Options o, bool fps_given) : options_(std::move(o)), fps_given_(fps_given) {}
+    WebApp(launch::Options o, PageOptions p) : options_(std::move(o)), page_options_(p) {}
     int start();
     void frame();
     // For a browser driven from outside (DevTools): see hauler_script and the functions beside it.
@@ -135,7 +154,10 @@ public:
 
 private:
     launch::Options options_;
-    bool fps_given_ = false;
+    PageOptions page_options_;
+    long script_frames_ = 0;  // frames scripts have played, for ?draw-every
+    bool last_frame_drawn_ = false;
+    std::string held_notice_;  // the share's notice while the share sheet has the text
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context_ = 0;
     std::unique_ptr<desktop::GlRenderer> gl_;
     std::unique_ptr<desktop::TextCache> texts_;
@@ -168,8 +190,14 @@ private:
     void follow_canvas_size();
     engine::Vec2 to_ui(double css_x, double css_y) const;
     void read_pads(engine::Input& in);
+    void show_notice(const std::string& text) {
+        ui_pass_->show_notice(text);
+        page::announce(text);
+    }
     void draw();
-    void run_frame(float dt);
+    void present();
+    void run_frame(float dt, bool drawn = true);
+    void run_script_frame(float dt);
     void after_frame();
 
     static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self);
@@ -386,7 +414,18 @@ void WebApp::draw() {
     gl_->end_ui();
 }
 
-void WebApp::run_frame(float dt) {
+void WebApp::present() {
+    draw();
+    texts_->end_frame();
+    if (!first_frame_drawn_) {
+        first_frame_drawn_ = true;
+        page::first_frame_drawn();
+    }
+}
+
+void WebApp::run_script_frame(float dt) { run_frame(dt, ++script_frames_ % page_options_.draw_every == 0); }
+
+void WebApp::run_frame(float dt, bool drawn) {
     const double frame_begin = emscripten_get_now();
     auto& e = session_->engine();
     follow_canvas_size();
@@ -399,6 +438,7 @@ void WebApp::run_frame(float dt) {
             in.press(engine::Key::Back);
     }
     page::read_tilt(in);
+    if (page::take_share_fell_back() && !held_notice_.empty()) show_notice(held_notice_);
     const bool advert_up = adverts_->takes_input();
     if (advert_up && !advert_was_up_) {
         for (auto source : {launch::KeyRouter::Keyboard, launch::KeyRouter::PadButton, launch::KeyRouter::PadStick,
@@ -412,13 +452,9 @@ void WebApp::run_frame(float dt) {
     const double logic_begin = emscripten_get_now();
     e.frame(dt);
     const double logic_end = emscripten_get_now();
-    draw();
-    texts_->end_frame();
+    if (drawn) present();
+    last_frame_drawn_ = drawn;
     after_frame();
-    if (!first_frame_drawn_) {
-        first_frame_drawn_ = true;
-        page::first_frame_drawn();
-    }
     if (measuring_) {
         logic_stats_.add_frame((logic_end - logic_begin) / 1000.0);
         frame_stats_.add_frame((emscripten_get_now() - frame_begin) / 1000.0);
@@ -496,7 +532,10 @@ int WebApp::start() {
     // the sheet takes the text instead and the notice is left out.
     app.set_clipboard_hook([](const std::string& text) { page::share_or_copy(text); });
     app.set_notice_hook([this](const std::string& text) {
-        if (!page::take_shared_through_sheet()) ui_pass_->show_notice(text);
+        if (page::take_shared_through_sheet())
+            held_notice_ = text;  // shown only if the sheet refuses and the clipboard takes the text
+        else
+            show_notice(text);
     });
     if (!session_->unsaved_notice().empty()) ui_pass_->set_lasting_notice(session_->unsaved_notice());
     synced_commits_ = engine.prefs().commits();
@@ -513,8 +552,9 @@ int WebApp::start() {
         const float dt = session_->frame_dt();
         engine::ScriptRunner& runner = session_->runner();
         runner.out = [](const std::string& line) { page::log_line(line); };
-        runner.run_frame = [this, dt] { run_frame(dt); };
+        runner.run_frame = [this, dt] { run_script_frame(dt); };
         const int status = session_->run_script();
+        if (!last_frame_drawn_) present();
         page::script_done(status, runner.passed(), runner.failed());
         page::sync_storage();
         return 0;  // the last frame stays on the canvas
@@ -522,7 +562,7 @@ int WebApp::start() {
     page::loaded();
     // Frames come from requestAnimationFrame, or a timer at ?fps=N.
     emscripten_set_main_loop_arg([](void* self) { static_cast<WebApp*>(self)->frame(); }, this,
-                                 fps_given_ ? static_cast<int>(options_.fps) : 0, EM_FALSE);
+                                 page_options_.fps_given ? static_cast<int>(options_.fps) : 0, EM_FALSE);
     return 0;
 }
 
@@ -536,8 +576,9 @@ std::string WebApp::run_lines(const std::string& text) {
     auto frame_before = std::move(runner.run_frame);
     const float dt = session_->frame_dt();
     runner.out = [&got](const std::string& line) { got += line + "\n"; };
-    runner.run_frame = [this, dt] { run_frame(dt); };
+    runner.run_frame = [this, dt] { run_script_frame(dt); };
     runner.run_text(text + "\n", "page");
+    if (!last_frame_drawn_) present();
     runner.out = std::move(out_before);
     runner.run_frame = std::move(frame_before);
     return got;
@@ -605,14 +646,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* hauler_element_box(const char* path) {
 
 int main() {
     launch::Options options;
-    bool fps_given = false;
+    web::PageOptions page_options;
     std::string error;
-    if (!web::read_options(options, fps_given, error)) {
+    if (!web::read_options(options, page_options, error)) {
         web::page::show_error("Bad address option: " + error);
         return 2;
     }
     // The app lives for the page: the browser calls its frames after main() has returned.
-    static web::WebApp* app = new web::WebApp(std::move(options), fps_given);
+    static web::WebApp* app = new web::WebApp(std::move(options), page_options);
     web::g_app = app;
     try {
         return app->start();

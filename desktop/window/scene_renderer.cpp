@@ -37,7 +37,9 @@ constexpr int kFloatsPerInstance = 20;  // a 4x4 matrix and a colour
 // Screen radius in pixels below which a round primitive drops to its next coarser level: a
 // distant tree crown or wheel needs no 768 triangles, and every triangle costs the software
 // rasteriser's single setup thread time.
-constexpr std::array<float, 2> kCoarserBelowPixels = {40.0f, 12.0f};
+// The last, six-sided, strays under a pixel from a circle below its threshold: a pole or a
+// bollard down a long street.
+constexpr std::array<float, 3> kCoarserBelowPixels = {40.0f, 12.0f, 5.0f};
 // Anything smaller on screen than this radius in pixels is not drawn: a few fogged pixels at the
 // horizon, but each still costs its triangles' setup.
 constexpr float kSmallestPixels = 1.0f;
@@ -54,12 +56,12 @@ engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec
 // The shaders' output curve (`encode` in shaders/lit.frag), for colours the CPU writes directly.
 engine::Vec3 encode(engine::Vec3 c) { return glm::max(1.13f * glm::sqrt(c) - 0.13f * c, engine::Vec3(0.0f)); }
 
-// `detail` 0 is the finest; 1 and 2 the coarser levels of the round shapes.
+// `detail` 0 is the finest; 1 to 3 the coarser levels of the round shapes.
 MeshData build(MeshKind kind, int detail) {
-    static constexpr int kSegments[3] = {24, 12, 8};
-    static constexpr int kSphereRings[3] = {16, 8, 6};
-    static constexpr int kCapRings[3] = {8, 4, 3};
-    const int d = std::clamp(detail, 0, 2);
+    static constexpr int kSegments[4] = {24, 12, 8, 6};
+    static constexpr int kSphereRings[4] = {16, 8, 6, 4};
+    static constexpr int kCapRings[4] = {8, 4, 3, 2};
+    const int d = std::clamp(detail, 0, 3);
     switch (kind) {
         case MeshKind::Box: return make_box();
         case MeshKind::Sphere: return make_sphere(kSegments[d], kSphereRings[d]);
@@ -168,6 +170,7 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
         primitives_[k] = upload(build(kind, 0));
         if (!has_coarser_levels(kind)) continue;
         GpuMesh* finer = &primitives_[k];
+        static_assert(kCoarserBelowPixels.size() == kCoarseLevels, "one threshold for each coarser level");
         for (size_t level = 0; level < kCoarseLevels; ++level) {
             GpuMesh& coarse = coarse_[k][level];
             coarse = upload(build(kind, static_cast<int>(level) + 1));

@@ -174,7 +174,7 @@ private:
     bool ready_ = false;
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> primitives_{};
     // The round primitives' coarser levels of detail, finest first (boxes and flats have none).
-    static constexpr size_t kCoarseLevels = 2;
+    static constexpr size_t kCoarseLevels = 3;
     std::array<std::array<GpuMesh, kCoarseLevels>, static_cast<size_t>(MeshKind::Count)> coarse_{};
     float pixels_per_unit_ = 1.0f;  // on-screen pixels of one metre at one metre from the eye
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;  // null entry: failed once

@@ -157,6 +157,9 @@ void Animation::on_enable() {
 void Animation::prefetch_step() const {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
+    // The limbs' bindings only for a pose that is likely this frame: most of a crowd stands far
+    // off or out of the view, and its lines would only push others out of the cache.
+    if (!turn_due(engine().time().frame_count)) return;
     const char* b = reinterpret_cast<const char*>(bindings_.data());
     for (size_t at = 0; at < bindings_.size() * sizeof(Binding); at += 64) __builtin_prefetch(b + at);
 }
@@ -213,10 +216,12 @@ void Animation::update() {
 
 void Animation::choose_detail() {
     const Eye& eye = engine().eye();
-    if (!eye.seen || engine().parallel_steps().sharing()) {
+    if (!eye.seen) {
         pose_every_ = 1;
         return;
     }
+    // Its own object, which a walker of the figure may move: that step runs on this thread, before
+    // or after this one (parallel_steps.h), and nothing beside them moves the object's parents.
     const Vec3 at = object().transform().position();
     if (!eye.may_see(at, kFigureRadius)) {
         pose_every_ = 0;
@@ -231,13 +236,16 @@ void Animation::choose_detail() {
 
 // Figures at one distance take their turns on different frames, so that a crowd's cost is even
 // from frame to frame; one whose pose is older than its rate (back in view) is posed at once.
+bool Animation::turn_due(uint64_t frame) const {
+    const uint64_t every = pose_every_;
+    return every != 0 && (every == 1 || ((frame + turn_) & (every - 1)) == 0 || frame - posed_frame_ > every);
+}
+
 bool Animation::pose_due() {
     const uint64_t frame = engine().time().frame_count;
-    const uint64_t every = pose_every_;
-    if (every == 0) return false;
-    const bool due = every == 1 || ((frame + object().id().index) & (every - 1)) == 0 || frame - posed_frame_ > every;
-    if (due) posed_frame_ = frame;
-    return due;
+    if (!turn_due(frame)) return false;
+    posed_frame_ = frame;
+    return true;
 }
 
 bool Animation::clip_is_exclusive(size_t k) const { return k < 64 && (exclusive_clips_ >> k & 1u); }
@@ -261,6 +269,9 @@ GameObject* Animation::target_of(size_t binding, const Targets& targets) const {
 
 void Animation::bind_tracks() {
     bound_ = true;
+    // Spread over the frames whatever the figures' sizes: their objects' indices come in steps of
+    // the objects each figure has.
+    turn_ = static_cast<uint8_t>((object().id().index * 0x9E3779B1u) >> 24);
     bound_clips_ = clips.size();
     baked_ = share_baked_clips(clips);
     bindings_.clear();

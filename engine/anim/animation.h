@@ -34,10 +34,10 @@
 // Away from the main camera the pose is written less often: every frame near it, every second
 // frame further out, every fourth far away, and not at all while the figure is out of the view
 // (render/eye.h). The clip times and weights advance every frame all the same, so a figure seen
-// again, or come near, takes up its clips where they would be, with no jump. The distance is read
-// only while no step runs beside this one (the figure's walker moves it in its own step): while
-// the frame's steps are out to the worker threads every pose is written every frame, as it is
-// without a main camera.
+// again, or come near, takes up its clips where they would be, with no jump. Without a main camera
+// every pose is written every frame. The distance is taken in the step itself, also while the
+// steps are out to the worker threads: a walker that moves the figure steps on the same thread,
+// just before or after it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,6 +65,38 @@ struct FieldTraits<AnimationClip> : ScalarTraitsBase<AnimationClip> {
 };
 
 class Animation : public Component {
+    // The frame step's own data comes first, next to the component's, so that a crowd's step
+    // finds it on the lines asked for ahead of it; what only binding and the blend's rare paths
+    // read comes after the public fields.
+    struct State {
+        bool playing = false;
+        uint32_t span = 0;  // where the last sample was, in the clip's time line
+        double time = 0.0;  // summed a frame at a time: double keeps clip ends on the frame
+        float weight = 0.0f;
+        float target = 0.0f;
+        float fade_rate = 0.0f;  // weight per second while fading
+    };
+    // One animated property of one object, shared by every clip that drives it.
+    struct Binding {
+        Vec4 rest{0.0f};  // a position or scale in xyz, or a quaternion (x, y, z, w)
+        SlotId target;
+        TrackProperty property = TrackProperty::Rotation;
+        bool driven = false;  // a clip set it last frame
+    };
+    std::shared_ptr<const BakedClips> baked_;  // shared with every animation of the same clips
+    std::vector<State> states_;  // one per clip, same order
+    std::vector<Binding> bindings_;
+    const uint32_t* channel_binding_table_ = nullptr;  // channel_bindings_ or the baked targets
+    uint64_t exclusive_clips_ = 0;  // bit k: no two channels of clip k drive one binding
+    uint64_t posed_frame_ = 0;
+    size_t bound_clips_ = 0;
+    int32_t sole_clip_ = -1;  // the clip that alone drove every binding last frame, if one did
+    uint8_t pose_every_ = 1;  // frames between poses; 0 while out of the view
+    uint8_t turn_ = 0;        // which of those frames are its own
+    bool bound_ = false;
+    bool writes_in_parallel_ = false;
+    bool auto_played_ = false;
+
 public:
     Animation() {
         prefetches_ = true;
@@ -103,42 +135,14 @@ protected:
     }
 
 private:
-    struct State {
-        bool playing = false;
-        uint32_t span = 0;  // where the last sample was, in the clip's time line
-        double time = 0.0;  // summed a frame at a time: double keeps clip ends on the frame
-        float weight = 0.0f;
-        float target = 0.0f;
-        float fade_rate = 0.0f;  // weight per second while fading
-    };
-    std::vector<State> states_;  // one per clip, same order
-    bool writes_in_parallel_ = false;
-    bool auto_played_ = false;
-    uint8_t pose_every_ = 1;  // frames between poses; 0 while out of the view
-    uint64_t posed_frame_ = 0;
-
-    void choose_detail();
-    bool pose_due();
-
-    // One animated property of one object, shared by every clip that drives it.
-    struct Binding {
-        Vec4 rest{0.0f};  // a position or scale in xyz, or a quaternion (x, y, z, w)
-        SlotId target;
-        TrackProperty property = TrackProperty::Rotation;
-        bool driven = false;  // a clip set it last frame
-    };
     static constexpr uint32_t kUnbound = 0xffffffffu;
-    std::shared_ptr<const BakedClips> baked_;  // shared with every animation of the same clips
-    std::vector<Binding> bindings_;
     std::vector<uint32_t> channel_bindings_;  // each baked channel's binding (or kUnbound), when
                                               // they are not the baked targets themselves
-    const uint32_t* channel_binding_table_ = nullptr;  // the one of the two that holds them
-    uint64_t exclusive_clips_ = 0;  // bit k: no two channels of clip k drive one binding
-    int32_t sole_clip_ = -1;  // the clip that alone drove every binding last frame, if one did
     std::vector<float> scratch_;  // the blend's working space when a figure outgrows the stack's
-    size_t bound_clips_ = 0;
-    bool bound_ = false;
 
+    void choose_detail();
+    bool turn_due(uint64_t frame) const;
+    bool pose_due();
     int find(std::string_view name) const;
     int find_or_log(std::string_view name);
     void sync_states();

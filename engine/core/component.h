@@ -39,9 +39,12 @@ struct TypeInfoBase;
 // ordered step of the frame has run (parallel_steps.h):
 //   OwnObject  its own fields and its own object's transform; it reads its own object, its
 //              object's parents, and objects whose names it gives in parallel_reads_steady;
-//   Below      its own fields and objects below its own; it reads nothing that another
-//              component writes.
+//   Below      its own fields and objects below its own; it reads its own object, its
+//              object's parents, and nothing else that another component writes.
 // Ordered (the default): anything; the step runs in order with the others.
+// The steps beside of one object run one after the other on one thread, in their order, so that
+// each may read what another of them writes to their object (a walker moves the figure whose
+// animation reads where it stands).
 enum class StepWrites : uint8_t { Ordered, OwnObject, Below };
 
 // A value as the scenario runner compares it: numbers as numbers, texts as texts.
@@ -137,6 +140,8 @@ private:
     bool updatable_ = false;  // started, enabled and active: the frame step's one test
     bool steps_ = true;       // its type overrides update(); the frame loop visits no others
     bool beside_ = false;     // its step runs after the ordered ones, beside others like it
+    bool beside_follows_ = false;  // beside: it runs right after the step before it in the batch,
+                                   // on the same thread (an earlier step of its object)
     uint32_t step_index_ = 0;         // its place in the frame steps' order, as last laid out
     uint64_t stepped_frame_ = ~uint64_t{0};  // the frame whose step it last ran, when beside_
 };
@@ -156,6 +161,7 @@ struct ComponentAccess {
         c.stepped_frame_ = frame;
         c.update();
     }
+    static bool follows(const Component& c) { return c.beside_follows_; }
     static void prefetch_step(const Component& c) {
         if (c.prefetches_) c.prefetch_step();
     }

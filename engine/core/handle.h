@@ -26,6 +26,8 @@ public:
     GameObject* get() const;
     GameObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // Never set, or reset: it names nothing, which needs no lookup to know.
+    bool empty() const { return store_ == nullptr; }
     bool operator==(const ObjectHandle& o) const { return id_ == o.id_ && store_ == o.store_; }
     SlotId id() const { return id_; }
     void reset() { *this = ObjectHandle(); }

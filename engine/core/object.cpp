@@ -14,8 +14,6 @@ namespace engine {
 // The transform's per-frame part must fit the first cache line of its (aligned) object.
 static_assert(2 * sizeof(Vec3) + sizeof(Quat) + sizeof(uint32_t) + sizeof(ObjectHandle) <= 64);
 
-GameObject* Transform::parent() const { return parent_.get(); }
-
 Mat4 Transform::local_to_world() const {
     Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                  glm::scale(Mat4(1.0f), local_scale_);
@@ -23,24 +21,24 @@ Mat4 Transform::local_to_world() const {
     return local;
 }
 
-Vec3 Transform::position() const {
+Vec3 Transform::position_below_parent() const {
     if (auto* p = parent()) {
         const Transform& pt = p->transform();
         // A plain group at the root (a path's nodes, a figure's holder): its matrix is a bare
         // translation, so the product below comes to this sum, bit for bit, without building it.
-        if (!pt.parent_ && pt.local_rotation_ == Quat(1.0f, 0.0f, 0.0f, 0.0f) && pt.local_scale_ == Vec3(1.0f))
+        if (pt.parent_.empty() && pt.local_rotation_ == Quat(1.0f, 0.0f, 0.0f, 0.0f) && pt.local_scale_ == Vec3(1.0f))
             return pt.local_position_ + local_position_;
         return pt.transform_point(local_position_);
     }
     return local_position_;
 }
 
-Quat Transform::rotation() const {
+Quat Transform::rotation_below_parent() const {
     if (auto* p = parent()) return glm::normalize(p->transform().rotation() * local_rotation_);
     return local_rotation_;
 }
 
-void Transform::set_position(Vec3 world) {
+void Transform::set_position_below_parent(Vec3 world) {
     if (auto* p = parent()) {
         local_position_ = Vec3(glm::inverse(p->transform().local_to_world()) * Vec4(world, 1.0f));
     } else {
@@ -49,11 +47,11 @@ void Transform::set_position(Vec3 world) {
     touch();
 }
 
-void Transform::set_rotation(Quat world) {
+void Transform::set_rotation_below_parent(Quat world) {
     if (auto* p = parent()) {
         local_rotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * world);
     } else {
-        local_rotation_ = glm::normalize(world);
+        local_rotation_ = normalized(world);
     }
     touch();
 }
@@ -64,7 +62,7 @@ void Transform::set_position_and_rotation(Vec3 world_pos, Quat world_rot) {
 }
 
 void Transform::rotate_own(Vec3 axis_local, float degrees) {
-    local_rotation_ = glm::normalize(rotate_about_own_axis(local_rotation_, axis_local, degrees));
+    local_rotation_ = normalized(rotate_about_own_axis(local_rotation_, axis_local, degrees));
     touch();
 }
 

@@ -30,7 +30,7 @@ public:
         touch();
     }
     void set_local_rotation(Quat q) {  // normalised here
-        local_rotation_ = glm::normalize(q);
+        local_rotation_ = normalized(q);
         touch();
     }
     void set_local_scale(Vec3 s) {
@@ -38,10 +38,19 @@ public:
         touch();
     }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    void set_position(Vec3 world);
-    void set_rotation(Quat world);
+    // Inline for an object at the root (a walker, a figure), whose world pose is its own.
+    Vec3 position() const { return parent_.empty() ? local_position_ : position_below_parent(); }
+    Quat rotation() const { return parent_.empty() ? local_rotation_ : rotation_below_parent(); }
+    void set_position(Vec3 world) {
+        if (!parent_.empty()) return set_position_below_parent(world);
+        local_position_ = world;
+        touch();
+    }
+    void set_rotation(Quat world) {
+        if (!parent_.empty()) return set_rotation_below_parent(world);
+        local_rotation_ = normalized(world);
+        touch();
+    }
     void set_position_and_rotation(Vec3 world_pos, Quat world_rot);
 
     // Degrees, read back in [0, 360) with the pitch folded into -90..90.
@@ -62,7 +71,7 @@ public:
     Mat4 local_to_world() const;
     Vec3 transform_point(Vec3 local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
 
-    GameObject* parent() const;
+    GameObject* parent() const { return parent_.empty() ? nullptr : parent_.get(); }
     const std::vector<ObjectHandle>& children() const { return children_; }
     // Keeps the world pose when keep_world is true; the new parent may be null (a root object).
     void set_parent(GameObject* parent, bool keep_world = true);
@@ -83,6 +92,10 @@ private:
     GameObject& owner_;
     std::vector<ObjectHandle> children_;
     void touch() { ++revision_; }
+    Vec3 position_below_parent() const;
+    Quat rotation_below_parent() const;
+    void set_position_below_parent(Vec3 world);
+    void set_rotation_below_parent(Quat world);
 };
 
 // Aligned to a cache line, so that its transform's hot part never straddles two.

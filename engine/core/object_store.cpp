@@ -124,7 +124,20 @@ void ObjectStore::lay_out_steps() {
             beside = beside && c->parallel_reads_steady();
         }
         c->beside_ = beside;
-        (beside ? beside_steps_ : ordered_steps_).push_back(c);
+        c->beside_follows_ = false;
+        if (!beside) ordered_steps_.push_back(c);
+    }
+    // The steps beside of one object go out together, the first in the order leading, so that one
+    // thread runs them one after the other (component.h).
+    for (Component* c : step_order_) {
+        if (!c->beside_ || c->beside_follows_) continue;
+        beside_steps_.push_back(c);
+        for (const auto& other : c->object_->components()) {
+            Component* o = other.get();
+            if (o == c || !o->beside_ || o->step_index_ < c->step_index_ || !o->steps_) continue;
+            o->beside_follows_ = true;
+            beside_steps_.push_back(o);
+        }
     }
 }
 

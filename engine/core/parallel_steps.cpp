@@ -12,7 +12,8 @@
 namespace engine {
 
 namespace {
-// As the frame steps do: ask for the parts a few items ahead, so that a crowd's cache misses
+// As the ordered frame steps do: ask for the parts a few items ahead (the component, then its
+// object and its own arrays once the component has arrived), so that a crowd's cache misses
 // overlap instead of stalling each part in turn.
 constexpr size_t kItemsAhead = 8;
 constexpr size_t kDataAhead = 4;
@@ -23,7 +24,11 @@ void run_step(Component* const* items, size_t i, size_t ahead, uint64_t frame) {
         const char* c = reinterpret_cast<const char*>(items[i + kItemsAhead]);
         for (size_t at = 0; at < 256; at += 64) __builtin_prefetch(c + at);
     }
-    if (i + kDataAhead < ahead) ComponentAccess::prefetch_step(*items[i + kDataAhead]);
+    if (i + kDataAhead < ahead) {
+        const Component& c = *items[i + kDataAhead];
+        __builtin_prefetch(&c.object());  // the line that holds its transform
+        ComponentAccess::prefetch_step(c);
+    }
     ComponentAccess::step_beside(*items[i], frame);
 }
 
@@ -79,6 +84,7 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
         for (size_t w = 0; w < threads_.size(); ++w)
             while (worker_state_[w].reading.load(std::memory_order_seq_cst) == generation - 2) cpu_relax();
     batch.items = steps;
+    batch.count = count;
     batch.frame = frame;
     batch.ranges = threads_.size() + 1;
     for (size_t r = 0; r < batch.ranges; ++r) {
@@ -86,7 +92,6 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
         batch.range[r].end = count * (r + 1) / batch.ranges;
     }
     batch.remaining.store(count, std::memory_order_relaxed);
-    sharing_.store(true, std::memory_order_relaxed);
     generation_.store(generation, std::memory_order_seq_cst);
     // A worker counts itself a sleeper before it looks at the generation for the last time.
     if (sleepers_.load(std::memory_order_seq_cst) != 0) {
@@ -100,7 +105,6 @@ void ParallelSteps::run(Component* const* steps, size_t count, uint64_t frame, b
     drain(0, batch);
     // Every item has been handed out; the workers still busy finish theirs.
     while (batch.remaining.load(std::memory_order_acquire) != 0) cpu_relax();
-    sharing_.store(false, std::memory_order_relaxed);
     last_batch_end_ = std::chrono::steady_clock::now();
     if (!failed_.load(std::memory_order_acquire)) return;
     std::exception_ptr error;
@@ -134,6 +138,7 @@ void ParallelSteps::keep_error() {
 
 void ParallelSteps::drain(size_t thread, Batch& batch) {
     Component* const* items = batch.items;
+    const size_t count = batch.count;
     const uint64_t frame = batch.frame;
     const size_t ranges = batch.ranges;
     for (size_t k = 0; k < ranges; ++k) {
@@ -144,15 +149,21 @@ void ParallelSteps::drain(size_t thread, Batch& batch) {
         while (range.next.load(std::memory_order_relaxed) < range.end) {
             const size_t begin = range.next.fetch_add(kChunk, std::memory_order_relaxed);
             if (begin >= range.end) break;
-            const size_t end = std::min(range.end, begin + kChunk);
-            for (size_t i = begin; i < end; ++i) {
+            // A chunk runs the steps that lead in it and those that follow them, wherever the cut
+            // between chunks or ranges fell.
+            size_t first = begin;
+            size_t end = std::min(range.end, begin + kChunk);
+            while (first < end && ComponentAccess::follows(*items[first])) ++first;
+            if (first == end) continue;
+            while (end < count && ComponentAccess::follows(*items[end])) ++end;
+            for (size_t i = first; i < end; ++i) {
                 try {
                     run_step(items, i, range.end, frame);
                 } catch (...) {
                     keep_error();
                 }
             }
-            ran += end - begin;
+            ran += end - first;
         }
         // Counted down once a range, not once a chunk: every thread writes this one line.
         if (ran != 0) batch.remaining.fetch_sub(ran, std::memory_order_release);

@@ -6,7 +6,8 @@
 // crowd then costs a fraction of the frame instead of most of it.
 //
 // Such a step writes only what its StepWrites allows, reads nothing that another such step
-// writes, and changes nothing else: no object or component created, destroyed, enabled or
+// writes (but for the steps of its own object: they run one after the other on one thread, in
+// their order), and changes nothing else: no object or component created, destroyed, enabled or
 // disabled, no Routine, no sound, no random number. A log line may be written (lines are
 // whole, their order among such steps is not kept). Under that rule the order among these
 // steps does not show, and a frame gives the same result on any number of threads.
@@ -59,17 +60,14 @@ public:
     void configure(size_t workers, size_t threshold) { configure(workers, threshold, threshold); }
     void configure(size_t workers, size_t threshold, size_t wake_threshold);
     size_t workers() const { return workers_; }
-    // Whether a batch is out to the workers now: a step that reads what others beside it may be
-    // writing can do so only while this is false.
-    bool sharing() const { return sharing_.load(std::memory_order_relaxed); }
 
     // Runs each step once (ComponentAccess::step_beside), on the frame's thread alone unless
-    // `may_share`. An exception from a step is thrown here, on the frame's thread, once every
-    // other step has run.
+    // `may_share`. A step that follows (ComponentAccess::follows) runs right after the one before
+    // it, on the same thread. An exception from a step is thrown here, on the frame's thread,
+    // once every other step has run.
     void run(Component* const* steps, size_t count, uint64_t frame, bool may_share = true);
 
 private:
-    std::atomic<bool> sharing_{false};
     // A batch is cut into one range per thread, so that a thread writes the same figures frame
     // after frame and finds their lines in its own cache; a thread done with its range helps
     // with the others', so one that the system parks does not hold up the frame.
@@ -79,6 +77,7 @@ private:
     };
     struct Batch {
         Component* const* items = nullptr;
+        size_t count = 0;
         uint64_t frame = 0;
         size_t ranges = 0;
         Range range[kMaxWorkers + 1];

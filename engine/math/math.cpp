@@ -50,7 +50,7 @@ double to_radians(float degrees) {
 
 float report_degrees(double radians) { return wrap_degrees_360(static_cast<float>(glm::degrees(radians))); }
 
-Quat to_float(const DQuat& q) { return Quat(glm::normalize(q)); }
+Quat to_float(const DQuat& q) { return Quat(normalized(q)); }
 
 // A half-turn axis perpendicular to unit direction f, as near the vertical as possible so that a
 // level direction turns round like a yaw of 180 degrees.

@@ -57,6 +57,13 @@ Quat from_to_rotation(Vec3 from, Vec3 to);
 // axis leaves `current` unchanged. The result is renormalised, so per-frame turns do not drift.
 Quat rotate_about_own_axis(Quat current, Vec3 axis_local, float degrees);
 
+// glm::normalize, bit for bit, without its root and division for a quaternion that is of unit
+// length already (most that are stored are: both are then exact no-ops).
+template <class T, glm::qualifier P>
+inline glm::qua<T, P> normalized(const glm::qua<T, P>& q) {
+    return glm::dot(q, q) == T(1) ? q : glm::normalize(q);
+}
+
 // The local axes of a rotation, in world space.
 inline Vec3 forward(Quat q) { return q * Vec3(0.0f, 0.0f, 1.0f); }
 inline Vec3 right(Quat q) { return q * Vec3(1.0f, 0.0f, 0.0f); }

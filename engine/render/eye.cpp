@@ -13,16 +13,6 @@ namespace {
 constexpr float kWidestAspect = 2.0f;
 }  // namespace
 
-bool Eye::may_see(Vec3 centre, float radius) const {
-    if (!seen) return true;
-    const Vec3 to = centre - position;
-    const float along = glm::dot(to, forward);
-    if (along > far + radius) return false;
-    const float across = glm::length(to - forward * along);
-    // The signed distance from the centre to the cone's surface, negative inside.
-    return across * cos_half_angle - along * sin_half_angle <= radius;
-}
-
 void EyeTracker::refresh(const Engine& engine) {
     Camera* cam = camera_.get();
     if (!cam || !cam->is_main || !cam->is_active_and_enabled()) {

@@ -6,6 +6,7 @@
 //
 // The camera is remembered between frames and looked up again only when it is gone, disabled or
 // no longer main, so that a steady frame allocates nothing and walks no list.
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -25,8 +26,20 @@ struct Eye {
     float sin_half_angle = 1.0f;
     float far = 0.0f;
 
-    // Whether a sphere at `centre` of `radius` may show in the view.
-    bool may_see(Vec3 centre, float radius) const;
+    // Whether a sphere at `centre` of `radius` may show in the view. Inline and without a root:
+    // every figure of a crowd asks every frame.
+    bool may_see(Vec3 centre, float radius) const {
+        if (!seen) return true;
+        const Vec3 to = centre - position;
+        const float along = glm::dot(to, forward);
+        if (along > far + radius) return false;
+        // The distance from the centre to the cone's surface, across * cos - along * sin, is at
+        // most the radius: across * cos <= reach, both sides squared once reach is not negative.
+        const float reach = radius + along * sin_half_angle;
+        if (reach < 0.0f) return false;
+        const float across_squared = std::max(glm::dot(to, to) - along * along, 0.0f);
+        return across_squared * (cos_half_angle * cos_half_angle) <= reach * reach;
+    }
 };
 
 class EyeTracker {

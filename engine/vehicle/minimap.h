@@ -3,7 +3,9 @@
 // player's truck, set by the level through set_target or the `target` field) and lists the active
 // objects that carry the two marker tags, and the road: every active Minimap_Road (a straight
 // piece of road that the scene marks as such). The desktop build draws view(); the model holds no
-// pixels. Refreshed in every frame step; refresh() brings it up to date on demand.
+// pixels. The view is made when it is read: finding the markers and the road walks every object of
+// the scene, which a level's frame would otherwise pay each step for a map that a headless run
+// never looks at and a window reads once per drawn frame.
 #include <string>
 #include <vector>
 
@@ -57,14 +59,15 @@ public:
     void set_target(GameObject* obj);
     void set_target(ObjectHandle obj) { target = obj; }
     GameObject* get_target() const { return target.get(); }
-    // Transient: valid until the next refresh.
-    const MinimapView& view() const { return view_; }
-    void refresh();
-
-protected:
-    void update() override { refresh(); }
+    // The view as the scene stands now. Transient: valid until the next call.
+    const MinimapView& view() {
+        refresh();
+        return view_;
+    }
 
 private:
+    void refresh();
+
     MinimapView view_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -228,6 +230,28 @@ TEST(Math, LevelLookRotationAgreesWithTheGeneralFrame) {
             EXPECT_NEAR(f.z, dir.z / len, 1e-6f);
         }
     }
+}
+
+// The short cut for quaternions of unit length must store what glm::normalize would, to the bit,
+// for unit ones, nearly unit ones either side, and those it must not divide by.
+template <class Q>
+void expect_normalized_as_glm(const Q& q) {
+    const Q mine = normalized(q);
+    const Q glms = glm::normalize(q);
+    EXPECT_EQ(std::memcmp(&mine, &glms, sizeof mine), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+}
+
+TEST(Math, NormalizedIsGlmNormalizeBitForBit) {
+    for (float deg = -360.0f; deg <= 360.0f; deg += 0.37f) {
+        const Quat unit = euler_to_quat(Vec3(deg * 0.25f, deg, -deg * 0.5f));
+        for (const Quat& q : {unit, -unit, unit * (1.0f + 3e-7f), unit * (1.0f - 3e-7f), unit * 2.5f})
+            expect_normalized_as_glm(q);
+        expect_normalized_as_glm(glm::dquat(unit));
+        expect_normalized_as_glm(glm::dquat(unit) * (1.0 + 1e-15));
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Quat& q : {Quat(1, 0, 0, 0), Quat(-0.0f, 1, -0.0f, 0), Quat(0, 0, 0, 0), Quat(nan, 0, 0, 0), Quat(1e-30f, 0, 0, 0)})
+        expect_normalized_as_glm(q);
 }
 
 // Over a grid that crosses the poles, whole turns and the fold: the reading is in range, never

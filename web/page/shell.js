@@ -10,6 +10,7 @@
   const loadingEl = document.getElementById('loading');
   const messageEl = document.getElementById('message');
   const logEl = document.getElementById('log');
+  const noticeEl = document.getElementById('notice');
   const canvas = document.getElementById('canvas');
   const DATA_DIR = '/data';
   const SCRIPT_FILE = '/script/run.script';
@@ -134,7 +135,9 @@
   history.pushState({ hauler: 'game' }, '');
   window.addEventListener('popstate', () => { backPresses++; history.pushState({ hauler: 'game' }, ''); });
 
-  let sharedThroughSheet = false;
+  // A share handed to the sheet says nothing itself (the sheet is seen); a sheet that refuses it
+  // (no gesture, no target) falls back to the clipboard, and the game then shows its notice late.
+  let sharedThroughSheet = false, shareFellBack = false;
   function copyText(text) {
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).catch((e) => console.warn('hauler: cannot copy to the clipboard: ' + describe(e)));
@@ -185,12 +188,19 @@
     shareOrCopy(text) {
       if (navigator.share) {
         sharedThroughSheet = true;
-        navigator.share({ text }).catch((e) => { if (e && e.name !== 'AbortError') copyText(text); });
+        navigator.share({ text }).catch((e) => {
+          if (e && e.name === 'AbortError') return;  // the player closed the sheet
+          copyText(text);
+          shareFellBack = true;
+        });
       } else {
         copyText(text);
       }
     },
     takeSharedThroughSheet() { const s = sharedThroughSheet; sharedThroughSheet = false; return s; },
+    takeShareFellBack() { const s = shareFellBack; shareFellBack = false; return s; },
+    // The game's short notices drawn on the canvas, also in a live region a screen reader reads.
+    announce(text) { noticeEl.textContent = ''; noticeEl.textContent = text; },
     takeBackPress() { if (backPresses > 0) { backPresses--; return true; } return false; },
     tilt() { return tiltValue; },
   };

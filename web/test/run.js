@@ -4,6 +4,8 @@
 //   run.js pictures WEB_DIR OUT_DIR              the menu, a level being driven, horse mode: not blank
 //   run.js progress WEB_DIR                      a reload keeps progress; a damaged store takes its backup
 //   run.js touch WEB_DIR                         fingers on the pedal and the wheel drive a level
+//   run.js steering WEB_DIR                      the device's tilt and a game pad drive a level
+//   run.js services WEB_DIR [OUT_DIR]            sound after the first input, back and Escape, share
 //   run.js bad-input WEB_DIR                     each broken start says why on the page
 // Ends with "N passed, N failed"; exit status 0 only when nothing failed.
 'use strict';
@@ -25,6 +27,27 @@ const TRUCK = 'Truck_1';
 const SCRIPT_DONE = 'document.body.dataset.scriptStatus';
 const READY = 'document.body.dataset.ready';
 const SAVED = 'Number(document.body.dataset.stored || 0)';
+// The scenario scripts draw one frame in this many (twice a second of game time): the page's
+// drawing on the CPU would otherwise be most of the run, and the logic of every frame is unchanged.
+const SCRIPT_DRAW_EVERY = 30;
+
+// Two runs' output lines agree when every line has the same words and whole numbers; a figure
+// with a fraction (a printed time or position) may differ by the drift of the physics between the
+// native build and WebAssembly: another compiler and maths library do not round every float alike,
+// and a long drive carries that to a few frames (every level's time left agrees within 0.5 s).
+// Returns the first line that differs, -1 when none does.
+const FIGURE = /-?\d+\.\d+(?:e[-+]?\d+)?/gi;
+const FIGURE_DRIFT = 0.01;  // of the figure, and at least this much in absolute terms
+function firstDifference(want, got) {
+  const same = (a, b) => {
+    if (a === b) return true;
+    if (a === undefined || b === undefined || a.replace(FIGURE, '#') !== b.replace(FIGURE, '#')) return false;
+    const x = a.match(FIGURE).map(Number), y = b.match(FIGURE).map(Number);
+    return x.every((v, i) => Math.abs(v - y[i]) <= FIGURE_DRIFT * Math.max(1, Math.abs(v)));
+  };
+  for (let i = 0; i < Math.max(want.length, got.length); ++i) if (!same(want[i], got[i])) return i;
+  return -1;
+}
 
 // Runs a script page and waits for its end; returns {status, title, log}.
 async function runScript(browser, script, extraQuery = '') {
@@ -50,6 +73,70 @@ async function box(browser, objectPath) {
   const [x, y, w, h] = text.split(' ').map(Number);
   return { x, y, w, h, cx: x + w / 2, cy: y + h / 2 };
 }
+// A pretend game pad in the standard layout, which the test sets with window.testPad.
+const FAKE_PAD = `(() => {
+  const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad, null, null, null];
+})()`;
+// Buttons {index: value} and axes {index: value}; the rest at rest.
+function setPad(browser, { buttons = {}, axes = {} }) {
+  return browser.evaluate(`(() => { const b = ${JSON.stringify(buttons)}, a = ${JSON.stringify(axes)};
+    testPad.buttons.forEach((button, i) => { button.value = b[i] || 0; button.pressed = button.touched = !!b[i]; });
+    testPad.axes = testPad.axes.map((_, i) => a[i] || 0); testPad.timestamp = performance.now(); })()`);
+}
+
+// Headless Chromium lets any page play sound. A phone's browser (and a desktop one on a site not
+// yet used) starts a sound context made before the player's first gesture suspended, and lets it
+// resume only inside a gesture (a key, a click, the end of a touch): this puts that rule back.
+const GESTURE_FOR_SOUND = `(() => {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) { super(...args); if (!navigator.userActivation.isActive) super.suspend(); }
+    resume() {
+      return navigator.userActivation.isActive ? super.resume() : Promise.reject(new DOMException('no gesture', 'NotAllowedError'));
+    }
+  };
+})()`;
+
+const BUTTON_CONTROLS = 1, TILT_CONTROLS = 3;
+// The first level with the first truck and the given controls, as a script's lines.
+function levelLines(controls) {
+  return ['prefs-reset', 'offline on', `pref-int CONTROL_NO ${controls}`, 'pref-int MODE_TYPE 2', 'pref-int SELECTED_TRUCK 1',
+          'pref-int LVL_NO 1', 'load PlayArea', 'frames 30'].join('\n');
+}
+
+const KEYS = { ArrowUp: 38, Escape: 27, KeyK: 75 };
+function key(browser, type, code) {
+  const name = code.startsWith('Key') ? code.slice(3).toLowerCase() : code;
+  return browser.client.Input.dispatchKeyEvent({ type, code, key: name, windowsVirtualKeyCode: KEYS[code] });
+}
+async function click(browser, at) {
+  if (!at) throw new Error('nothing to click on');
+  for (const type of ['mouseMoved', 'mousePressed', 'mouseReleased'])
+    await browser.client.Input.dispatchMouseEvent({ type, x: at.cx, y: at.cy, button: 'left', clickCount: 1 });
+}
+// The browser's own back (its button or gesture), not the page's history.back().
+async function browserBack(browser) {
+  const { currentIndex, entries } = await browser.client.Page.getNavigationHistory();
+  await browser.client.Page.navigateToHistoryEntry({ entryId: entries[currentIndex - 1].id });
+}
+async function until(test, what, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  while (!(await test())) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await sleep(100);
+  }
+}
+
+async function truckPose(browser) {
+  return { at: vec(await read(browser, TRUCK + ':Transform.position')), angles: vec(await read(browser, TRUCK + ':Transform.euler_angles')) };
+}
+function distance(a, b) { return a.at && b.at ? Math.hypot(b.at[0] - a.at[0], b.at[2] - a.at[2]) : 0; }
+// Degrees of heading from a to b, signed, in (-180, 180].
+function turn(a, b) { return a.angles && b.angles ? ((b.angles[1] - a.angles[1] + 540) % 360) - 180 : 0; }
+
 function vec(text) {  // 'Truck_1:Transform.position = "1 2 3"' -> [1, 2, 3]
   const m = text.match(/= "?(\S+) (\S+) ([^\s"]+)"?$/);
   return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
@@ -73,7 +160,7 @@ const cases = {
     const browser = await launch(webDir);
     let r;
     try {
-      r = await runScript(browser, `scripts/${name}.script`);
+      r = await runScript(browser, `scripts/${name}.script`, `&draw-every=${SCRIPT_DRAW_EVERY}`);
     } finally {
       await browser.close();
     }
@@ -81,21 +168,20 @@ const cases = {
     const webLast = webLines[webLines.length - 1] || '';
     check(/^\d+ passed, \d+ failed/.test(webLast), `${name}: the page's log ends with the closing line`, webLast || r.error);
     check(r.title === webLast, `${name}: document.title is the closing line`, r.title);
+    const differs = (ref) => firstDifference(ref.lines, webLines) >= 0;
     let reference = headless, against = 'headless';
-    if (webLast !== headless.last || Number(r.status) !== headless.status) {
+    if (differs(headless) || Number(r.status) !== headless.status) {
       const window = nativeRun(['xvfb-run', '-a', '-s', '-screen 0 1280x720x24'], []);
       console.log(`headless gave "${headless.last}" (status ${headless.status}); ` +
                   `the desktop window gave "${window.last}" (status ${window.status})`);
       reference = window;
       against = 'the desktop window';
     }
-    check(webLast === reference.last, `${name}: the same closing line as ${against}`, `browser "${webLast}", native "${reference.last}"`);
+    const at = firstDifference(reference.lines, webLines);
+    check(at < 0, `${name}: line for line the output of ${against} (${reference.lines.length} lines)`,
+          at < 0 ? '' : `line ${at + 1}: browser "${webLines[at]}", native "${reference.lines[at]}"`);
     check(Number(r.status) === reference.status, `${name}: the same exit status as ${against}`,
           `browser ${r.status}, native ${reference.status}`);
-    if (webLast !== reference.last) {
-      const differ = webLines.filter((l) => !reference.lines.includes(l)).slice(0, 20);
-      console.log('lines only the browser printed:\n  ' + differ.join('\n  '));
-    }
   },
 
   async pictures(webDir, outDir) {
@@ -211,6 +297,159 @@ const cases = {
       check(await browser.evaluate(MESSAGE) === '', 'no message on the page', await browser.evaluate(MESSAGE));
     } finally {
       await browser.close();
+    }
+  },
+
+  // The device's tilt and a game pad drive a level, each on its own: tilting right turns the
+  // truck one way and left the other, as a pad's stick does; the pad's trigger is its throttle.
+  async steering(webDir) {
+    const browser = await launch(webDir, { width: 960, height: 540 });
+    const { DeviceOrientation } = browser.client;
+    try {
+      await browser.beforeEachLoad(FAKE_PAD);
+      await browser.open(`?offline=1&draw-every=${SCRIPT_DRAW_EVERY}`);
+      await browser.waitFor(READY, 'the menu');
+      const drive = async (frames) => {
+        await callText(browser, '_hauler_script', frames);
+        return truckPose(browser);
+      };
+
+      // Tilt controls; the page listens to the orientation from the first gesture on (a key here,
+      // which also holds the throttle).
+      await callText(browser, '_hauler_script', levelLines(TILT_CONTROLS));
+      const hint = () => read(browser, 'HUD/Touch_Controls/Tilt_Hint:Transform.active');
+      const hintBefore = await hint();
+      await DeviceOrientation.setDeviceOrientationOverride({ alpha: 0, beta: 0, gamma: 20 });
+      await key(browser, 'keyDown', 'ArrowUp');
+      await browser.waitFor('Module.hauler.tilt() > 0.5', 'the tilt to the right', 10000);
+      await callText(browser, '_hauler_script', 'frames 1');
+      const hintAfter = await hint();
+      check(hintBefore.endsWith('1') && hintAfter.endsWith('0'), 'the stand-in hint goes once the device reports its tilt',
+            `${hintBefore} -> ${hintAfter}`);
+      const p0 = await truckPose(browser);
+      const p1 = await drive('frames 90');
+      await DeviceOrientation.setDeviceOrientationOverride({ alpha: 0, beta: 0, gamma: -20 });
+      await browser.waitFor('Module.hauler.tilt() < -0.5', 'the tilt to the left', 10000);
+      const p2 = await drive('frames 90');
+      await key(browser, 'keyUp', 'ArrowUp');
+      const right = turn(p0, p1), left = turn(p1, p2);
+      check(Math.abs(right) > 10 && Math.abs(left) > 10 && Math.sign(right) !== Math.sign(left),
+            'tilting right and then left turns the truck one way and then the other',
+            `${right.toFixed(1)} then ${left.toFixed(1)} degrees`);
+      await DeviceOrientation.clearDeviceOrientationOverride();
+
+      // Button controls, the pad alone: right trigger, then the stick to the right.
+      await callText(browser, '_hauler_script', levelLines(BUTTON_CONTROLS));
+      const q0 = await truckPose(browser);
+      await setPad(browser, { buttons: { 7: 1 } });
+      const q1 = await drive('frames 90');
+      await setPad(browser, { buttons: { 7: 1 }, axes: { 0: 1 } });
+      const q2 = await drive('frames 90');
+      await setPad(browser, {});
+      check(distance(q0, q1) > 1, "the pad's right trigger drives the truck", `${distance(q0, q1).toFixed(2)} m`);
+      const padTurn = turn(q1, q2);
+      check(Math.abs(padTurn) > 10 && Math.sign(padTurn) === Math.sign(right),
+            "the pad's stick to the right turns the truck as tilting right does",
+            `${padTurn.toFixed(1)} degrees (tilt right: ${right.toFixed(1)})`);
+      check(await browser.evaluate(MESSAGE) === '', 'no message on the page', await browser.evaluate(MESSAGE));
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // What the page does for the game beside drawing it: sound waits for the first key or touch,
+  // the browser's back and Escape are the game's back key, and a share goes to the share sheet or
+  // the clipboard with its notice.
+  async services(webDir, outDir) {
+    let browser = await launch(webDir);
+    const { Input, Emulation } = browser.client;
+    await browser.beforeEachLoad(GESTURE_FOR_SOUND);
+    const audioState = `(Module.haulerAudio.ctx ? Module.haulerAudio.ctx.state : 'none')`;
+    try {
+      // Sound: the menu's music is asked for at once, and heard only from the first input on.
+      for (const [input, give] of [
+        ['a key', () => key(browser, 'keyDown', 'KeyK').then(() => key(browser, 'keyUp', 'KeyK'))],
+        ['a touch', async () => {
+          await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
+          await Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [{ x: 640, y: 4, id: 1 }] });
+          await Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
+          await Emulation.setTouchEmulationEnabled({ enabled: false });
+        }]]) {
+        await browser.open('?offline=1');
+        await browser.waitFor(READY, 'the menu');
+        await browser.waitFor('Module.haulerAudio.ctx', 'the sound to be asked for', 30000);
+        await sleep(500);
+        const before = await browser.evaluate(audioState);
+        await give();
+        const after = await browser.waitFor(`${audioState} === 'running' && ${audioState}`, 'the sound to start', 10000)
+          .catch(() => browser.evaluate(audioState));
+        const music = await browser.evaluate('Module.haulerAudio.playing.size');
+        check(before === 'suspended' && after === 'running' && music > 0,
+              `sound is held before the first input and starts with ${input}`,
+              `before ${before}, after ${after}, ${music} sounds playing`);
+      }
+
+      // Back: Escape pauses a level, the browser's back resumes it; in the menu, back leaves the
+      // truck panel for home. The page stays where it is.
+      await browser.open(`?offline=1&draw-every=${SCRIPT_DRAW_EVERY}`);
+      await browser.waitFor(READY, 'the menu');
+      const url = await browser.evaluate('location.href');
+      await callText(browser, '_hauler_script', levelLines(BUTTON_CONTROLS));
+      const paused = () => read(browser, 'Pause_Can:Transform.active');
+      await key(browser, 'keyDown', 'Escape');
+      await key(browser, 'keyUp', 'Escape');
+      await until(async () => (await paused()).endsWith('1'), 'the pause panel', 10000).catch(() => {});
+      check((await paused()).endsWith('1'), 'Escape in a level opens the pause panel', await paused());
+      await browserBack(browser);
+      await until(async () => (await paused()).endsWith('0'), 'the level to go on', 10000).catch(() => {});
+      check((await paused()).endsWith('0'), "the browser's back resumes the level", await paused());
+      await callText(browser, '_hauler_script', 'load Splash\nframes 30\npress BT_Play_Click\nframes 2');
+      const panel = async () => `${await read(browser, 'Splash.CarSelect_Can')}, ${await read(browser, 'Splash.Splash_Can')}`;
+      const onTrucks = await panel();
+      await browserBack(browser);
+      await until(async () => (await panel()).includes('CarSelect_Can = 0'), 'the home panel', 10000).catch(() => {});
+      const after = await panel();
+      check(/CarSelect_Can = 1/.test(onTrucks) && /CarSelect_Can = 0/.test(after) && /Splash_Can = 1/.test(after),
+            "the browser's back goes from the truck panel to home", `${onTrucks} -> ${after}`);
+      check(await browser.evaluate('location.href') === url, 'going back stays on the page', await browser.evaluate('location.href'));
+    } finally {
+      await browser.close();
+    }
+
+    // Share: the share sheet where there is one (nothing said, the sheet is seen); a sheet that
+    // refuses and no sheet at all put the text on the clipboard and say "Link copied".
+    const SHARE_TEXT = /^https:\/\/play\.google\.com\/store\/apps\/details\?id=com\.hauler\.truckdriving\n/;
+    for (const [what, sheet] of [['the share sheet takes the text', 'resolve'],
+                                 ['a refusing share sheet falls back to the clipboard', 'reject'],
+                                 ['without a share sheet the clipboard takes the text', null]]) {
+      browser = await launch(webDir);
+      try {
+        await browser.client.Browser.grantPermissions({ permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+        await browser.client.Emulation.setFocusEmulationEnabled({ enabled: true });
+        if (sheet) {
+          await browser.beforeEachLoad(`navigator.share = (data) => { window.sharedData = data;
+            return ${sheet === 'resolve' ? 'Promise.resolve()' : "Promise.reject(new DOMException('no gesture', 'NotAllowedError'))"}; };`);
+        }
+        await browser.open('?offline=1');
+        await browser.waitFor(READY, 'the menu');
+        await sleep(1500);
+        const button = await box(browser, 'Splash_Can/Splash_Obj/Share_BT');
+        await click(browser, button);
+        await sleep(1500);
+        const got = await browser.evaluate(`({ shared: window.sharedData ? window.sharedData.text : '',
+          notice: document.getElementById('notice').textContent })`);
+        const clipboard = sheet === 'resolve' ? '' : await browser.evaluate('navigator.clipboard.readText()');
+        const ok = sheet === 'resolve'
+          ? SHARE_TEXT.test(got.shared) && got.notice === ''
+          : SHARE_TEXT.test(clipboard) && got.notice === 'Link copied' && (sheet === null || SHARE_TEXT.test(got.shared));
+        check(ok, what, JSON.stringify({ ...got, clipboard }));
+        if (sheet === null && outDir) {  // the notice on the canvas, to look at
+          fs.mkdirSync(outDir, { recursive: true });
+          await browser.screenshot(path.join(outDir, 'link-copied.png'));
+        }
+      } finally {
+        await browser.close();
+      }
     }
   },
 

@@ -1,5 +1,6 @@
 // Poses by distance to the main camera: far figures are posed less often and those out of the
-// view not at all, while their clips keep time with the near ones.
+// view not at all, while their clips keep time with the near ones, also while the frame's steps
+// run on the worker threads beside walkers that move the figures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,14 +23,22 @@ struct Figure {
     Animation* anim = nullptr;
 };
 
+// Moves its figure a little each frame in its own step, as a walker does: beside the figures'
+// animations, which read where it stands.
+struct Stroller : Component {
+    void update() override { transform().set_position(transform().position() + Vec3(0.001f, 0.0f, 0.0f)); }
+    StepWrites parallel_writes() const override { return StepWrites::OwnObject; }
+};
+
 // A figure whose leg swings on a one-second loop, standing at `at`.
-Figure figure(Engine& eng, const std::string& name, Vec3 at) {
+Figure figure(Engine& eng, const std::string& name, Vec3 at, bool strolls = false) {
     GameObject& o = eng.create_object(name);
     o.set_active(false);
     o.transform().set_position(at);
     Figure f;
     f.leg = &eng.create_object("Leg", &o);
     f.anim = &o.add_component<Animation>();
+    if (strolls) o.add_component<Stroller>();
     AnimationClip walk{"Walk", 1.0f, true, 0, {}};
     walk.tracks.push_back(AnimationTrack{
         "Leg", TrackProperty::Rotation, {{0.0f, Vec3(0.0f)}, {0.5f, Vec3(30.0f, 0, 0)}, {1.0f, Vec3(-30.0f, 0, 0)}}});
@@ -43,11 +52,17 @@ Quat pose(const Figure& f) { return f.leg->transform().local_rotation(); }
 
 bool same(Quat a, Quat b) { return std::fabs(std::fabs(glm::dot(a, b)) - 1.0f) < 1e-6f; }
 
-TEST(AnimationDetail, FarFiguresArePosedLessOftenAndHiddenOnesNotAtAllButKeepTheirClipsInStep) {
+// Run on the frame's thread alone, and with every frame's steps out to the workers while walkers
+// move the figures beside their animations.
+class AnimationDetail : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AnimationDetail, FarFiguresArePosedLessOftenAndHiddenOnesNotAtAllButKeepTheirClipsInStep) {
+    const bool shared = GetParam();
     Engine eng;
+    eng.parallel_steps().configure(shared ? 3 : 0, 0);
     GameObject& eye = eng.create_object("Main Camera");
     eye.add_component<Camera>();  // at the origin, looking along +Z
-    const Figure near = figure(eng, "Near", Vec3(0, 0, 1));  // in view whichever way the camera turns
+    const Figure near = figure(eng, "Near", Vec3(0, 0, 1), shared);  // in view whichever way the camera turns
     struct Case {
         const char* name;
         Vec3 at;
@@ -60,8 +75,9 @@ TEST(AnimationDetail, FarFiguresArePosedLessOftenAndHiddenOnesNotAtAllButKeepThe
         {"Beside", Vec3(60, 0, 0), 0, 0},
     };
     std::vector<Figure> figures;
-    for (const Case& c : cases) figures.push_back(figure(eng, c.name, Vec3(c.at)));
+    for (const Case& c : cases) figures.push_back(figure(eng, c.name, Vec3(c.at), shared));
     for (int i = 0; i < 3; ++i) eng.frame(kDt);  // bound and posed once wherever they stand
+    EXPECT_TRUE(near.anim->steps_beside());
 
     int near_poses = 0;
     std::vector<int> poses(cases.size(), 0);
@@ -89,7 +105,10 @@ TEST(AnimationDetail, FarFiguresArePosedLessOftenAndHiddenOnesNotAtAllButKeepThe
     EXPECT_TRUE(same(pose(behind), pose(near)));
 }
 
-TEST(AnimationDetail, WithoutAMainCameraEveryFigureIsPosedEveryFrame) {
+INSTANTIATE_TEST_SUITE_P(Steps, AnimationDetail, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Shared" : "OnOneThread"; });
+
+TEST(AnimationDetailNoCamera, EveryFigureIsPosedEveryFrame) {
     Engine eng;
     const Figure far = figure(eng, "Far", Vec3(0, 0, 500));
     eng.frame(kDt);

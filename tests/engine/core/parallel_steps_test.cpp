@@ -1,10 +1,12 @@
 // Frame steps that run side by side: every such step runs once per frame, after every ordered
 // step and before the Routines, on any number of workers; an exception reaches the frame's
-// caller; a step stays in order where a parent's component could move what it reads; and what a
-// later ordered step calls on it finds it as if every step ran in order.
+// caller; the steps of one object run one after the other on one thread; a step stays in order
+// where a parent's component could move what it reads; and what a later ordered step calls on it
+// finds it as if every step ran in order.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/runtime/engine.h"
@@ -76,6 +78,60 @@ TEST_P(ParallelStepsTest, AnExceptionOfOneStepReachesTheCallerAfterTheOthersRan)
     beside[123]->throws = true;
     EXPECT_THROW(frame(), std::runtime_error);
     for (const Beside* b : beside) EXPECT_EQ(b->steps, 2);
+}
+
+// Two steps beside of one object: one moves it, the other reads where it stands and on which
+// thread it runs. Each may read what the other writes only because they run one after the other.
+struct Mover : Component {
+    std::thread::id thread;
+    void update() override {
+        thread = std::this_thread::get_id();
+        transform().set_position(transform().position() + Vec3(1.0f, 0.0f, 0.0f));
+    }
+    StepWrites parallel_writes() const override { return StepWrites::OwnObject; }
+};
+
+struct Reader : Component {
+    std::thread::id thread;
+    float seen = -1.0f;
+    void update() override {
+        thread = std::this_thread::get_id();
+        seen = transform().position().x;
+    }
+    StepWrites parallel_writes() const override { return StepWrites::Below; }
+};
+
+TEST_P(ParallelStepsTest, TheStepsOfOneObjectRunOneAfterTheOtherOnOneThread) {
+    struct Pair {
+        Mover* mover = nullptr;
+        Reader* reader = nullptr;
+        bool reads_first = false;
+    };
+    // Side by side in the order either way round, and far apart: movers all added first, their
+    // readers after every other step.
+    std::vector<Pair> pairs;
+    std::vector<GameObject*> apart;
+    for (int i = 0; i < 600; ++i) {
+        GameObject& o = eng.create_object("P");
+        Pair p;
+        p.reads_first = i % 3 == 1;
+        if (p.reads_first) p.reader = &o.add_component<Reader>();
+        p.mover = &o.add_component<Mover>();
+        if (i % 3 == 0) p.reader = &o.add_component<Reader>();
+        if (i % 3 == 2) apart.push_back(&o);
+        pairs.push_back(p);
+    }
+    build(0);
+    for (size_t i = 0, k = 0; i < pairs.size(); ++i)
+        if (!pairs[i].reader) pairs[i].reader = &apart[k++]->add_component<Reader>();
+    for (int f = 1; f <= 6; ++f) {
+        frame();
+        for (const Pair& p : pairs) {
+            ASSERT_EQ(p.reader->seen, static_cast<float>(p.reads_first ? f - 1 : f)) << "frame " << f;
+            ASSERT_EQ(p.reader->thread, p.mover->thread);
+        }
+    }
+    for (const Pair& p : pairs) ASSERT_TRUE(p.reader->steps_beside() && p.mover->steps_beside());
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ParallelStepsTest, ::testing::Values(size_t{0}, size_t{1}, size_t{3}, size_t{7}, ParallelSteps::kMaxWorkers));
