@@ -56,11 +56,13 @@ engine::Mat4 rigid(engine::Vec3 position, engine::Quat rotation) {
     return glm::translate(engine::Mat4(1.0f), position) * glm::mat4_cast(rotation);
 }
 
-bool is_wheel_object(const engine::GameObject& o, const std::vector<engine::Vehicle_Controller*>& vehicles) {
+// The wheels' objects, looked up once a frame rather than once for every renderer.
+void find_wheel_objects(const std::vector<engine::Vehicle_Controller*>& vehicles,
+                        std::vector<const engine::GameObject*>& out) {
+    out.clear();
     for (auto* v : vehicles)
         for (const engine::ObjectHandle* h : {&v->wheel_fl, &v->wheel_fr, &v->wheel_rl, &v->wheel_rr})
-            if (h->get() == &o) return true;
-    return false;
+            if (const engine::GameObject* o = h->get()) out.push_back(o);
 }
 
 }  // namespace
@@ -227,13 +229,15 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
     engine.find_all(vehicles_);
     std::erase_if(vehicles_, [](engine::Vehicle_Controller* v) { return !v->is_active_and_enabled(); });
 
-    renderers_.clear();
-    engine.find_all(renderers_);
-    for (auto* r : renderers_) {
-        if (!r->is_active_and_enabled()) continue;
-        if (!vehicles_.empty() && is_wheel_object(r->object(), vehicles_)) continue;  // drawn with its wheel
-        submit_renderer(*r, r->object().transform().local_to_world(), out);
+    find_wheel_objects(vehicles_, wheel_objects_);
+    for (const LiveRenderers::Entry& e : live_.refresh(engine)) {
+        const engine::MeshRenderer* r = e.renderer.get();
+        if (!r || !r->is_active_and_enabled()) continue;
+        if (std::find(wheel_objects_.begin(), wheel_objects_.end(), &r->object()) != wheel_objects_.end())
+            continue;  // drawn with its wheel
+        submit_renderer(*r, e.world, out);
     }
+    wheel_objects_.clear();
 
     terrains_.clear();
     engine.find_all(terrains_);

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "desktop/window/gl_renderer.h"
+#include "desktop/window/live_renderers.h"
 #include "desktop/window/scene_renderer.h"
 #include "engine/math/math.h"
 
 namespace engine {
 class Engine;
+class GameObject;
 class Camera;
 class ChaseCamera;
 class MeshRenderer;
@@ -54,8 +56,9 @@ public:
     const SceneRenderer::Stats* view_stats() const { return renderer_ ? &renderer_->stats() : nullptr; }
 
 private:
-    std::vector<engine::MeshRenderer*> renderers_;  // reused every frame
+    LiveRenderers live_;  // hooked into the engine drawn, which is gone before this pass
     std::vector<engine::Vehicle_Controller*> vehicles_;
+    std::vector<const engine::GameObject*> wheel_objects_;  // this frame's; transient
     std::vector<engine::Terrain*> terrains_;
     std::unique_ptr<SceneRenderer> renderer_;  // made at the first draw, with the GL context current
     bool redraw_ = false;

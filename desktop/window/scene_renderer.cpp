@@ -653,7 +653,14 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
         texture = kept_shadow_.texture();
         return box;
     }
-    depth_copy_.copy(kept_shadow_, shadow_map_);
+    // The lit shader fades shadows out to nothing at the fitted box's rim, so only that square,
+    // with the reach of its filter, is ever looked up: the rest of the map may hold anything.
+    const float texels = static_cast<float>(box.map_size);
+    const int reach = 2;
+    const int side = static_cast<int>(std::ceil(2.0f * box.fitted.z * texels)) + 2 * reach;
+    depth_copy_.copy(kept_shadow_, shadow_map_,
+                     static_cast<int>(std::floor((box.fitted.x - box.fitted.z) * texels)) - reach,
+                     static_cast<int>(std::floor((box.fitted.y - box.fitted.z) * texels)) - reach, side);
     draw_into(shadow_map_, false, casters_);
     return box;
 }

@@ -38,10 +38,16 @@ const SCRIPT_DRAW_EVERY = 30;
 // Returns the first line that differs, -1 when none does.
 const FIGURE = /-?\d+\.\d+(?:e[-+]?\d+)?/gi;
 const FIGURE_DRIFT = 0.01;  // of the figure, and at least this much in absolute terms
+// A script's messages name it by where it was read from, which differs between the two runs.
+const SCRIPT_PLACE = /^\S*\.script:(\d+):/;
 function firstDifference(want, got) {
   const same = (a, b) => {
     if (a === b) return true;
-    if (a === undefined || b === undefined || a.replace(FIGURE, '#') !== b.replace(FIGURE, '#')) return false;
+    if (a === undefined || b === undefined) return false;
+    a = a.replace(SCRIPT_PLACE, 'SCRIPT:$1:');
+    b = b.replace(SCRIPT_PLACE, 'SCRIPT:$1:');
+    if (a === b) return true;
+    if (a.replace(FIGURE, '#') !== b.replace(FIGURE, '#')) return false;
     const x = a.match(FIGURE).map(Number), y = b.match(FIGURE).map(Number);
     return x.every((v, i) => Math.abs(v - y[i]) <= FIGURE_DRIFT * Math.max(1, Math.abs(v)));
   };

@@ -14,6 +14,8 @@ foreach(script ${web_scenarios})
            COMMAND node ${web_run} scenario ${web_dir} ${name} $<TARGET_FILE:hauler> ${CMAKE_SOURCE_DIR}/assets)
   set_tests_properties(web.scenario.${name} PROPERTIES LABELS web FIXTURES_REQUIRED web_build TIMEOUT 1200)
 endforeach()
+# The longest by far (every level driven): started first, the others run beside it.
+set_tests_properties(web.scenario.all_levels PROPERTIES COST 1000)
 foreach(case pictures progress touch steering services bad-input)
   string(REPLACE "-" "_" test_name ${case})
   add_test(NAME web.${test_name} COMMAND node ${web_run} ${case} ${web_dir} ${CMAKE_BINARY_DIR}/web-pictures)
