@@ -130,19 +130,20 @@ inline MeshData level_cells(const engine::Terrain& t, const std::vector<float>& 
 
 }  // namespace terrain_levels
 
-// The land in `per_side` x `per_side` pieces (cut as make_terrain_pieces cuts it), each in every
-// level. The finest level is the piece as make_terrain_pieces makes it.
+// The land in `per_side` x `per_side` pieces, each in every level; the finest is the piece as
+// make_terrain_pieces makes it.
 inline std::vector<TerrainPieceMeshes> make_terrain_levels(const engine::Terrain& t, size_t per_side) {
     using namespace terrain_detail;
     const std::vector<float> xs = axis_samples(0.5f * std::max(t.flat_size.x, 0.0f), t.extent);
     const std::vector<float> zs = axis_samples(0.5f * std::max(t.flat_size.y, 0.0f), t.extent);
     const std::vector<size_t> ci = piece_cuts(xs.size() - 1, per_side), cj = piece_cuts(zs.size() - 1, per_side);
+    std::vector<MeshData> finest = make_terrain_pieces(t, per_side);  // in the same order
     std::vector<TerrainPieceMeshes> pieces;
     for (size_t b = 0; b + 1 < cj.size(); ++b)
         for (size_t a = 0; a + 1 < ci.size(); ++a) {
             TerrainPieceMeshes p;
             TerrainPieceErrors& e = p.errors;
-            p.levels[0] = terrain_cells(t, xs, zs, ci[a], ci[a + 1], cj[b], cj[b + 1]);
+            p.levels[0] = std::move(finest[pieces.size()]);
             for (size_t level = 1; level < kTerrainLevels; ++level) {
                 p.levels[level] = terrain_levels::level_cells(t, xs, zs, ci[a], ci[a + 1], cj[b], cj[b + 1],
                                                               size_t{1} << level, e.strays[level]);
