@@ -62,11 +62,15 @@ bool DepthCopy::init(std::string& error) {
     return true;
 }
 
-void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to) const {
+void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to, int x, int y, int side) const {
     if (!program_ || from.size() != to.size() || !from.texture() || !to.framebuffer()) return;
+    const int x0 = std::clamp(x, 0, to.size()), y0 = std::clamp(y, 0, to.size());
+    const int x1 = std::clamp(x + side, 0, to.size()), y1 = std::clamp(y + side, 0, to.size());
+    if (x1 <= x0 || y1 <= y0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer());
     glViewport(0, 0, to.size(), to.size());
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_DEPTH_TEST);
@@ -82,6 +86,7 @@ void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to) const {
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LESS);
 }
 
