@@ -55,6 +55,22 @@ inline std::vector<size_t> level_samples(const std::vector<float>& axis, size_t 
     return kept;
 }
 
+// The height at (x, z) of the mesh's triangles from `first_index` on, seen from above; `otherwise`
+// where none of them covers the point.
+inline float height_on(const MeshData& m, size_t first_index, float x, float z, float otherwise) {
+    auto at = [&m](uint32_t i) { return m.vertices.data() + static_cast<size_t>(i) * MeshData::kFloatsPerVertex; };
+    constexpr float kEdge = -1e-5f;  // a point on an edge shared by two triangles is in both
+    for (size_t k = first_index; k + 2 < m.indices.size(); k += 3) {
+        const float *a = at(m.indices[k]), *b = at(m.indices[k + 1]), *c = at(m.indices[k + 2]);
+        const float area = (b[0] - a[0]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[0] - a[0]);
+        if (area == 0.0f) continue;
+        const float wb = ((x - a[0]) * (c[2] - a[2]) - (z - a[2]) * (c[0] - a[0])) / area;
+        const float wc = ((b[0] - a[0]) * (z - a[2]) - (b[2] - a[2]) * (x - a[0])) / area;
+        if (wb >= kEdge && wc >= kEdge && wb + wc <= 1.0f - kEdge) return a[1] + wb * (b[1] - a[1]) + wc * (c[1] - a[1]);
+    }
+    return otherwise;
+}
+
 // The cells [i0, i1) x [j0, j1) of the grid at one level of `step`; `strays` gets each cell whose
 // heights stray from the grid's own at the samples it leaves out.
 inline MeshData level_cells(const engine::Terrain& t, const std::vector<float>& xs, const std::vector<float>& zs,
@@ -84,6 +100,7 @@ inline MeshData level_cells(const engine::Terrain& t, const std::vector<float>& 
             // Around the cell in the winding of the finest grid's quads; along the piece's outer
             // edge through every sample of it.
             ring.clear();
+            const size_t first_index = m.indices.size();
             for (size_t j = ja; j < jb; j += ia == i0 ? 1 : jb - ja) ring.push_back(vertex(ia, j));
             for (size_t i = ia; i < ib; i += jb == j1 ? 1 : ib - ia) ring.push_back(vertex(i, jb));
             for (size_t j = jb; j > ja; j -= ib == i1 ? 1 : jb - ja) ring.push_back(vertex(ib, j));
@@ -96,17 +113,13 @@ inline MeshData level_cells(const engine::Terrain& t, const std::vector<float>& 
                 const uint32_t centre = add_land_vertex(m, t, 0.5f * (xs[ia] + xs[ib]), 0.5f * (zs[ja] + zs[jb]));
                 for (size_t k = 0; k < ring.size(); ++k) m.add_triangle(centre, ring[k], ring[(k + 1) % ring.size()]);
             }
-            // The height the cell's corners give every sample inside it, against the land's own.
-            const float h00 = t.height_at(xs[ia], zs[ja]), h10 = t.height_at(xs[ib], zs[ja]);
-            const float h01 = t.height_at(xs[ia], zs[jb]), h11 = t.height_at(xs[ib], zs[jb]);
+            // The height the cell's triangles give every sample inside it, against the land's own.
+            const float h00 = t.height_at(xs[ia], zs[ja]);
             TerrainCellError cell{engine::Vec3(xs[ia], h00, zs[ja]), engine::Vec3(xs[ib], h00, zs[jb]), 0.0f};
             for (size_t j = ja; j <= jb; ++j)
                 for (size_t i = ia; i <= ib; ++i) {
-                    const float u = xs[ib] > xs[ia] ? (xs[i] - xs[ia]) / (xs[ib] - xs[ia]) : 0.0f;
-                    const float v = zs[jb] > zs[ja] ? (zs[j] - zs[ja]) / (zs[jb] - zs[ja]) : 0.0f;
-                    const float between = (h00 + (h10 - h00) * u) * (1.0f - v) + (h01 + (h11 - h01) * u) * v;
                     const float h = t.height_at(xs[i], zs[j]);
-                    cell.error = std::max(cell.error, std::abs(h - between));
+                    cell.error = std::max(cell.error, std::abs(h - height_on(m, first_index, xs[i], zs[j], h)));
                     cell.min.y = std::min(cell.min.y, h);
                     cell.max.y = std::max(cell.max.y, h);
                 }
@@ -117,19 +130,20 @@ inline MeshData level_cells(const engine::Terrain& t, const std::vector<float>& 
 
 }  // namespace terrain_levels
 
-// The land in `per_side` x `per_side` pieces (cut as make_terrain_pieces cuts it), each in every
-// level. The finest level is the piece as make_terrain_pieces makes it.
+// The land in `per_side` x `per_side` pieces, each in every level; the finest is the piece as
+// make_terrain_pieces makes it.
 inline std::vector<TerrainPieceMeshes> make_terrain_levels(const engine::Terrain& t, size_t per_side) {
     using namespace terrain_detail;
     const std::vector<float> xs = axis_samples(0.5f * std::max(t.flat_size.x, 0.0f), t.extent);
     const std::vector<float> zs = axis_samples(0.5f * std::max(t.flat_size.y, 0.0f), t.extent);
     const std::vector<size_t> ci = piece_cuts(xs.size() - 1, per_side), cj = piece_cuts(zs.size() - 1, per_side);
+    std::vector<MeshData> finest = make_terrain_pieces(t, per_side);  // in the same order
     std::vector<TerrainPieceMeshes> pieces;
     for (size_t b = 0; b + 1 < cj.size(); ++b)
         for (size_t a = 0; a + 1 < ci.size(); ++a) {
             TerrainPieceMeshes p;
             TerrainPieceErrors& e = p.errors;
-            p.levels[0] = terrain_cells(t, xs, zs, ci[a], ci[a + 1], cj[b], cj[b + 1]);
+            p.levels[0] = std::move(finest[pieces.size()]);
             for (size_t level = 1; level < kTerrainLevels; ++level) {
                 p.levels[level] = terrain_levels::level_cells(t, xs, zs, ci[a], ci[a + 1], cj[b], cj[b + 1],
                                                               size_t{1} << level, e.strays[level]);

@@ -437,7 +437,7 @@ void WindowApp::draw_quality_line(engine::Engine& engine) {
     TextKeyView key;
     std::string text = fmt::format("quality {}  frame {:.1f} ms", ladder_->describe(), ladder_->last_median() * 1000.0);
     if (const SceneRenderer::Stats* s = p.scene.view_stats())
-        text += fmt::format("  drawn {} of {}, {} shadow casters ({} still), {} draws, {}k triangles (terrain {}k, shadow {}k)",
+        text += fmt::format("  drawn {} of {}, {} shadow casters ({} still), {} draws, {}k tri (terrain {}k, shadow {}k)",
                             s->drawn, s->submitted, s->shadow_casters, s->still_casters, s->draw_calls,
                             s->geometry.view.triangles / 1000, s->geometry.terrain.triangles / 1000,
                             s->geometry.shadow.triangles / 1000);

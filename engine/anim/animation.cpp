@@ -154,12 +154,10 @@ void Animation::on_enable() {
     if (play_automatically && !clip.empty()) play();
 }
 
+// Reads only what this step leaves alone while it runs: another thread may be running it now.
 void Animation::prefetch_step() const {
     __builtin_prefetch(states_.data());
     __builtin_prefetch(clips.data());
-    // The limbs' bindings only for a pose that is likely this frame: most of a crowd stands far
-    // off or out of the view, and its lines would only push others out of the cache.
-    if (!turn_due(engine().time().frame_count)) return;
     const char* b = reinterpret_cast<const char*>(bindings_.data());
     for (size_t at = 0; at < bindings_.size() * sizeof(Binding); at += 64) __builtin_prefetch(b + at);
 }
@@ -236,16 +234,13 @@ void Animation::choose_detail() {
 
 // Figures at one distance take their turns on different frames, so that a crowd's cost is even
 // from frame to frame; one whose pose is older than its rate (back in view) is posed at once.
-bool Animation::turn_due(uint64_t frame) const {
-    const uint64_t every = pose_every_;
-    return every != 0 && (every == 1 || ((frame + turn_) & (every - 1)) == 0 || frame - posed_frame_ > every);
-}
-
 bool Animation::pose_due() {
     const uint64_t frame = engine().time().frame_count;
-    if (!turn_due(frame)) return false;
-    posed_frame_ = frame;
-    return true;
+    const uint64_t every = pose_every_;
+    if (every == 0) return false;
+    const bool due = every == 1 || ((frame + turn_) & (every - 1)) == 0 || frame - posed_frame_ > every;
+    if (due) posed_frame_ = frame;
+    return due;
 }
 
 bool Animation::clip_is_exclusive(size_t k) const { return k < 64 && (exclusive_clips_ >> k & 1u); }

@@ -141,7 +141,6 @@ private:
     std::vector<float> scratch_;  // the blend's working space when a figure outgrows the stack's
 
     void choose_detail();
-    bool turn_due(uint64_t frame) const;
     bool pose_due();
     int find(std::string_view name) const;
     int find_or_log(std::string_view name);

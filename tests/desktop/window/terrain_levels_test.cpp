@@ -137,6 +137,30 @@ TEST(TerrainLevels, NeighboursMeetOnTheSameEdgesAtEveryPairOfLevels) {
     EXPECT_GE(checked, 2 * kPerSide * (kPerSide - 1) - 2);
 }
 
+TEST(TerrainLevels, RecordedErrorIsHowFarALevelStraysFromTheFinestVertices) {
+    engine::Terrain t;
+    set_level_terrain(t, false);
+    for (const TerrainPieceMeshes& p : desktop::make_terrain_levels(t, kPerSide)) {
+        const MeshData& finest = p.levels[0];
+        for (size_t level = 1; level < desktop::kTerrainLevels; ++level) {
+            float strays = 0.0f;
+            for (uint32_t i : finest.indices) {
+                const Vec3 v = position(finest, i);
+                const float y = desktop::terrain_levels::height_on(p.levels[level], 0, v.x, v.z, v.y);
+                strays = std::max(strays, std::abs(y - v.y));
+            }
+            EXPECT_NEAR(p.errors.error[level], strays, 1e-3f + 1e-4f * strays) << "level " << level;
+            // Each straying cell's box holds the land it covers.
+            for (const auto& c : p.errors.strays[level]) {
+                EXPECT_LE(c.min.x, c.max.x);
+                EXPECT_LE(c.min.y, c.max.y);
+                EXPECT_LE(c.min.z, c.max.z);
+                EXPECT_LE(c.error, p.errors.error[level]);
+            }
+        }
+    }
+}
+
 // A piece of two cells that stray at the coarser levels: one beside the origin, one a kilometre
 // out on a hill, which strays far more at the coarsest level.
 desktop::TerrainPieceErrors two_cells() {
