@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/window/submit_cache.h"
 #include "engine/core/object.h"  // with the component and component_cast it needs complete
 #include "engine/core/subsystem.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 
 namespace desktop {
+
+struct GpuModel;
 
 class LiveRenderers : public engine::Subsystem {
 public:
@@ -34,6 +37,9 @@ public:
         std::array<engine::ObjectHandle, kRememberedDepth> chain{};
         std::array<uint32_t, kRememberedDepth> revisions{};
         uint8_t depth = 0;
+        // The model the renderer names, as the 3D view last looked it up; it checks the name and
+        // the owner itself, so it may be kept through a const list.
+        mutable ResolvedModel<GpuModel> model;
     };
 
     LiveRenderers() = default;
@@ -91,7 +97,7 @@ private:
         last_scan_ = scan_;
         entries_.clear();
         for (engine::MeshRenderer* r : scan_)
-            if (r->is_active_and_enabled()) entries_.push_back(Entry{r->handle<engine::MeshRenderer>()});
+            if (r->is_active_and_enabled()) entries_.emplace_back().renderer = r->handle<engine::MeshRenderer>();
     }
 
     static bool unchanged(const Entry& e, const engine::GameObject& object) {

@@ -141,12 +141,16 @@ void ScenePass::before_frame(engine::Engine& engine, bool pointer_over_ui, engin
     }
 }
 
-void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out) {
+void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out,
+                                ResolvedModel<GpuModel>* resolved) {
     const engine::Mat4 sized = world * glm::scale(engine::Mat4(1.0f), r.size);
     // The renderer component names what is drawn; its generation tells a reused slot apart.
     const uint64_t source = static_cast<uint64_t>(r.id().generation) << 32 | r.id().index;
     if (!r.model.empty()) {
-        if (const GpuModel* model = out.model(r.model.name)) {
+        const GpuModel* model =
+            resolved ? resolved->get(out.serial(), r.model.name, [&out](const std::string& name) { return out.model(name); })
+                     : out.model(r.model.name);
+        if (model) {
             for (const auto& part : model->parts) {
                 DrawItem item;
                 item.mesh = &part.mesh;
@@ -154,7 +158,7 @@ void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat
                 item.casts_shadow = r.cast_shadows;
                 item.source = source;
                 // A slot the renderer fills replaces the model's own material (a truck's paint).
-                if (engine::MaterialRef m = r.material(static_cast<size_t>(part.material_index))) {
+                if (const engine::MaterialRef& m = r.material(static_cast<size_t>(part.material_index))) {
                     item.surface = out.surface(m);
                     item.batch_key = m.get();
                     item.colour = m->color;
@@ -174,7 +178,7 @@ void ScenePass::submit_renderer(const engine::MeshRenderer& r, const engine::Mat
     item.world = sized;
     item.casts_shadow = r.cast_shadows;
     item.source = source;
-    if (engine::MaterialRef m = r.material(0)) {
+    if (const engine::MaterialRef& m = r.material(0)) {
         item.surface = out.surface(m);
         item.batch_key = m.get();
         item.colour = m->color;
@@ -235,7 +239,7 @@ void ScenePass::draw(engine::Engine& engine, GlRenderer& gl, int drawable_width,
         if (!r || !r->is_active_and_enabled()) continue;
         if (std::find(wheel_objects_.begin(), wheel_objects_.end(), &r->object()) != wheel_objects_.end())
             continue;  // drawn with its wheel
-        submit_renderer(*r, e.world, out);
+        submit_renderer(*r, e.world, out, &e.model);
     }
     wheel_objects_.clear();
 

@@ -70,7 +70,9 @@ private:
 
     ViewParams current_view(engine::Engine& engine);
     bool ensure_renderer(engine::Engine& engine);
-    static void submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out);
+    // `resolved`: where the renderer's model is kept between frames (null: looked up by name).
+    static void submit_renderer(const engine::MeshRenderer& r, const engine::Mat4& world, SceneRenderer& out,
+                                ResolvedModel<GpuModel>* resolved = nullptr);
 };
 
 }  // namespace desktop

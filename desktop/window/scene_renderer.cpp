@@ -1,6 +1,7 @@
 #include "desktop/window/scene_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "desktop/window/scene_shaders.h"
 #include "desktop/window/sky_rows.h"
 #include "desktop/window/still_frame.h"
+#include "desktop/window/submit_cache.h"
 #include "desktop/window/terrain_mesh.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -21,6 +23,11 @@
 namespace desktop {
 
 namespace {
+
+uint64_t next_serial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 // The sun, as the direction its light travels: high, a little from the left and from behind a
 // camera that looks along +Z, so the side a chase view sees is lit and shadows fall ahead-right.
@@ -52,7 +59,6 @@ constexpr size_t kTerrainPiecesPerSide = 4;
 // The share of its widest reach under which a caster's height counts as a flat slab.
 constexpr float kFlatCasterRatio = 0.05f;
 
-engine::Vec3 to_linear(engine::Vec3 c) { return glm::pow(glm::max(c, engine::Vec3(0.0f)), engine::Vec3(2.2f)); }
 // The shaders' output curve (`encode` in shaders/lit.frag), for colours the CPU writes directly.
 engine::Vec3 encode(engine::Vec3 c) { return glm::max(1.13f * glm::sqrt(c) - 0.13f * c, engine::Vec3(0.0f)); }
 
@@ -112,6 +118,8 @@ std::string terrain_key(const engine::Terrain& t) {
 }
 
 }  // namespace
+
+SceneRenderer::SceneRenderer() : serial_(next_serial()) {}
 
 SceneRenderer::~SceneRenderer() {
     if (!ready_) return;
@@ -371,7 +379,7 @@ void SceneRenderer::submit(const DrawItem& item) {
     // A lower rung counts everything as smaller: far versions sooner, small scenery dropped nearer.
     const float pixels = screen_radius(q.bounds, q.depth, pixels_per_unit_) / quality_.detail_pixels;
     q.item.mesh = level_of_detail(item.mesh, pixels);
-    q.item.colour = engine::Vec4(to_linear(engine::Vec3(item.colour)), item.colour.a);
+    q.item.colour = engine::Vec4(linear_colours_(engine::Vec3(item.colour)), item.colour.a);
     const bool translucent = item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha;
     // Still casters count before small ones are dropped, so that the kept map already holds the
     // shadow of what the view comes nearer to.

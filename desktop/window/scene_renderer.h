@@ -19,6 +19,7 @@
 #include "desktop/window/frustum.h"
 #include "desktop/window/quality_ladder.h"
 #include "desktop/window/shadow_cache.h"
+#include "desktop/window/submit_cache.h"
 #include "desktop/window/terrain_levels.h"
 #include "desktop/window/texture_cache.h"
 #include "engine/math/math.h"
@@ -107,7 +108,7 @@ struct FrameView {
 
 class SceneRenderer {
 public:
-    SceneRenderer() = default;
+    SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -118,8 +119,10 @@ public:
 
     // ---- meshes and surfaces, cached ----
     const GpuMesh& primitive(MeshKind kind) const { return primitives_[static_cast<size_t>(kind)]; }
-    // A model by name; null (after one log line) when its file is missing or unreadable.
+    // A model by name; null (after one log line) when its file is missing or unreadable. A model
+    // once made lasts as long as this renderer, which no other renderer's serial names.
     const GpuModel* model(const std::string& name);
+    uint64_t serial() const { return serial_; }
     // A terrain's land in pieces, each drawn (or left out of view) on its own.
     const std::vector<TerrainPiece>& terrain(const engine::Terrain& t);
     // Submits each piece of the land at the coarsest level that looks the same from the eye at
@@ -170,6 +173,7 @@ private:
         GLint view_proj, light_vp, uv_scale, scroll, albedo, normal_map, shadow, shadow_on, eye, sun_dir, sun_colour, sky_colour, ground_colour, fog_colour, fog_range, emissive, shadow_fitted;
     };
 
+    const uint64_t serial_;
     std::string assets_dir_;
     bool ready_ = false;
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> primitives_{};
@@ -221,6 +225,7 @@ private:
     };
     std::vector<BatchRange> batch_order_;
     std::vector<float> instances_;  // reused
+    LinearColours linear_colours_;
     std::vector<Line> lines_;
     Stats stats_;
 

@@ -37,8 +37,12 @@ public:
     std::vector<MaterialRef> materials() const { return materials_; }
     void set_materials(std::vector<MaterialRef> m) { materials_ = std::move(m); }
     size_t material_count() const { return materials_.size(); }
-    // The material of a slot; null for an empty slot or one past the end.
-    MaterialRef material(size_t slot) const { return slot < materials_.size() ? materials_[slot] : nullptr; }
+    // The material of a slot; null for an empty slot or one past the end. By reference, as the 3D
+    // view asks for every renderer every frame; it lasts until set_materials.
+    const MaterialRef& material(size_t slot) const {
+        static const MaterialRef kNone;
+        return slot < materials_.size() ? materials_[slot] : kNone;
+    }
 
     static void describe(TypeInfo<MeshRenderer>& t) {
         t.field("mesh", &MeshRenderer::mesh)
