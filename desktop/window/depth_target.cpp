@@ -62,10 +62,12 @@ bool DepthCopy::init(std::string& error) {
     return true;
 }
 
-void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to, int x, int y, int side) const {
+void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to, int x0, int y0, int x1, int y1) const {
     if (!program_ || from.size() != to.size() || !from.texture() || !to.framebuffer()) return;
-    const int x0 = std::clamp(x, 0, to.size()), y0 = std::clamp(y, 0, to.size());
-    const int x1 = std::clamp(x + side, 0, to.size()), y1 = std::clamp(y + side, 0, to.size());
+    x0 = std::clamp(x0, 0, to.size());
+    y0 = std::clamp(y0, 0, to.size());
+    x1 = std::clamp(x1, 0, to.size());
+    y1 = std::clamp(y1, 0, to.size());
     if (x1 <= x0 || y1 <= y0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer());
     glViewport(0, 0, to.size(), to.size());

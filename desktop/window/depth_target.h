@@ -38,10 +38,10 @@ public:
     DepthCopy& operator=(const DepthCopy&) = delete;
 
     bool init(std::string& error);
-    // `from`'s depth into `to`, texel for texel, within the square of `side` texels from
-    // (`x`, `y`) (clipped to the targets); nothing when the sizes differ. Leaves `to`'s framebuffer
-    // bound, its viewport set and the depth test on (less, writing).
-    void copy(const DepthTarget& from, const DepthTarget& to, int x, int y, int side) const;
+    // `from`'s depth into `to`, texel for texel, within [x0, x1) by [y0, y1) (clipped to the
+    // targets); nothing when the sizes differ. Leaves `to`'s framebuffer bound, its viewport set
+    // and the depth test on (less, writing).
+    void copy(const DepthTarget& from, const DepthTarget& to, int x0, int y0, int x1, int y1) const;
 
 private:
     GLuint program_ = 0, sampler_ = 0, vao_ = 0;

@@ -56,6 +56,9 @@ constexpr float kFarModelBelowPixels = 16.0f;
 // The land around a level in this many pieces a side, so that the view leaves out those it
 // does not see (most of it lies behind or beside the camera).
 constexpr size_t kTerrainPiecesPerSide = 4;
+// Texels around a moving caster's circle in the shadow map that its rasterised edges may still
+// touch.
+constexpr int kCasterTexelMargin = 2;
 // The share of its widest reach under which a caster's height counts as a flat slab.
 constexpr float kFlatCasterRatio = 0.05f;
 
@@ -643,6 +646,7 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
     texture = shadow_map_.texture();
     if (still_queue_.empty()) {
         draw_into(shadow_map_, true, casters_);
+        live_is_kept_ = false;
         return box;
     }
     if (kept_.must_draw()) {
@@ -655,20 +659,20 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
         stats_.shadow_casters += static_cast<int>(kept_casters_.size());
         stats_.kept_shadow_drawn = true;
         kept_.drawn();
+        live_is_kept_ = false;
     }
-    // With nothing moving in the box the kept map is the shadow map.
-    if (casters_.empty()) {
-        texture = kept_shadow_.texture();
-        return box;
+    // The live map is the kept one but where the last frame's moving casters wrote: only those
+    // texels are copied back, then this frame's moving casters are drawn over it.
+    const int size = shadow_map_.size();
+    if (!live_is_kept_) {
+        depth_copy_.copy(kept_shadow_, shadow_map_, 0, 0, size, size);
+        live_is_kept_ = true;
+    } else {
+        for (const TexelRect& r : moved_texels_.rects()) depth_copy_.copy(kept_shadow_, shadow_map_, r.x0, r.y0, r.x1, r.y1);
     }
-    // The lit shader fades shadows out to nothing at the fitted box's rim, so only that square,
-    // with the reach of its filter, is ever looked up: the rest of the map may hold anything.
-    const float texels = static_cast<float>(box.map_size);
-    const int reach = 2;
-    const int side = static_cast<int>(std::ceil(2.0f * box.fitted.z * texels)) + 2 * reach;
-    depth_copy_.copy(kept_shadow_, shadow_map_,
-                     static_cast<int>(std::floor((box.fitted.x - box.fitted.z) * texels)) - reach,
-                     static_cast<int>(std::floor((box.fitted.y - box.fitted.z) * texels)) - reach, side);
+    moved_texels_.clear();
+    if (casters_.empty()) return box;
+    for (const Queued* q : casters_) moved_texels_.add(caster_texels(box, q->bounds, kCasterTexelMargin));
     draw_into(shadow_map_, false, casters_);
     return box;
 }

@@ -208,6 +208,8 @@ private:
     bool keep_still_shadows_ = true;
     DepthTarget kept_shadow_;
     DepthCopy depth_copy_;
+    bool live_is_kept_ = false;  // the shadow map holds the kept map's depth outside moved_texels_
+    DirtyTexels moved_texels_;   // where the last frame's moving casters wrote into the shadow map
     KeptShadow kept_;
     std::vector<Queued> still_queue_;  // this frame's still casters, small ones included
     GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;

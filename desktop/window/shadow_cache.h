@@ -211,6 +211,52 @@ private:
     int size_ = 0;
 };
 
+// A rectangle of a shadow map's texels, [x0, x1) by [y0, y1).
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool overlaps(const TexelRect& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+// The texels of `box`'s map that a caster inside `sphere` may write: the sun's view is
+// orthographic, so the sphere covers a circle of its radius in texels, widened by `margin` texels
+// for rasterising.
+inline TexelRect caster_texels(const ShadowBox& box, const BoundingSphere& sphere, int margin) {
+    const engine::Vec4 c = box.view_projection * engine::Vec4(sphere.centre, 1.0f);
+    const float n = static_cast<float>(box.map_size);
+    const float r = sphere.radius * n / (2.0f * box.radius) + static_cast<float>(margin);
+    const float x = (0.5f + 0.5f * c.x) * n, y = (0.5f + 0.5f * c.y) * n;
+    const int limit = box.map_size;
+    return {std::clamp(static_cast<int>(std::floor(x - r)), 0, limit), std::clamp(static_cast<int>(std::floor(y - r)), 0, limit),
+            std::clamp(static_cast<int>(std::ceil(x + r)), 0, limit), std::clamp(static_cast<int>(std::ceil(y + r)), 0, limit)};
+}
+
+// Where the moving casters wrote into the shadow map, which must be copied back from the kept map
+// before the next frame's draw: overlapping rectangles merge, so that a truck's parts make one.
+class DirtyTexels {
+public:
+    void clear() { rects_.clear(); }
+    void add(TexelRect r) {
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+        // A merged rectangle may now overlap others: merge until none does.
+        for (size_t i = 0; i < rects_.size();) {
+            if (rects_[i].overlaps(r)) {
+                r = {std::min(r.x0, rects_[i].x0), std::min(r.y0, rects_[i].y0), std::max(r.x1, rects_[i].x1),
+                     std::max(r.y1, rects_[i].y1)};
+                rects_[i] = rects_.back();
+                rects_.pop_back();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        rects_.push_back(r);
+    }
+    const std::vector<TexelRect>& rects() const { return rects_; }
+
+private:
+    std::vector<TexelRect> rects_;
+};
+
 class KeptShadow {
 public:
     // ---- one frame: begin_frame, still() for each caster, end_frame, place ----

@@ -224,3 +224,44 @@ TEST(ShadowHold, HeldBoxCoversTheFittedBoxOnItsTexelGrid) {
                     .moved)
         << "a shorter shadow distance";
 }
+
+// A moving caster's texels are copied back from the kept map the next frame: the rectangle must
+// hold every texel its sphere covers, and rectangles that touch merge into one.
+TEST(DirtyTexels, CoverEveryTexelACasterWroteAndMergeWhereTheyTouch) {
+    ShadowHold hold;
+    const desktop::ShadowBox box = hold.place(fit_at(Vec3(0.0f)), kMapSize, kSun, kReach).box;
+    const float texel = 2.0f * box.radius / static_cast<float>(box.map_size);
+    const desktop::BoundingSphere truck{Vec3(1.0f, 1.5f, 12.0f), 3.0f};
+    const desktop::TexelRect r = desktop::caster_texels(box, truck, 0);
+    // Points on the sphere's rim as the sun sees it (its view's x and y axes) land inside.
+    const Mat4 rotation = desktop::sun_rotation(kSun);
+    const Vec3 x_axis = Vec3(glm::transpose(rotation)[0]), y_axis = Vec3(glm::transpose(rotation)[1]);
+    for (const Vec3 offset : {x_axis, -x_axis, y_axis, -y_axis}) {
+        const engine::Vec4 c = box.view_projection * engine::Vec4(truck.centre + offset * truck.radius, 1.0f);
+        const float x = (0.5f + 0.5f * c.x) * static_cast<float>(box.map_size);
+        const float y = (0.5f + 0.5f * c.y) * static_cast<float>(box.map_size);
+        EXPECT_GE(x, static_cast<float>(r.x0));
+        EXPECT_LE(x, static_cast<float>(r.x1));
+        EXPECT_GE(y, static_cast<float>(r.y0));
+        EXPECT_LE(y, static_cast<float>(r.y1));
+    }
+    EXPECT_NEAR(static_cast<float>(r.x1 - r.x0), 2.0f * truck.radius / texel, 2.0f);
+
+    desktop::DirtyTexels dirty;
+    dirty.add({10, 10, 20, 20});
+    dirty.add({100, 100, 110, 110});
+    dirty.add({0, 0, 0, 5});  // empty
+    ASSERT_EQ(dirty.rects().size(), 2u);
+    // Touching both joins all three.
+    dirty.add({18, 18, 102, 102});
+    ASSERT_EQ(dirty.rects().size(), 1u);
+    const desktop::TexelRect all = dirty.rects()[0];
+    EXPECT_EQ(all.x0, 10);
+    EXPECT_EQ(all.y0, 10);
+    EXPECT_EQ(all.x1, 110);
+    EXPECT_EQ(all.y1, 110);
+    // Near the map's edge the rectangle stops at the map.
+    const desktop::TexelRect edge = desktop::caster_texels(box, {Vec3(1e4f, 0.0f, 0.0f), 1.0f}, 2);
+    EXPECT_GE(edge.x0, 0);
+    EXPECT_LE(edge.x1, box.map_size);
+}
