@@ -31,6 +31,13 @@ async function launch(webDir, { width = 1280, height = 720 } = {}) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   // A group of its own: Chromium's helper processes end with it.
   const child = spawn(CHROMIUM, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  // Being in a group of its own, the browser outlives a runner that fails or is stopped before
+  // close(): left behind, it would draw on the CPU for good.
+  const killGroup = () => { try { process.kill(-child.pid, 'SIGKILL'); } catch (_) { /* already gone */ } };
+  process.once('exit', killGroup);
+  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+    process.once(signal, () => { killGroup(); process.exit(128 + os.constants.signals[signal]); });
+  }
   const port = await new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error('Chromium did not open its DevTools port:\n' + seen)), 30000);
