@@ -34,10 +34,12 @@ async function launch(webDir, { width = 1280, height = 720 } = {}) {
   // Being in a group of its own, the browser outlives a runner that fails or is stopped before
   // close(): left behind, it would draw on the CPU for good.
   const killGroup = () => { try { process.kill(-child.pid, 'SIGKILL'); } catch (_) { /* already gone */ } };
-  process.once('exit', killGroup);
-  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
-    process.once(signal, () => { killGroup(); process.exit(128 + os.constants.signals[signal]); });
-  }
+  const onSignal = (signal) => { killGroup(); process.exit(128 + os.constants.signals[signal]); };
+  const SIGNALS = ['SIGTERM', 'SIGINT', 'SIGHUP'];
+  process.on('exit', killGroup);
+  for (const signal of SIGNALS) process.on(signal, onSignal);
+  // Once the browser is closed its group number may be given to another: nothing kills it then.
+  const forget = () => { process.off('exit', killGroup); for (const signal of SIGNALS) process.off(signal, onSignal); };
   const port = await new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error('Chromium did not open its DevTools port:\n' + seen)), 30000);
@@ -101,6 +103,7 @@ async function launch(webDir, { width = 1280, height = 720 } = {}) {
       const exited = new Promise((r) => { if (child.exitCode !== null) r(); else child.once('exit', r); });
       try { process.kill(-child.pid, 'SIGTERM'); } catch (_) { /* already gone */ }
       await exited;
+      forget();
       server.close();
       // Helpers may still be writing the profile for a moment after the browser has gone.
       for (let i = 0; i < 20; ++i) {
