@@ -213,19 +213,21 @@ TEST_F(MissionGoalTest, AGoalThatNothingCountsIsDroppedWithALogLine) {
 TEST_F(MissionGoalTest, RetryReplaysTheMissionAndNextPlaysTheFollowingOne) {
     for (const char* name : {"SmallCity", "BigCity", "MissionIntro"})
         files.scene(name, std::string(R"({"objects": [{"name": ")") + name + R"(_Marker"}]})");
+    // The panel goes with the scene it opens the next one from: each new scene gets its own.
+    auto panel_of_this_scene = [&] { return &make("End").add_component<MissionEnd>(); };
     keys::set(prefs(), keys::Level, 7);
     end->BT_Retry();
     frames(1);
     EXPECT_EQ(eng.scene_name(), "SmallCity");
     EXPECT_EQ(get(keys::Level), 7);
 
-    end->BT_Next();
+    panel_of_this_scene()->BT_Next();
     frames(1);
     EXPECT_EQ(get(keys::Level), 8);
     EXPECT_EQ(eng.scene_name(), "BigCity");
 
     keys::set(prefs(), keys::Level, TypingScene::kMissionCount);
-    end->BT_Next();  // after the last mission the list picks again
+    panel_of_this_scene()->BT_Next();  // after the last mission the list picks again
     frames(1);
     EXPECT_EQ(eng.scene_name(), "MissionIntro");
     EXPECT_EQ(get(keys::Level), TypingScene::kMissionCount);
