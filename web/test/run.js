@@ -155,13 +155,19 @@ const cases = {
   // window front ends share the advert screens that headless runs leave out.
   async scenario(webDir, name, hauler, assets) {
     const script = path.join(webDir, 'scripts', name + '.script');
+    // The game's own exit status: xvfb-run answers with its own when it cannot clean up after
+    // itself (5), so under it the game's status comes back through a line on standard error.
+    const STATUS_LINE = /^hauler exit status (\d+)$/m;
     const nativeRun = (prefix, args) => {
       const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-web-native-'));
-      const [cmd, ...rest] = [...prefix, hauler, ...args, '--script', script, '--data-dir', data, '--assets', assets];
+      const game = [hauler, ...args, '--script', script, '--data-dir', data, '--assets', assets];
+      const wrapped = prefix.length ? ['sh', '-c', '"$0" "$@"; s=$?; echo "hauler exit status $s" >&2; exit $s', ...game] : game;
+      const [cmd, ...rest] = [...prefix, ...wrapped];
       const r = spawnSync(cmd, rest, { encoding: 'utf8', maxBuffer: 64 << 20 });
       fs.rmSync(data, { recursive: true, force: true });
       const lines = (r.stdout || '').trim().split('\n');
-      return { status: r.status, lines, last: lines[lines.length - 1] || '' };
+      const reported = prefix.length ? (r.stderr || '').match(STATUS_LINE) : null;
+      return { status: reported ? Number(reported[1]) : r.status, lines, last: lines[lines.length - 1] || '' };
     };
     const headless = nativeRun([], ['--headless']);
     const browser = await launch(webDir);
