@@ -55,11 +55,15 @@ public:
             hooked_ = &engine;
             stale_ = true;
         }
-        // The engine keeps its scan until objects come, go or are marked for destroying; a copy
-        // compared with the last one says whether the scene's order or membership moved.
-        scan_.clear();
-        engine.find_all(scan_);
-        if (stale_ || scan_ != last_scan_) rebuild();
+        // While the engine's structure stands its scan finds the same renderers; once it moves,
+        // a copy compared with the last one says whether the renderers' order or membership did
+        // (most moves are other objects coming and going).
+        if (stale_ || engine.structure() != seen_structure_) {
+            seen_structure_ = engine.structure();
+            scan_.clear();
+            engine.find_all(scan_);
+            if (stale_ || scan_ != last_scan_) rebuild();
+        }
         for (Entry& e : entries_) {
             const engine::MeshRenderer* r = e.renderer.get();
             if (!r) continue;
@@ -83,6 +87,7 @@ private:
     engine::Engine* hooked_ = nullptr;
     bool stale_ = true;
     uint64_t rebuilds_ = 0, matrices_built_ = 0;
+    uint64_t seen_structure_ = 0;
     std::vector<Entry> entries_;
     // The engine's scan as of the last rebuild; only compared, never followed.
     std::vector<engine::MeshRenderer*> scan_, last_scan_;

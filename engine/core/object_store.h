@@ -84,6 +84,8 @@ public:
     void find_all(std::vector<T*>& out) const;
     template <class T>
     T* find_one() const;
+    // Moves whenever what a scan finds may have changed; while it stands, find_all finds the same.
+    uint64_t structure() const { return structure_; }
 
     void set_focus(bool has_focus);
     void set_paused(bool paused);

@@ -121,6 +121,9 @@ public:
     void find_all(std::vector<T*>& out) const {
         store_.find_all(out);
     }
+    // Moves whenever what find_all finds may have changed: a caller that keeps what it found
+    // looks again only then.
+    uint64_t structure() const { return store_.structure(); }
     template <class T>
     T* find_one() const {
         return store_.find_one<T>();
