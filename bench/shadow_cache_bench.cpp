@@ -31,7 +31,7 @@ void still_casters_frame(benchmark::State& state, int moving) {
         for (int i = 0; i < count; ++i) {
             Caster& c = casters[static_cast<size_t>(i)];
             if (i % 100 < moving) c.world[3].y = static_cast<float>(n % 7);
-            kept += still.still(c.source, &meshes[i % 3], c.world) ? 1 : 0;
+            kept += still.still(c.source, &meshes[i % 3], c.world, {engine::Vec3(c.world[3]), 1.0f}) ? 1 : 0;
         }
         benchmark::DoNotOptimize(kept);
         benchmark::DoNotOptimize(still.end_frame());

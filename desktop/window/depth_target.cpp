@@ -1,6 +1,7 @@
 #include "desktop/window/depth_target.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "desktop/window/gl_program.h"
 #include "desktop/window/scene_shaders.h"
@@ -37,6 +38,19 @@ bool DepthTarget::make(int size) {
     return complete;
 }
 
+std::vector<uint32_t> DepthTarget::read() const {
+    std::vector<uint32_t> texels;
+#ifndef __EMSCRIPTEN__
+    if (!framebuffer_) return texels;
+    texels.resize(static_cast<size_t>(size_) * static_cast<size_t>(size_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size_, size_, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, texels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+#endif
+    return texels;
+}
+
 namespace {
 // The unit the copy reads from, apart from those the lit surfaces use.
 constexpr GLuint kCopyUnit = 3;
@@ -53,6 +67,7 @@ bool DepthCopy::init(std::string& error) {
     if (!program_) return false;
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "u_depth"), static_cast<GLint>(kCopyUnit));
+    offset_ = glGetUniformLocation(program_, "u_offset");
     // The texture compares on lookup for the lit surfaces; the copy reads the depth itself.
     glGenSamplers(1, &sampler_);
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -62,12 +77,14 @@ bool DepthCopy::init(std::string& error) {
     return true;
 }
 
-void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to, int x0, int y0, int x1, int y1) const {
+void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to, int x0, int y0, int x1, int y1, int dx, int dy) const {
     if (!program_ || from.size() != to.size() || !from.texture() || !to.framebuffer()) return;
-    x0 = std::clamp(x0, 0, to.size());
-    y0 = std::clamp(y0, 0, to.size());
-    x1 = std::clamp(x1, 0, to.size());
-    y1 = std::clamp(y1, 0, to.size());
+    if (std::abs(dx) >= to.size() || std::abs(dy) >= to.size()) return;
+    // Only where the source texel exists: a fetch outside the texture reads anything.
+    x0 = std::clamp(x0, std::max(0, -dx), std::min(to.size(), to.size() - dx));
+    y0 = std::clamp(y0, std::max(0, -dy), std::min(to.size(), to.size() - dy));
+    x1 = std::clamp(x1, std::max(0, -dx), std::min(to.size(), to.size() - dx));
+    y1 = std::clamp(y1, std::max(0, -dy), std::min(to.size(), to.size() - dy));
     if (x1 <= x0 || y1 <= y0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer());
     glViewport(0, 0, to.size(), to.size());
@@ -79,6 +96,7 @@ void DepthCopy::copy(const DepthTarget& from, const DepthTarget& to, int x0, int
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
     glUseProgram(program_);
+    glUniform2i(offset_, dx, dy);
     glActiveTexture(GL_TEXTURE0 + kCopyUnit);
     glBindTexture(GL_TEXTURE_2D, from.texture());
     glBindSampler(kCopyUnit, sampler_);

@@ -58,26 +58,4 @@ private:
     double wall_seconds_ = 0.0;
 };
 
-// The sun's shadow casters over the frames that drew the 3D view (its triangles are in the drawn
-// counts).
-class ShadowTally {
-public:
-    void add_frame(int casters, int still_casters, bool kept_drawn) {
-        ++frames_;
-        casters_ += casters;
-        still_ += still_casters;
-        kept_drawn_ += kept_drawn ? 1 : 0;
-    }
-
-    // "shadow casters X drawn, Y still a frame; kept map drawn K of N frames" (means a frame).
-    std::string summary() const {
-        const double n = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
-        return fmt::format("shadow casters {:.1f} drawn, {:.1f} still a frame; kept map drawn {} of {} frames",
-                           static_cast<double>(casters_) / n, static_cast<double>(still_) / n, kept_drawn_, frames_);
-    }
-
-private:
-    long frames_ = 0, casters_ = 0, still_ = 0, kept_drawn_ = 0;
-};
-
 }  // namespace desktop

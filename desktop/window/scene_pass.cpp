@@ -26,7 +26,8 @@ namespace {
 
 const engine::Vec3 kDefaultSky{0.42f, 0.58f, 0.78f};
 // "off": every shadow caster is drawn every frame, none kept from the last (to measure the kept
-// shadow of still scenery against it).
+// shadow of still scenery against it). "check": each time the kept map is drawn again in part, it
+// is also drawn whole into a spare and the two compared texel for texel (slow; for tests).
 constexpr const char* kKeepShadowsVariable = "HAULER_STILL_SHADOWS";
 const engine::Vec4 kDefaultMaterial{0.8f, 0.8f, 0.8f, 1.0f};
 const engine::Vec4 kWheelColour{0.12f, 0.12f, 0.12f, 1.0f};
@@ -194,6 +195,7 @@ bool ScenePass::ensure_renderer(engine::Engine& engine) {
     renderer_->set_reuse_still_frames(!redraw_);
     const char* keep = std::getenv(kKeepShadowsVariable);
     renderer_->set_keep_still_shadows(!(keep && std::string_view(keep) == "off"));
+    renderer_->set_check_kept_shadows(keep && std::string_view(keep) == "check");
     std::string error;
     if (!renderer_->init(engine.config().assets_dir, error))
         engine::log_line("renderer: the 3D pass cannot start (" + error + "); the scene is not drawn");

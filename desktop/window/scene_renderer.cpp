@@ -141,11 +141,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &line_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteTextures(1, &white_);
-    glDeleteFramebuffers(1, &msaa_fbo_);
-    glDeleteRenderbuffers(1, &msaa_colour_);
+    for (ViewTarget& t : view_targets_)
+        if (t.fbo) t.release();
     glDeleteFramebuffers(1, &picture_fbo_);
     glDeleteRenderbuffers(1, &picture_colour_);
-    glDeleteRenderbuffers(1, &msaa_depth_);
     for (GLuint p : lit_programs_) glDeleteProgram(p);
     for (GLuint p : {shadow_program_, sky_program_, line_program_}) glDeleteProgram(p);
 }
@@ -207,12 +206,27 @@ bool SceneRenderer::init(const std::string& assets_dir, std::string& error) {
         error = "the shadow map framebuffer is incomplete";
         return false;
     }
+    warm_up_kept_shadow();
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     max_samples_ = std::max(0, static_cast<int>(max_samples));
     ready_ = glGetError() == GL_NO_ERROR;
     if (!ready_) error = "OpenGL error while creating the 3D renderer";
     return ready_;
+}
+
+// A software GL builds its code for each new kind of draw at the first such draw: a few
+// milliseconds of the frame that first copied, slid or mended the kept map in a level. Each kind
+// is drawn once here instead, on a texel the first frame draws over.
+void SceneRenderer::warm_up_kept_shadow() {
+    if (!keep_still_shadows_) return;
+    depth_copy_.copy(kept_shadow_, shadow_map_, 0, 0, 1, 1, 1, 0);
+    Queued caster{};
+    caster.item.mesh = &primitives_[static_cast<size_t>(MeshKind::Box)];
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    draw_casters(kept_shadow_, ShadowBox{}, true, {&caster});
+    glDisable(GL_SCISSOR_TEST);
 }
 
 GpuMesh SceneRenderer::upload(const MeshData& data) const {
@@ -386,7 +400,7 @@ void SceneRenderer::submit(const DrawItem& item) {
     const bool translucent = item.surface.translucent || item.colour.a < engine::Material::kOpaqueAlpha;
     // Still casters count before small ones are dropped, so that the kept map already holds the
     // shadow of what the view comes nearer to.
-    if (keep_still_shadows_ && item.casts_shadow && !translucent && kept_.still(item.source, item.mesh, item.world)) {
+    if (keep_still_shadows_ && item.casts_shadow && !translucent && kept_.still(item.source, item.mesh, item.world, q.bounds)) {
         q.still = true;
         still_queue_.push_back(q);
     }
@@ -415,42 +429,69 @@ void SceneRenderer::set_quality(const QualityStep& step) {
                       step.shadow_map_size == quality_.shadow_map_size &&
                       step.shadow_distance == quality_.shadow_distance && step.detail_pixels == quality_.detail_pixels;
     if (same) return;
+    const bool same_shadow = step.shadow_map_size == quality_.shadow_map_size &&
+                             step.shadow_distance == quality_.shadow_distance && step.detail_pixels == quality_.detail_pixels;
     quality_ = step;
     kept_valid_ = picture_kept_ = false;  // the kept picture was drawn at another quality
-    // The kept shadow holds casters at this step's levels of detail, in this step's box.
-    kept_.forget();
+    // The kept shadow holds casters at this step's levels of detail, in this step's box; a step
+    // that changes only the view's samples or size keeps it, and its maps.
+    if (same_shadow) return;
     if (ready_ && !size_shadow_maps()) engine::log_line("renderer: the shadow map framebuffer is incomplete at this quality");
 }
 
+// The ladder moves between a multisampled rung and a plain one as the frame time hovers about the
+// display's interval: each kind keeps its buffers, so that a step costs no new buffers (a few
+// tens of megabytes cleared on the frame of the step) while the size stands.
 void SceneRenderer::ensure_target() {
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * quality_.render_scale)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * quality_.render_scale)));
     const int samples = wanted_samples();
     if (target_w_ == w && target_h_ == h && samples_ == samples && msaa_fbo_) return;
-    if (!msaa_fbo_) {
-        glGenFramebuffers(1, &msaa_fbo_);
-        glGenRenderbuffers(1, &msaa_colour_);
-        glGenRenderbuffers(1, &msaa_depth_);
+    if (!picture_fbo_) {
         glGenFramebuffers(1, &picture_fbo_);
         glGenRenderbuffers(1, &picture_colour_);
+    }
+    if (target_w_ != w || target_h_ != h) {
+        glBindRenderbuffer(GL_RENDERBUFFER, picture_colour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, picture_fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour_);
     }
     target_w_ = w;
     target_h_ = h;
     samples_ = samples;
     kept_valid_ = picture_kept_ = false;
-    glBindRenderbuffer(GL_RENDERBUFFER, picture_colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, picture_fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_colour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
-    // Float depth: the software rasteriser tests and stores it as it computes it, where a 24-bit
-    // target costs a conversion and a masked store per sample.
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT32F, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_colour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+    ViewTarget& t = view_targets_[samples > 0 ? 1 : 0];
+    // The other kind, at another size, would be made anew before its next use: let it go now.
+    ViewTarget& other = view_targets_[samples > 0 ? 0 : 1];
+    if (other.fbo && (other.w != w || other.h != h)) other.release();
+    if (!t.fbo || t.w != w || t.h != h || t.samples != samples) {
+        if (!t.fbo) {
+            glGenFramebuffers(1, &t.fbo);
+            glGenRenderbuffers(1, &t.colour);
+            glGenRenderbuffers(1, &t.depth);
+        }
+        t.w = w;
+        t.h = h;
+        t.samples = samples;
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        // Float depth: the software rasteriser tests and stores it as it computes it, where a
+        // 24-bit target costs a conversion and a masked store per sample.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    msaa_fbo_ = t.fbo;
+}
+
+void SceneRenderer::ViewTarget::release() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    *this = {};
 }
 
 void SceneRenderer::set_surface(const Surface& s, bool unshadowed) {
@@ -597,6 +638,103 @@ void SceneRenderer::resolve(bool keep_picture) {
     copy_to_window(picture_fbo_);
 }
 
+void SceneRenderer::draw_casters(const DepthTarget& target, const ShadowBox& box, bool clear,
+                             const std::vector<const Queued*>& casters) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glViewport(0, 0, target.size(), target.size());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // thin parts (mirrors, signs) shadow from either side
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(shadow_light_vp_, 1, GL_FALSE, glm::value_ptr(box.view_projection));
+    draw_batches(casters, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// The kept map again: whole, or only where it changed. A slid box first moves the kept texels
+// with it; then each part (the strips the slide uncovered, and where casters changed) is cleared
+// and drawn with every still caster that reaches it, which leaves it as a whole drawing would.
+void SceneRenderer::redraw_kept(const ShadowBox& box, const Frustum& sun_volume) {
+    const bool whole = kept_.plan_redraw(box, kCasterTexelMargin, kept_parts_);
+    const int size = kept_shadow_.size();
+    const int slide_x = whole ? 0 : kept_.slide_x(), slide_y = whole ? 0 : kept_.slide_y();
+    redrawn_.clear();
+    if (slide_x != 0 || slide_y != 0)
+        for (const TexelRect& r : uncovered_texels(size, slide_x, slide_y))
+            if (r.x1 > r.x0 && r.y1 > r.y0) redrawn_.push_back(r);
+    redrawn_.insert(redrawn_.end(), kept_parts_.rects().begin(), kept_parts_.rects().end());
+    auto reaches_a_part = [&](const Queued& q) {
+        const TexelRect t = caster_texels(box, q.bounds, kCasterTexelMargin);
+        return std::any_of(redrawn_.begin(), redrawn_.end(), [&t](const TexelRect& r) { return r.overlaps(t); });
+    };
+    // The view may turn anywhere while the box is held: every still caster in the box counts.
+    kept_casters_.clear();
+    for (const auto& q : still_queue_)
+        if (!flat_caster(q.item) && sun_volume.may_see(q.bounds) && (whole || reaches_a_part(q))) kept_casters_.push_back(&q);
+    std::sort(kept_casters_.begin(), kept_casters_.end(), by_batch<Queued>);
+    stats_.shadow.casters += static_cast<int>(kept_casters_.size());
+    kept_.drawn();
+    if (whole) {
+        draw_casters(kept_shadow_, box, true, kept_casters_);
+        stats_.shadow.kept_drawn = true;
+        live_is_kept_ = false;
+        return;
+    }
+    if (slide_x != 0 || slide_y != 0) {
+        // Through the live map, whose texels are all taken from the kept one below.
+        depth_copy_.copy(kept_shadow_, shadow_map_, 0, 0, size, size, slide_x, slide_y);
+        kept_shadow_.swap(shadow_map_);
+        live_is_kept_ = false;
+        stats_.shadow.kept_slid = true;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const TexelRect& r : redrawn_) {
+        part_casters_.clear();
+        for (const Queued* q : kept_casters_)
+            if (caster_texels(box, q->bounds, kCasterTexelMargin).overlaps(r)) part_casters_.push_back(q);
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        draw_casters(kept_shadow_, box, true, part_casters_);
+        moved_texels_.add(r);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    stats_.shadow.kept_parts = static_cast<int>(redrawn_.size());
+    if (check_kept_shadows_) check_kept(box, sun_volume, slide_x != 0 || slide_y != 0);
+}
+
+// The kept map against the whole map drawn anew: exactly inside the parts just drawn; on a slide
+// also over the rest, where casters whose level of detail changed since the kept map was drawn
+// whole differ too (a few tenths of a per cent of the texels, where a slide that went wrong spoils
+// most of them).
+void SceneRenderer::check_kept(const ShadowBox& box, const Frustum& sun_volume, bool slid) {
+    if (check_shadow_.size() != kept_shadow_.size()) check_shadow_.make(kept_shadow_.size());
+    part_casters_.clear();
+    for (const auto& q : still_queue_)
+        if (!flat_caster(q.item) && sun_volume.may_see(q.bounds)) part_casters_.push_back(&q);
+    std::sort(part_casters_.begin(), part_casters_.end(), by_batch<Queued>);
+    draw_casters(check_shadow_, box, true, part_casters_);
+    const std::vector<uint32_t> kept = kept_shadow_.read(), whole = check_shadow_.read();
+    const auto size = static_cast<size_t>(kept_shadow_.size());
+    if (kept.size() != size * size || whole.size() != size * size) return;
+    stats_.shadow.wrong_in_parts = 0;
+    for (const TexelRect& r : redrawn_)
+        for (auto y = static_cast<size_t>(r.y0); y < static_cast<size_t>(r.y1); ++y)
+            for (auto x = static_cast<size_t>(r.x0); x < static_cast<size_t>(r.x1); ++x)
+                stats_.shadow.wrong_in_parts += kept[y * size + x] != whole[y * size + x];
+    if (!slid) return;
+    // The slid box's matrix rounds a little differently from the last one's: depths a few units
+    // of the last place apart are the same depth.
+    constexpr uint32_t kSameDepth = 1u << 20;  // of 2^32 over the box's depth
+    stats_.shadow.wrong_after_slide = 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+        stats_.shadow.wrong_after_slide += (kept[i] > whole[i] ? kept[i] - whole[i] : whole[i] - kept[i]) > kSameDepth;
+    stats_.shadow.map_texels = static_cast<long>(kept.size());
+}
+
 ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& texture) {
     const ShadowFit fit = fit_shadow(view_.view_projection, view_.near, view_.far, quality_.shadow_distance, kSunDirection,
                                      quality_.shadow_map_size, kShadowDepthReach);
@@ -624,43 +762,16 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
         if (view_volume.may_see_swept(padded, kSunDirection, shadow_length)) casters_.push_back(&q);
     }
     std::sort(casters_.begin(), casters_.end(), by_batch<Queued>);
-    stats_.shadow_casters = static_cast<int>(casters_.size());
-    stats_.still_casters = static_cast<int>(still_queue_.size());
+    stats_.shadow.casters = static_cast<int>(casters_.size());
+    stats_.shadow.still_casters = static_cast<int>(still_queue_.size());
 
-    auto draw_into = [this, &box](const DepthTarget& target, bool clear, const std::vector<const Queued*>& casters) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
-        glViewport(0, 0, target.size(), target.size());
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);  // thin parts (mirrors, signs) shadow from either side
-        if (clear) glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(shadow_program_);
-        glUniformMatrix4fv(shadow_light_vp_, 1, GL_FALSE, glm::value_ptr(box.view_projection));
-        draw_batches(casters, true);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    };
     texture = shadow_map_.texture();
     if (still_queue_.empty()) {
-        draw_into(shadow_map_, true, casters_);
+        draw_casters(shadow_map_, box, true, casters_);
         live_is_kept_ = false;
         return box;
     }
-    if (kept_.must_draw()) {
-        // The view may turn anywhere while the box is held: every still caster in the box counts.
-        kept_casters_.clear();
-        for (const auto& q : still_queue_)
-            if (!flat_caster(q.item) && sun_volume.may_see(q.bounds)) kept_casters_.push_back(&q);
-        std::sort(kept_casters_.begin(), kept_casters_.end(), by_batch<Queued>);
-        draw_into(kept_shadow_, true, kept_casters_);
-        stats_.shadow_casters += static_cast<int>(kept_casters_.size());
-        stats_.kept_shadow_drawn = true;
-        kept_.drawn();
-        live_is_kept_ = false;
-    }
+    if (kept_.must_draw()) redraw_kept(box, sun_volume);
     // The live map is the kept one but where the last frame's moving casters wrote: only those
     // texels are copied back, then this frame's moving casters are drawn over it.
     const int size = shadow_map_.size();
@@ -673,7 +784,7 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
     moved_texels_.clear();
     if (casters_.empty()) return box;
     for (const Queued* q : casters_) moved_texels_.add(caster_texels(box, q->bounds, kCasterTexelMargin));
-    draw_into(shadow_map_, false, casters_);
+    draw_casters(shadow_map_, box, false, casters_);
     return box;
 }
 

@@ -16,6 +16,7 @@
 
 #include "desktop/window/depth_target.h"
 #include "desktop/window/drawn_counts.h"
+#include "desktop/window/shadow_counts.h"
 #include "desktop/window/frustum.h"
 #include "desktop/window/quality_ladder.h"
 #include "desktop/window/shadow_cache.h"
@@ -146,13 +147,15 @@ public:
     // False: every caster is drawn into the shadow map every frame (to measure the kept shadow of
     // still scenery against it). Set before init.
     void set_keep_still_shadows(bool keep) { keep_still_shadows_ = keep; }
+    // True: each redraw of the kept map in part is checked against the whole map drawn anew (the
+    // texels that differ are in the stats).
+    void set_check_kept_shadows(bool check) { check_kept_shadows_ = check; }
 
     // What the last frame drew (for the benchmark figures and tests by eye).
     struct Stats {
-        int submitted = 0, drawn = 0, shadow_casters = 0, draw_calls = 0;
+        int submitted = 0, drawn = 0, draw_calls = 0;
         DrawnCounts geometry;
-        int still_casters = 0;           // casters whose shadow comes from the kept map
-        bool kept_shadow_drawn = false;  // the kept map of still casters was drawn this frame
+        ShadowFrame shadow;
         bool kept_picture = false;  // nothing changed: the kept picture was shown
     };
     const Stats& stats() const { return stats_; }
@@ -207,20 +210,31 @@ private:
     // The still casters' shadow, drawn again only when they or its box change.
     bool keep_still_shadows_ = true;
     DepthTarget kept_shadow_;
+    bool check_kept_shadows_ = false;
+    DepthTarget check_shadow_;  // the kept map drawn whole, to check one drawn in part
     DepthCopy depth_copy_;
     bool live_is_kept_ = false;  // the shadow map holds the kept map's depth outside moved_texels_
     DirtyTexels moved_texels_;   // where the last frame's moving casters wrote into the shadow map
+    DirtyTexels kept_parts_;     // where casters changed, to be drawn again in the kept map
+    std::vector<TexelRect> redrawn_;  // this frame's parts of the kept map drawn again
     KeptShadow kept_;
     std::vector<Queued> still_queue_;  // this frame's still casters, small ones included
-    GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
-    int target_w_ = 0, target_h_ = 0, samples_ = 0;  // the 3D view's buffers as last made
+    // The 3D view's buffers: plain [0] and multisampled [1]; msaa_fbo_ is the one in use.
+    struct ViewTarget {
+        GLuint fbo = 0, colour = 0, depth = 0;
+        int w = 0, h = 0, samples = 0;
+        void release();
+    };
+    std::array<ViewTarget, 2> view_targets_{};
+    GLuint msaa_fbo_ = 0;
+    int target_w_ = 0, target_h_ = 0, samples_ = 0;  // of the buffers in use
     int max_samples_ = 0;                            // what multisampling the GL allows
     QualityStep quality_ = kQualitySteps[kQualityHigh];
 
     int width_ = 1, height_ = 1;
     FrameView view_;
     std::vector<Queued> opaque_, translucent_;
-    std::vector<const Queued*> visible_, casters_, kept_casters_, reordered_;
+    std::vector<const Queued*> visible_, casters_, kept_casters_, part_casters_, reordered_;
     struct BatchRange {
         float nearest;
         size_t begin, end;
@@ -260,6 +274,10 @@ private:
     // The sun's map for this frame, drawn (or copied from the kept map, with the moving casters
     // over it); returns its box and the texture to look it up in.
     ShadowBox draw_shadow_map(const Frustum& view_volume, GLuint& texture);
+    void draw_casters(const DepthTarget& target, const ShadowBox& box, bool clear, const std::vector<const Queued*>& casters);
+    void redraw_kept(const ShadowBox& box, const Frustum& sun_volume);
+    void check_kept(const ShadowBox& box, const Frustum& sun_volume, bool slid);
+    void warm_up_kept_shadow();
     bool size_shadow_maps();
 };
 

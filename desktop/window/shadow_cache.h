@@ -12,10 +12,14 @@
 // - ShadowHold: the box the kept map covers. It is the box fitted to the view with a margin of
 //   whole texels on every side, held in place while the fitted box stays inside the margin; the
 //   texels keep the fitted box's size and grid, so a held map shows the same shadows as a fitted
-//   one.
-// - KeptShadow puts the two together with the quality: the kept map must be drawn again when the
-//   still set changed, the box moved or the quality step changed.
+//   one. When the view leaves the margin across the sun, the box slides by whole texels to centre
+//   on it again: the kept map moves with it, and only the strips it uncovers are drawn.
+// - KeptShadow puts the two together with the quality: the kept map must be drawn again, whole,
+//   when the box moved or the quality step changed; when only the still set changed, only where
+//   the casters that changed stood (KeptRedraw says which texels), so that a figure coming to rest
+//   costs the few casters around it, not all the scenery in the box.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -38,18 +42,19 @@ public:
     // Before the frame's casters.
     void begin_frame() {
         now_.clear();
+        changes_.clear();
         cursor_ = 0;
         carried_still_ = 0;
         changed_ = false;
         ++frame_;
     }
 
-    // One caster of this frame; `mesh` names its shape (not its level of detail). True when it
-    // counts as still this frame.
-    bool still(uint64_t source, const void* mesh, const engine::Mat4& world) {
+    // One caster of this frame, within `bounds`; `mesh` names its shape (not its level of detail).
+    // True when it counts as still this frame.
+    bool still(uint64_t source, const void* mesh, const engine::Mat4& world, const BoundingSphere& bounds) {
         if (source == 0) return false;
         Entry* before = find(source, mesh);
-        Entry e{source, mesh, world, 1, kStillFrames, false, frame_};
+        Entry e{source, mesh, world, bounds, 1, kStillFrames, false, frame_};
         if (before) {
             before->seen_frame = frame_;
             e.wait = before->wait;
@@ -60,11 +65,13 @@ public:
             } else if (before->still) {
                 e.wait = std::min(before->wait * 2, kLongestWait);
                 changed_ = true;
+                changes_.push_back(before->bounds);
             }
         }
         if (!e.still && e.frames_same >= e.wait) {
             e.still = true;
             changed_ = true;
+            changes_.push_back(bounds);
         }
         now_.push_back(e);
         return e.still;
@@ -73,7 +80,12 @@ public:
     // After the frame's casters: true when the still set is not the last frame's (a still caster
     // moved or went away, or another one came to rest).
     bool end_frame() {
-        if (carried_still_ != still_count_) changed_ = true;
+        if (carried_still_ != still_count_) {
+            changed_ = true;
+            // Still casters that were not seen this frame went away; those that moved were seen.
+            for (const Entry& e : last_)
+                if (e.still && e.seen_frame != frame_) changes_.push_back(e.bounds);
+        }
         still_count_ = 0;
         for (const Entry& e : now_) still_count_ += e.still ? 1 : 0;
         last_.swap(now_);
@@ -82,12 +94,16 @@ public:
     }
 
     size_t still_count() const { return still_count_; }
+    // After end_frame: where the still set changed this frame. The spheres of the casters that came
+    // to rest, and of still casters that moved or went away, where they stood while still.
+    const std::vector<BoundingSphere>& changes() const { return changes_; }
 
 private:
     struct Entry {
         uint64_t source;
         const void* mesh;
         engine::Mat4 world;
+        BoundingSphere bounds;
         uint32_t frames_same;  // frames in a row seen at this placement, this one included
         uint32_t wait;         // frames_same needed to count as still
         bool still;
@@ -126,6 +142,7 @@ private:
     }
 
     std::vector<Entry> last_, now_;
+    std::vector<BoundingSphere> changes_;
     std::unordered_map<Key, size_t, KeyHash> index_;  // into last_; built only when the order changed
     bool index_valid_ = false;
     size_t cursor_ = 0;
@@ -163,6 +180,9 @@ public:
     struct Placed {
         ShadowBox box;
         bool moved = false;  // the box is not the one the kept map was drawn for
+        // Else the box slid this many texels along the map's x and y: its texel (x, y) is the last
+        // box's (x + slide_x, y + slide_y).
+        int slide_x = 0, slide_y = 0;
     };
 
     // This frame's box for the fitted `fit` (of a map `map_size` texels a side), the sun along
@@ -175,10 +195,18 @@ public:
         const float margin = static_cast<float>(margin_texels(size)) * texel;
         const engine::Mat4 rotation = sun_rotation(l);
         bool moved = !valid_ || fit.radius != radius_ || size != size_ || l != sun_ || depth_reach != reach_;
+        int slide_x = 0, slide_y = 0;
         if (!moved) {
             // The fitted centre snaps to the same texel grid, so the difference is whole texels.
             const engine::Vec3 d = engine::Vec3(rotation * engine::Vec4(fit.centre - centre_, 0.0f));
-            moved = std::abs(d.x) > margin || std::abs(d.y) > margin || std::abs(d.z) > margin;
+            // Along the sun the depths would change: the map is drawn anew.
+            moved = std::abs(d.z) > margin;
+            if (!moved && (std::abs(d.x) > margin || std::abs(d.y) > margin)) {
+                slide_x = static_cast<int>(std::lround(d.x / texel));
+                slide_y = static_cast<int>(std::lround(d.y / texel));
+                // Across the sun to the fitted centre, at the same depth.
+                centre_ = fit.centre + l * glm::dot(centre_ - fit.centre, l);
+            }
         }
         if (moved) {
             valid_ = true;
@@ -191,6 +219,8 @@ public:
         const float held_radius = fit.radius + margin;
         Placed p;
         p.moved = moved;
+        p.slide_x = slide_x;
+        p.slide_y = slide_y;
         p.box.view_projection = sun_box(centre_, held_radius, l, depth_reach);
         p.box.radius = held_radius;
         p.box.floor_y = centre_.y - 2.0f * held_radius;
@@ -252,39 +282,105 @@ public:
         rects_.push_back(r);
     }
     const std::vector<TexelRect>& rects() const { return rects_; }
+    bool touches(const TexelRect& r) const {
+        for (const TexelRect& own : rects_)
+            if (own.overlaps(r)) return true;
+        return false;
+    }
 
 private:
     std::vector<TexelRect> rects_;
 };
 
+// The texels of a map `size` a side that sliding it by (dx, dy) uncovers (see ShadowHold::Placed):
+// a strip along one side for each axis it slid on, the second strip short of the first.
+inline std::array<TexelRect, 2> uncovered_texels(int size, int dx, int dy) {
+    std::array<TexelRect, 2> strips{};
+    dx = std::clamp(dx, -size, size);
+    dy = std::clamp(dy, -size, size);
+    const int x0 = dx > 0 ? size - dx : 0, x1 = dx > 0 ? size : -dx;  // the columns uncovered
+    if (dx != 0) strips[0] = {x0, 0, x1, size};
+    if (dy != 0) {
+        const int y0 = dy > 0 ? size - dy : 0, y1 = dy > 0 ? size : -dy;
+        // Beside the columns already uncovered.
+        strips[1] = dx > 0 ? TexelRect{0, y0, x0, y1} : TexelRect{x1, y0, size, y1};
+    }
+    return strips;
+}
+
 class KeptShadow {
 public:
+    // More rectangles than this, or rectangles covering more than a half of the map, and the kept
+    // map is drawn whole: one pass over the scenery costs less than many that each look at all of
+    // it.
+    static constexpr size_t kMostParts = 24;
+    static constexpr long kWholeAboveShare = 2;
+    // Changes waiting for a drawn frame (frames that show the kept picture draw no shadow map)
+    // beyond which the kept map is drawn whole.
+    static constexpr size_t kMostWaitingChanges = 256;
+
     // ---- one frame: begin_frame, still() for each caster, end_frame, place ----
     void begin_frame() { casters_.begin_frame(); }
-    bool still(uint64_t source, const void* mesh, const engine::Mat4& world) { return casters_.still(source, mesh, world); }
+    bool still(uint64_t source, const void* mesh, const engine::Mat4& world, const BoundingSphere& bounds) {
+        return casters_.still(source, mesh, world, bounds);
+    }
     void end_frame() {
-        if (casters_.end_frame()) stale_ = true;
+        if (!casters_.end_frame() || whole_) return;
+        changed_.insert(changed_.end(), casters_.changes().begin(), casters_.changes().end());
+        if (changed_.size() > kMostWaitingChanges) draw_whole();
     }
     // This frame's box (see ShadowHold::place).
     ShadowBox place(const ShadowFit& fit, int map_size, engine::Vec3 light_direction, float depth_reach) {
         const ShadowHold::Placed p = hold_.place(fit, map_size, light_direction, depth_reach);
-        if (p.moved) stale_ = true;
+        if (p.moved) draw_whole();
+        if (!whole_) {
+            slide_x_ = p.slide_x;
+            slide_y_ = p.slide_y;
+        }
         return p.box;
     }
     // True until drawn() once anything the kept map shows has changed.
-    bool must_draw() const { return stale_; }
-    void drawn() { stale_ = false; }
+    bool must_draw() const { return whole_ || !changed_.empty() || slide_x_ != 0 || slide_y_ != 0; }
+    // When not drawn whole: the kept map must first slide with its box this many texels (texel
+    // (x, y) takes the last map's (x + slide_x, y + slide_y)), and the strips it uncovers be drawn.
+    int slide_x() const { return slide_x_; }
+    int slide_y() const { return slide_y_; }
+    // Where the kept map in `box` must be drawn again: true for the whole map; else `parts`, the
+    // texels (with `margin` around each caster, as caster_texels) where a changed caster stood.
+    // A still caster must be drawn again into every part its own texels touch.
+    bool plan_redraw(const ShadowBox& box, int margin, DirtyTexels& parts) const {
+        parts.clear();
+        if (whole_) return true;
+        for (const BoundingSphere& s : changed_) parts.add(caster_texels(box, s, margin));
+        long area = 0;
+        for (const TexelRect& r : parts.rects()) area += static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
+        const long all = static_cast<long>(box.map_size) * box.map_size;
+        return parts.rects().size() > kMostParts || area * kWholeAboveShare > all;
+    }
+    void drawn() {
+        whole_ = false;
+        changed_.clear();
+        slide_x_ = slide_y_ = 0;
+    }
     // The quality step changed, or the maps were made anew: a new box, and everything drawn again.
     void forget() {
         hold_.forget();
-        stale_ = true;
+        draw_whole();
     }
     size_t still_count() const { return casters_.still_count(); }
 
 private:
+    void draw_whole() {
+        whole_ = true;
+        changed_.clear();
+        slide_x_ = slide_y_ = 0;
+    }
+
     StillCasters casters_;
     ShadowHold hold_;
-    bool stale_ = true;
+    bool whole_ = true;
+    std::vector<BoundingSphere> changed_;  // since the kept map was last drawn
+    int slide_x_ = 0, slide_y_ = 0;
 };
 
 }  // namespace desktop

@@ -19,6 +19,7 @@
 
 #include "desktop/window/advert_pass.h"
 #include "desktop/window/frame_stats.h"
+#include "desktop/window/shadow_counts.h"
 #include "desktop/window/debug_pass.h"
 #include "desktop/window/drawn_counts.h"
 #include "desktop/window/gl_renderer.h"
@@ -438,7 +439,7 @@ void WindowApp::draw_quality_line(engine::Engine& engine) {
     std::string text = fmt::format("quality {}  frame {:.1f} ms", ladder_->describe(), ladder_->last_median() * 1000.0);
     if (const SceneRenderer::Stats* s = p.scene.view_stats())
         text += fmt::format("  drawn {} of {}, {} shadow casters ({} still), {} draws, {}k tri (terrain {}k, shadow {}k)",
-                            s->drawn, s->submitted, s->shadow_casters, s->still_casters, s->draw_calls,
+                            s->drawn, s->submitted, s->shadow.casters, s->shadow.still_casters, s->draw_calls,
                             s->geometry.view.triangles / 1000, s->geometry.terrain.triangles / 1000,
                             s->geometry.shadow.triangles / 1000);
     key.text = text;
@@ -513,7 +514,7 @@ void WindowApp::frame(engine::Engine& engine, float fixed_dt) {
     p.texts.end_frame();
     if (const SceneRenderer::Stats* s = p.scene.view_stats(); s && p.scene.drew_view()) {
         drawn_.add_frame(s->geometry);
-        shadow_tally_.add_frame(s->shadow_casters, s->still_casters, s->kept_shadow_drawn);
+        shadow_tally_.add_frame(s->shadow);
     }
 
     save_env_screenshot_when_due();

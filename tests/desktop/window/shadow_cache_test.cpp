@@ -43,6 +43,7 @@ struct Scenery {
         uint64_t source;
         int mesh;
         Mat4 world;
+        float radius = 1.0f;  // of its bounding sphere
     };
     std::vector<Caster> casters;
     int meshes[4] = {};  // their addresses stand for meshes
@@ -52,16 +53,18 @@ struct Scenery {
             casters.push_back({s, static_cast<int>(s % 3), at(Vec3(static_cast<float>(s) * 3.0f, 0.0f, 10.0f))});
     }
     // One frame; how many casters counted as still.
-    int frame(KeptShadow& kept, Vec3 eye = Vec3(0.0f), int map_size = kMapSize) const {
+    int frame(KeptShadow& kept, Vec3 eye = Vec3(0.0f), int map_size = kMapSize) {
         kept.begin_frame();
         int still = 0;
-        for (const auto& c : casters) still += kept.still(c.source, &meshes[c.mesh], c.world) ? 1 : 0;
+        for (const auto& c : casters) still += kept.still(c.source, &meshes[c.mesh], c.world, bounds(c)) ? 1 : 0;
         kept.end_frame();
-        kept.place(fit_at(eye, 0.0f, kShadowDistance, map_size), map_size, kSun, kReach);
+        box = kept.place(fit_at(eye, 0.0f, kShadowDistance, map_size), map_size, kSun, kReach);
         return still;
     }
+    static desktop::BoundingSphere bounds(const Caster& c) { return {Vec3(c.world[3]), c.radius}; }
+    desktop::ShadowBox box;  // the last frame's
     // Frames until everything that can be still is still, and the kept map drawn for it.
-    void settle(KeptShadow& kept) const {
+    void settle(KeptShadow& kept) {
         for (uint32_t i = 0; i < StillCasters::kStillFrames; ++i) frame(kept);
         kept.drawn();
     }
@@ -100,26 +103,31 @@ TEST(KeptShadow, DrawsTheKeptMapAgainExactlyWhenWhatItShowsChanged) {
         bool forget;   // the quality step changed
         bool must_draw;
         int still;  // casters still this frame
+        // Where the caster that changed stands (or stood), when only that part must be drawn again;
+        // -1 when the whole map must be, or only the strips a slide uncovers.
+        int part_at = -1;
+        bool slides = false;  // the box slid across the sun
     };
     const Case cases[] = {
         {"nothing changed", [](Scenery&) {}, Vec3(0.0f), kMapSize, false, false, 6},
         {"view moved within the margin", [](Scenery&) {}, Vec3(2.0f, 0.0f, 3.0f), kMapSize, false, false, 6},
-        {"view moved beyond the margin", [](Scenery&) {}, Vec3(0.0f, 0.0f, 12.0f), kMapSize, false, true, 6},
-        {"view moved sideways beyond the margin", [](Scenery&) {}, Vec3(-11.0f, 0.0f, 0.0f), kMapSize, false, true, 6},
+        {"view moved beyond the margin", [](Scenery&) {}, Vec3(0.0f, 0.0f, 12.0f), kMapSize, false, true, 6, -1, true},
+        {"view moved sideways beyond the margin", [](Scenery&) {}, Vec3(-11.0f, 0.0f, 0.0f), kMapSize, false, true, 6, -1,
+         true},
         {"view rose beyond the margin", [](Scenery&) {}, Vec3(0.0f, 15.0f, 0.0f), kMapSize, false, true, 6},
         {"view moved towards the sun beyond the margin", [](Scenery&) {}, kSun * -10.0f, kMapSize, false, true, 6},
         {"quality step changed", [](Scenery&) {}, Vec3(0.0f), kMapSize, true, true, 6},
         {"smaller shadow map", [](Scenery&) {}, Vec3(0.0f), 1024, false, true, 6},
         {"still caster moved a millimetre",
-         [](Scenery& s) { s.casters[2].world = at(Vec3(9.0f, 0.001f, 10.0f)); }, Vec3(0.0f), kMapSize, false, true, 5},
+         [](Scenery& s) { s.casters[2].world = at(Vec3(9.0f, 0.001f, 10.0f)); }, Vec3(0.0f), kMapSize, false, true, 5, 2},
         {"still caster turned",
          [](Scenery& s) { s.casters[0].world = glm::rotate(s.casters[0].world, 0.1f, Vec3(0, 1, 0)); }, Vec3(0.0f),
-         kMapSize, false, true, 5},
+         kMapSize, false, true, 5, 0},
         {"still caster removed", [](Scenery& s) { s.casters.erase(s.casters.begin() + 3); }, Vec3(0.0f), kMapSize, false,
-         true, 5},
-        {"last still caster removed", [](Scenery& s) { s.casters.pop_back(); }, Vec3(0.0f), kMapSize, false, true, 5},
+         true, 5, 3},
+        {"last still caster removed", [](Scenery& s) { s.casters.pop_back(); }, Vec3(0.0f), kMapSize, false, true, 5, 5},
         {"caster with another mesh in its place",
-         [](Scenery& s) { s.casters[1].mesh = (s.casters[1].mesh + 1) % 3; }, Vec3(0.0f), kMapSize, false, true, 5},
+         [](Scenery& s) { s.casters[1].mesh = (s.casters[1].mesh + 1) % 3; }, Vec3(0.0f), kMapSize, false, true, 5, 1},
         {"new caster added (not still yet)",
          [](Scenery& s) { s.casters.insert(s.casters.begin() + 2, {99, 0, at(Vec3(1.0f))}); }, Vec3(0.0f), kMapSize,
          false, false, 6},
@@ -133,10 +141,29 @@ TEST(KeptShadow, DrawsTheKeptMapAgainExactlyWhenWhatItShowsChanged) {
         Scenery scene;
         scene.settle(kept);
         ASSERT_FALSE(kept.must_draw()) << c.name;
+        const Scenery before = scene;
         c.change(scene);
         if (c.forget) kept.forget();
         EXPECT_EQ(scene.frame(kept, c.eye, c.map_size), c.still) << c.name;
         EXPECT_EQ(kept.must_draw(), c.must_draw) << c.name;
+        desktop::DirtyTexels parts;
+        const bool whole = kept.plan_redraw(scene.box, 2, parts);
+        if (c.must_draw) {
+            EXPECT_EQ(whole, c.part_at < 0 && !c.slides) << c.name;
+        }
+        EXPECT_EQ(kept.slide_x() != 0 || kept.slide_y() != 0, c.slides) << c.name;
+        if (c.part_at >= 0) {
+            // One part: just where the caster stood while still, which its neighbours 3 m away
+            // do not reach.
+            ASSERT_EQ(parts.rects().size(), 1u) << c.name;
+            const auto& stood = before.casters[static_cast<size_t>(c.part_at)];
+            EXPECT_TRUE(parts.touches(desktop::caster_texels(scene.box, Scenery::bounds(stood), 2))) << c.name;
+            for (const auto& other : before.casters) {
+                if (other.source == stood.source) continue;
+                EXPECT_FALSE(parts.touches(desktop::caster_texels(scene.box, Scenery::bounds(other), 2)))
+                    << c.name << ": caster " << other.source;
+            }
+        }
         // Drawn once, the next unchanged frame needs nothing (the box is held where it moved to).
         kept.drawn();
         scene.frame(kept, c.eye, c.map_size);
@@ -153,6 +180,9 @@ TEST(KeptShadow, AddedCasterJoinsOnceStillAndMovedOneWaitsLongerEachTime) {
     EXPECT_FALSE(kept.must_draw()) << "drawn as a moving caster until it has stood still";
     EXPECT_EQ(scene.frame(kept), 7);
     EXPECT_TRUE(kept.must_draw());
+    desktop::DirtyTexels parts;
+    EXPECT_FALSE(kept.plan_redraw(scene.box, 2, parts)) << "only where it came to rest";
+    EXPECT_TRUE(parts.touches(desktop::caster_texels(scene.box, Scenery::bounds(scene.casters.back()), 2)));
     kept.drawn();
 
     // A figure that stands a while and walks on: every pause must be twice as long as the last.
@@ -216,7 +246,23 @@ TEST(ShadowHold, HeldBoxCoversTheFittedBoxOnItsTexelGrid) {
             }
         }
     }
-    EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f)), kMapSize, kSun, kReach).moved);
+    // Beyond the margin across the sun the box slides by whole texels: a point of the scene lies
+    // in the slid map the slide's texels from where it lay before, at the same depth.
+    const desktop::ShadowBox held = hold.place(fit_at(Vec3(0.0f)), kMapSize, kSun, kReach).box;
+    const ShadowHold::Placed slid = hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f)), kMapSize, kSun, kReach);
+    EXPECT_FALSE(slid.moved);
+    EXPECT_TRUE(slid.slide_x != 0 || slid.slide_y != 0);
+    EXPECT_GT(std::abs(slid.slide_x) + std::abs(slid.slide_y), ShadowHold::margin_texels(kMapSize));
+    for (const Vec3 point : {Vec3(3.3f, 0.0f, 17.1f), Vec3(-12.0f, 1.5f, 30.2f)}) {
+        const engine::Vec4 a = held.view_projection * engine::Vec4(point, 1.0f);
+        const engine::Vec4 b = slid.box.view_projection * engine::Vec4(point, 1.0f);
+        const float n = static_cast<float>(held.map_size);
+        EXPECT_NEAR((0.5f + 0.5f * b.x) * n, (0.5f + 0.5f * a.x) * n - static_cast<float>(slid.slide_x), 2e-2f);
+        EXPECT_NEAR((0.5f + 0.5f * b.y) * n, (0.5f + 0.5f * a.y) * n - static_cast<float>(slid.slide_y), 2e-2f);
+        EXPECT_NEAR(b.z, a.z, 1e-5f) << "the same depth";
+    }
+    EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f) - kSun * 20.0f), kMapSize, kSun, kReach).moved)
+        << "towards the sun: new depths";
     EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f)), kMapSize, glm::normalize(Vec3(0.3f, -1.0f, 0.5f)), kReach).moved)
         << "the sun moved";
     EXPECT_TRUE(hold.place(fit_at(Vec3(0.0f, 0.0f, 12.0f), 0.0f, 30.0f), kMapSize, glm::normalize(Vec3(0.3f, -1.0f, 0.5f)),
@@ -264,4 +310,56 @@ TEST(DirtyTexels, CoverEveryTexelACasterWroteAndMergeWhereTheyTouch) {
     const desktop::TexelRect edge = desktop::caster_texels(box, {Vec3(1e4f, 0.0f, 0.0f), 1.0f}, 2);
     EXPECT_GE(edge.x0, 0);
     EXPECT_LE(edge.x1, box.map_size);
+}
+
+// A redraw in parts must not grow into many small passes over all the scenery, nor miss changes
+// made on frames that drew no shadow map.
+TEST(KeptShadow, ManyOrWideChangesDrawTheWholeMapAndChangesWaitForADrawnFrame) {
+    KeptShadow kept;
+    Scenery scene;
+    scene.settle(kept);
+    // Two frames of changes without a drawn map: both parts are still to be drawn.
+    scene.casters[0].world = at(Vec3(-50.0f, 0.0f, 10.0f));
+    scene.frame(kept);
+    scene.casters[5].world = at(Vec3(60.0f, 0.0f, 10.0f));
+    scene.frame(kept);
+    desktop::DirtyTexels parts;
+    ASSERT_FALSE(kept.plan_redraw(scene.box, 2, parts));
+    EXPECT_EQ(parts.rects().size(), 2u);
+    kept.drawn();
+
+    // Casters far apart that all came to rest in one frame: more parts than pay.
+    KeptShadow many;
+    Scenery spread;
+    spread.casters.clear();
+    for (uint64_t s = 1; s <= KeptShadow::kMostParts + 1; ++s)
+        spread.casters.push_back({s, 0, at(Vec3(-48.0f + 4.0f * static_cast<float>(s), 0.0f, 20.0f))});
+    spread.settle(many);
+    for (auto& c : spread.casters) c.world = at(Vec3(c.world[3]) + Vec3(0.0f, 0.0f, 0.5f));
+    spread.frame(many);
+    EXPECT_TRUE(many.plan_redraw(spread.box, 2, parts)) << "more parts than pay";
+
+    // One caster as wide as the box: more than half its texels.
+    KeptShadow wide;
+    Scenery big;
+    big.casters[0].radius = 200.0f;
+    big.settle(wide);
+    big.casters[0].world = at(Vec3(0.0f, 0.0f, 20.0f));
+    big.frame(wide);
+    EXPECT_TRUE(wide.plan_redraw(big.box, 2, parts)) << "a part wider than half the map";
+}
+
+// After a slide, the strips uncovered are exactly the texels whose source lies outside the last map.
+TEST(KeptShadow, SlideUncoversTheTexelsItHasNoSourceFor) {
+    constexpr int n = 16;
+    for (const auto& [dx, dy] : {std::pair{3, 0}, {-3, 0}, {0, 5}, {0, -5}, {3, -2}, {-4, 6}, {0, 0}, {20, 1}}) {
+        const auto strips = desktop::uncovered_texels(n, dx, dy);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const bool outside = x + dx < 0 || x + dx >= n || y + dy < 0 || y + dy >= n;
+                int covering = 0;
+                for (const auto& r : strips) covering += x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+                EXPECT_EQ(covering, outside ? 1 : 0) << dx << "," << dy << " at " << x << "," << y;
+            }
+    }
 }
