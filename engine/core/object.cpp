@@ -146,4 +146,10 @@ bool GameObject::survives_scene_loads() const {
     return root->survive_loads_;
 }
 
+void GameObject::set_tag(std::string t) {
+    if (t == tag_) return;
+    tag_ = std::move(t);
+    store_.on_retagged(ObjectStore::StoreKey());
+}
+
 }  // namespace engine

@@ -380,10 +380,65 @@ GameObject* ObjectStore::find(std::string_view name) const {
     return nullptr;
 }
 
+// The level asks for the same few tags every frame (the arrow's target, the autopilot's), among
+// thousands of objects: the objects of each tag are kept until the structure moves.
 GameObject* ObjectStore::find_with_tag(std::string_view tag) const {
-    for (auto* o : object_order_)
-        if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) return o;
+    for (auto [place, o] : tag_scan(tag).found)
+        if (o->active_in_hierarchy_ && !o->destroy_pending_) return o;
     return nullptr;
+}
+
+void ObjectStore::find_tagged(std::string_view a, std::string_view b, std::vector<GameObject*>& out) const {
+    const auto& first = tag_scan(a).found;
+    const auto& second = a == b ? first : tag_scan(b).found;
+    // tag_scan(b) may have walked again, but both are of the same structure now.
+    size_t i = 0, j = a == b ? second.size() : 0;
+    auto take = [&out](GameObject* o) {
+        if (!o->destroy_pending_ && !o->staged_) out.push_back(o);
+    };
+    while (i < first.size() || j < second.size()) {
+        if (j == second.size() || (i < first.size() && first[i].first < second[j].first))
+            take(first[i++].second);
+        else
+            take(second[j++].second);
+    }
+}
+
+const ObjectStore::TagScan& ObjectStore::tag_scan(std::string_view tag) const {
+    auto it = tag_scans_.find(tag);
+    if (it == tag_scans_.end()) it = tag_scans_.emplace(std::string(tag), TagScan{}).first;
+    if (it->second.structure != structure_) rescan();
+    return it->second;
+}
+
+void ObjectStore::rescan() const {
+    std::vector<Scan*> types;
+    for (auto& [type, kept] : scans_)
+        if (kept.structure != structure_ && kept.as_type) {
+            kept.found.clear();
+            kept.structure = structure_;
+            types.push_back(&kept);
+        }
+    std::vector<std::pair<const std::string*, TagScan*>> tags;
+    for (auto& [tag, kept] : tag_scans_)
+        if (kept.structure != structure_) {
+            kept.found.clear();
+            kept.structure = structure_;
+            tags.emplace_back(&tag, &kept);
+        }
+    for (size_t place = 0; place < object_order_.size(); ++place) {
+        GameObject* o = object_order_[place];
+        // Tags are looked up on every object the scene holds; the typed scans skip the staged
+        // and those being destroyed.
+        for (auto& [tag, kept] : tags)
+            if (o->tag_ == *tag) kept->found.emplace_back(place, o);
+        if (types.empty() || o->destroy_pending_ || o->staged_) continue;
+        for (auto& c : o->components()) {
+            if (c->is_destroyed()) continue;
+            for (Scan* kept : types)
+                if (const void* t = kept->as_type(c.get())) kept->found.push_back(t);
+        }
+    }
 }
 
 GameObject* ObjectStore::find_path(std::string_view path) const {

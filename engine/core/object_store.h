@@ -74,6 +74,9 @@ public:
     void destroy(Component& c);
     GameObject* find(std::string_view name) const;
     GameObject* find_with_tag(std::string_view tag) const;
+    // Every object the scene holds (active or not; not staged or being destroyed) tagged `a` or
+    // `b`, in creation order.
+    void find_tagged(std::string_view a, std::string_view b, std::vector<GameObject*>& out) const;
     GameObject* find_path(std::string_view path) const;
     void keep_across_loads(GameObject& obj);
     GameObject* get(SlotId id) const;
@@ -104,6 +107,8 @@ public:
     void activate_component(StoreKey, Component& c) { activate(c); }
     void deactivate_component(StoreKey, Component& c) { deactivate(c); }
     void refresh_activity(StoreKey, GameObject& obj) { refresh(obj); }
+    // A tag decides what tag lookups find.
+    void on_retagged(StoreKey) { ++structure_; }
 
     // ---- staging: objects built by a scene or template load, inactive until unstaged ----
     GameObject& create_staged_object(StagingKey, std::string name, GameObject* parent) {
@@ -132,6 +137,7 @@ private:
     struct Scan {
         uint64_t structure = std::numeric_limits<uint64_t>::max();  // none yet
         std::vector<const void*> found;                             // each a T* of the scan's type
+        const void* (*as_type)(Component*) = nullptr;                // the component as a T, or null
     };
 
     Engine& engine_;
@@ -146,9 +152,25 @@ private:
     std::vector<uint32_t> free_components_;
     std::vector<GameObject*> object_order_;  // creation order; destroyed entries removed in bury_the_dead
     // Counts every change to which objects and components a scan finds (created, staged,
-    // destroyed, attached); kept scans older than it are redone.
+    // destroyed, attached, retagged); kept scans older than it are redone.
     uint64_t structure_ = 0;
     mutable std::unordered_map<std::type_index, Scan> scans_;
+    // Per tag, every object that carries it (active or not), in creation order, each with its
+    // place in that order as of the scan.
+    struct TagScan {
+        uint64_t structure = std::numeric_limits<uint64_t>::max();
+        std::vector<std::pair<size_t, GameObject*>> found;
+    };
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    mutable std::unordered_map<std::string, TagScan, TagHash, std::equal_to<>> tag_scans_;
+    // Every kept scan that is out of date, in one walk of the scene: a change of structure makes
+    // them all old at once, and each walk of a large level costs its thousands of objects' cache
+    // misses, whatever it looks for.
+    void rescan() const;
+    const TagScan& tag_scan(std::string_view tag) const;
     std::vector<Component*> update_order_;  // creation order; destroyed entries removed in bury_the_dead
     std::vector<Component*> step_order_;    // the same order, only components that step
     // step_order_ split, as last laid out: the steps that run in order and those beside them.
@@ -205,13 +227,8 @@ template <class T>
 const std::vector<const void*>& ObjectStore::scan() const {
     Scan& kept = scans_[std::type_index(typeid(T))];
     if (kept.structure == structure_) return kept.found;
-    kept.found.clear();
-    for (auto* o : object_order_) {
-        if (o->is_destroy_pending() || o->is_staged()) continue;
-        for (auto& c : o->components())
-            if (auto* t = component_cast<T>(c.get()); t && !c->is_destroyed()) kept.found.push_back(t);
-    }
-    kept.structure = structure_;
+    kept.as_type = [](Component* c) -> const void* { return component_cast<T>(c); };
+    rescan();
     return kept.found;
 }
 

@@ -110,6 +110,9 @@ public:
     GameObject* find(std::string_view name) const { return store_.find(name); }
     // First object with this tag that is active in the hierarchy.
     GameObject* find_with_tag(std::string_view tag) const { return store_.find_with_tag(tag); }
+    void find_tagged(std::string_view a, std::string_view b, std::vector<GameObject*>& out) const {
+        store_.find_tagged(a, b, out);
+    }
     // A root-relative path ("Canvas/Home/Play"), or else a name unique among live objects.
     GameObject* find_path(std::string_view path) const { return store_.find_path(path); }
     void keep_across_loads(GameObject& obj) { store_.keep_across_loads(obj); }

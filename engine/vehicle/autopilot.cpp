@@ -69,8 +69,11 @@ const GameObject* guess_next(const Engine& e, const GameObject& current, Vec3 fr
     const GameObject* best = nullptr;
     float best_score = 0.0f;
     bool best_sibling = false;
-    e.for_each_object([&](GameObject& o) {
-        if (&o == &current || o.active_in_hierarchy() || o.tag() != checkpoint_tag) return;
+    std::vector<GameObject*> tagged;
+    e.find_tagged(checkpoint_tag, checkpoint_tag, tagged);
+    for (GameObject* candidate : tagged) {
+        const GameObject& o = *candidate;
+        if (&o == &current || o.active_in_hierarchy()) continue;
         const bool sibling = parent && o.transform().parent() == parent;
         const Vec3 d = flat(o.transform().position() - at);
         const float score = glm::length(d) + (glm::dot(d, approach) < 0.0f ? behind_penalty : 0.0f);
@@ -79,16 +82,17 @@ const GameObject* guess_next(const Engine& e, const GameObject& current, Vec3 fr
             best_score = score;
             best_sibling = sibling;
         }
-    });
+    }
     if (best) return best;
-    e.for_each_object([&](GameObject& o) {
-        if (o.tag() != park_tag) return;
-        const float score = glm::length(flat(o.transform().position() - at));
+    tagged.clear();
+    e.find_tagged(park_tag, park_tag, tagged);
+    for (const GameObject* o : tagged) {
+        const float score = glm::length(flat(o->transform().position() - at));
         if (!best || score < best_score) {
-            best = &o;
+            best = o;
             best_score = score;
         }
-    });
+    }
     return best;
 }
 

@@ -31,23 +31,30 @@ void Minimap_Component::refresh() {
     // The buffer keeps its capacity: a steady frame allocates nothing here.
     view_.markers.clear();
     view_.roads.clear();
-    engine().for_each_object([this](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        if (auto* road = o.get_component<Minimap_Road>(); road && road->enabled()) {
-            Vec3 f = o.transform().forward();
-            f.y = 0.0f;
-            const float flat = glm::length(f);
-            if (flat > 1e-4f) {
-                const Vec3 half = f * (0.5f * road->size.y / flat);
-                const Vec3 c = o.transform().position();
-                view_.roads.push_back({c - half, c + half, road->size.x});
-            }
+    // From the engine's kept scans, not a walk of the scene: a level holds thousands of objects
+    // and a handful of roads and markers.
+    roads_.clear();
+    engine().find_all(roads_);
+    for (Minimap_Road* road : roads_) {
+        GameObject& o = road->object();
+        // An object's first road stands for it.
+        if (!o.active_in_hierarchy() || !road->enabled() || o.get_component<Minimap_Road>() != road) continue;
+        Vec3 f = o.transform().forward();
+        f.y = 0.0f;
+        const float flat = glm::length(f);
+        if (flat > 1e-4f) {
+            const Vec3 half = f * (0.5f * road->size.y / flat);
+            const Vec3 c = o.transform().position();
+            view_.roads.push_back({c - half, c + half, road->size.x});
         }
-        if (o.tag() == checkpoint_tag)
-            view_.markers.push_back({MinimapMarker::Kind::CheckPoint, o.transform().position()});
-        else if (o.tag() == park_place_tag)
-            view_.markers.push_back({MinimapMarker::Kind::ParkPlace, o.transform().position()});
-    });
+    }
+    tagged_.clear();
+    engine().find_tagged(checkpoint_tag, park_place_tag, tagged_);
+    for (GameObject* o : tagged_) {
+        if (!o->active_in_hierarchy()) continue;
+        const auto kind = o->tag() == checkpoint_tag ? MinimapMarker::Kind::CheckPoint : MinimapMarker::Kind::ParkPlace;
+        view_.markers.push_back({kind, o->transform().position()});
+    }
 }
 
 }  // namespace engine

@@ -69,6 +69,9 @@ private:
     void refresh();
 
     MinimapView view_;
+    // What the engine's kept scans found this frame; kept for their capacity.
+    std::vector<Minimap_Road*> roads_;
+    std::vector<GameObject*> tagged_;
 };
 
 }  // namespace engine

@@ -103,4 +103,53 @@ TEST(FindComponents, KeptScansFollowCreationAndDestruction) {
     EXPECT_EQ(eng.find_one<Other>(), nullptr);
 }
 
+// Several kept scans go stale together and are filled in one walk: each must still find exactly
+// its own type.
+TEST(FindComponents, ScansMadeStaleTogetherEachFindTheirOwnType) {
+    Engine eng;
+    auto& a = eng.create_object("a");
+    auto& base = a.add_component<Base>();
+    auto& other = a.add_component<Other>();
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&base}));
+    EXPECT_EQ(all_of<Other>(eng), (std::vector<Other*>{&other}));
+    auto& b = eng.create_object("b");
+    auto& derived = b.add_component<Derived>();
+    auto& other2 = b.add_component<Other>();
+    EXPECT_EQ(all_of<Other>(eng), (std::vector<Other*>{&other, &other2}));
+    EXPECT_EQ(all_of<Base>(eng), (std::vector<Base*>{&base, &derived}));
+}
+
+TEST(FindComponents, TagLookupsFollowTagsObjectsAndActivity) {
+    Engine eng;
+    auto& a = eng.create_object("a");
+    auto& b = eng.create_object("b");
+    auto& c = eng.create_object("c");
+    a.set_tag("Park");
+    b.set_tag("Check");
+    c.set_tag("Check");
+    auto tagged = [&eng](const char* x, const char* y) {
+        std::vector<GameObject*> out;
+        eng.find_tagged(x, y, out);
+        return out;
+    };
+    EXPECT_EQ(eng.find_with_tag("Check"), &b);
+    EXPECT_EQ(tagged("Check", "Park"), (std::vector<GameObject*>{&a, &b, &c})) << "in creation order";
+    EXPECT_EQ(tagged("Check", "Check"), (std::vector<GameObject*>{&b, &c})) << "once each";
+
+    b.set_tag("Done");  // no object comes or goes: only the tag changed
+    EXPECT_EQ(eng.find_with_tag("Check"), &c);
+    EXPECT_EQ(eng.find_with_tag("Done"), &b);
+    c.set_active(false);
+    EXPECT_EQ(eng.find_with_tag("Check"), nullptr) << "only active objects are found by tag";
+    EXPECT_EQ(tagged("Check", "Park"), (std::vector<GameObject*>{&a, &c})) << "inactive ones are listed";
+
+    auto& d = eng.create_object("d");
+    d.set_tag("Check");
+    EXPECT_EQ(eng.find_with_tag("Check"), &d);
+    eng.destroy(d);
+    EXPECT_EQ(eng.find_with_tag("Check"), nullptr) << "not once marked for destruction";
+    eng.frame(1.0f / 60.0f);
+    EXPECT_EQ(tagged("Check", "Park"), (std::vector<GameObject*>{&a, &c}));
+}
+
 }  // namespace
