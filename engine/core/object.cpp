@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "engine/core/object_store.h"
 
@@ -148,8 +149,8 @@ bool GameObject::survives_scene_loads() const {
 
 void GameObject::set_tag(std::string t) {
     if (t == tag_) return;
-    tag_ = std::move(t);
-    store_.on_retagged(ObjectStore::StoreKey());
+    std::string before = std::exchange(tag_, std::move(t));
+    store_.on_retagged({}, *this, before);
 }
 
 }  // namespace engine

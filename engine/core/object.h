@@ -153,6 +153,7 @@ private:
     SlotId id_;
     std::string name_;
     std::string tag_;
+    uint64_t serial_ = 0;  // its place in the store's creation order, for ordering kept lists
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool destroy_pending_ = false;

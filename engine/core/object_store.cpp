@@ -162,7 +162,22 @@ SlotId ObjectStore::allocate_component_slot(Component& c) {
 }
 
 void ObjectStore::on_component_attached(StoreKey, GameObject& obj, Component& c) {
-    ++structure_;
+    // The object being built (the newest) keeps the scans' order when its component goes last.
+    if (obj.staged_ || obj.destroy_pending_) {
+        change([](Scan&) {}, [](const std::string&, TagScan&) {});
+    } else if (!object_order_.empty() && object_order_.back() == &obj) {
+        change(
+            [&c, &obj](Scan& kept) {
+                if (const void* t = kept.as_type(&c)) {
+                    kept.found.push_back(t);
+                    kept.parts.push_back(&c);
+                }
+                (void)obj;
+            },
+            [](const std::string&, TagScan&) {});
+    } else {
+        ++structure_;
+    }
     c.engine_ = &engine_;
     c.store_ = this;
     c.object_ = &obj;
@@ -231,7 +246,10 @@ void ObjectStore::refresh(GameObject& obj) {
 GameObject& ObjectStore::create_object(std::string name, GameObject* parent) {
     GameObject& o = stage(std::move(name), parent);
     o.staged_ = false;
-    ++structure_;
+    // The newest object, untagged and without components.
+    change([](Scan&) {}, [&o](const std::string& tag, TagScan& kept) {
+        if (tag == o.tag_) kept.found.push_back(&o);
+    });
     refresh(o);
     return o;
 }
@@ -249,26 +267,29 @@ GameObject& ObjectStore::stage(std::string name, GameObject* parent) {
     slot.object = std::make_unique<GameObject>(*this, SlotId{index, slot.generation}, std::move(name));
     GameObject& o = *slot.object;
     o.staged_ = true;
+    o.serial_ = ++serials_;
     if (parent) {
         o.transform_.parent_ = parent->handle();
         parent->transform_.children_.push_back(o.handle());
     }
     object_order_.push_back(&o);
-    ++structure_;
+    change([](Scan&) {}, [](const std::string&, TagScan&) {});  // staged: in no scan yet
     return o;
 }
 
 void ObjectStore::unstage(StagingKey, GameObject& root) {
     // Clear the whole subtree first so that activation sees a complete, unstaged hierarchy.
     std::vector<GameObject*> stack{&root};
+    std::vector<const GameObject*> members;
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
+        if (o->staged_) members.push_back(o);
         o->staged_ = false;
         for (auto& h : o->transform_.children_)
             if (auto* c = h.get()) stack.push_back(c);
     }
-    ++structure_;
+    mend_in(members);
     refresh(root);
 }
 
@@ -290,14 +311,16 @@ void ObjectStore::replace_scene_objects(StagingKey) {
 void ObjectStore::destroy(GameObject& obj) {
     if (obj.destroy_pending_) return;
     std::vector<GameObject*> stack{&obj};
+    std::vector<const GameObject*> gone;
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
+        if (!o->destroy_pending_) gone.push_back(o);
         o->destroy_pending_ = true;
         for (auto& h : o->transform_.children_)
             if (auto* c = h.get()) stack.push_back(c);
     }
-    ++structure_;
+    mend_out(gone);
     destroy_queue_.push_back(obj.id());
 }
 
@@ -312,7 +335,18 @@ void ObjectStore::teardown_component(Component& c) {
     for (auto* s : subsystems_) s->component_removed(c);
     if (c.created_) c.on_destroy();
     c.destroyed_ = true;
-    ++structure_;
+    // A component of an object being destroyed already left the scans with its object.
+    change(
+        [&c, whole = c.object_->destroy_pending_ || c.object_->staged_](Scan& kept) {
+            if (whole) return;
+            for (size_t i = 0; i < kept.parts.size(); ++i)
+                if (kept.parts[i] == &c) {
+                    kept.parts.erase(kept.parts.begin() + static_cast<std::ptrdiff_t>(i));
+                    kept.found.erase(kept.found.begin() + static_cast<std::ptrdiff_t>(i));
+                    return;
+                }
+        },
+        [](const std::string&, TagScan&) {});
     auto& slot = component_slots_[c.id_.index];
     slot.component = nullptr;
     ++slot.generation;
@@ -331,8 +365,10 @@ void ObjectStore::destroy_component_now(Component& c) {
 }
 
 void ObjectStore::destroy_now(GameObject& obj) {
+    // Marked by destroy() the scans already left it out. Else (a scene replaced, a staged
+    // object discarded: many at once) they are made again when next asked.
+    if (!obj.destroy_pending_) ++structure_;
     obj.destroy_pending_ = true;
-    ++structure_;
     for (auto& h : std::vector<ObjectHandle>(obj.transform_.children_))
         if (auto* child = h.get()) destroy_now(*child);
     for (auto& c : obj.components_)
@@ -349,7 +385,8 @@ void ObjectStore::destroy_now(GameObject& obj) {
 // one by one would make replacing a scene quadratic in its size.
 void ObjectStore::bury_the_dead() {
     if (dead_objects_.empty() && dead_components_.empty()) return;
-    ++structure_;
+    // The scans already left out what is buried here.
+    change([](Scan&) {}, [](const std::string&, TagScan&) {});
     std::erase_if(object_order_, [this](GameObject* o) { return o->destroy_pending_ && !get(o->id()); });
     std::erase_if(update_order_, [](Component* c) { return c->destroyed_; });
     std::erase_if(step_order_, [](Component* c) { return c->destroyed_; });
@@ -383,8 +420,8 @@ GameObject* ObjectStore::find(std::string_view name) const {
 // The level asks for the same few tags every frame (the arrow's target, the autopilot's), among
 // thousands of objects: the objects of each tag are kept until the structure moves.
 GameObject* ObjectStore::find_with_tag(std::string_view tag) const {
-    for (auto [place, o] : tag_scan(tag).found)
-        if (o->active_in_hierarchy_ && !o->destroy_pending_) return o;
+    for (GameObject* o : tag_scan(tag).found)
+        if (o->active_in_hierarchy_) return o;
     return nullptr;
 }
 
@@ -393,20 +430,18 @@ void ObjectStore::find_tagged(std::string_view a, std::string_view b, std::vecto
     const auto& second = a == b ? first : tag_scan(b).found;
     // tag_scan(b) may have walked again, but both are of the same structure now.
     size_t i = 0, j = a == b ? second.size() : 0;
-    auto take = [&out](GameObject* o) {
-        if (!o->destroy_pending_ && !o->staged_) out.push_back(o);
-    };
     while (i < first.size() || j < second.size()) {
-        if (j == second.size() || (i < first.size() && first[i].first < second[j].first))
-            take(first[i++].second);
+        if (j == second.size() || (i < first.size() && first[i]->serial_ < second[j]->serial_))
+            out.push_back(first[i++]);
         else
-            take(second[j++].second);
+            out.push_back(second[j++]);
     }
 }
 
 const ObjectStore::TagScan& ObjectStore::tag_scan(std::string_view tag) const {
     auto it = tag_scans_.find(tag);
     if (it == tag_scans_.end()) it = tag_scans_.emplace(std::string(tag), TagScan{}).first;
+    it->second.asked_frame = time_.frame_count;
     if (it->second.structure != structure_) rescan();
     return it->second;
 }
@@ -414,31 +449,123 @@ const ObjectStore::TagScan& ObjectStore::tag_scan(std::string_view tag) const {
 void ObjectStore::rescan() const {
     std::vector<Scan*> types;
     for (auto& [type, kept] : scans_)
-        if (kept.structure != structure_ && kept.as_type) {
+        if (kept.structure != structure_ && kept.as_type && asked_lately(kept.asked_frame)) {
             kept.found.clear();
+            kept.parts.clear();
             kept.structure = structure_;
             types.push_back(&kept);
         }
     std::vector<std::pair<const std::string*, TagScan*>> tags;
     for (auto& [tag, kept] : tag_scans_)
-        if (kept.structure != structure_) {
+        if (kept.structure != structure_ && asked_lately(kept.asked_frame)) {
             kept.found.clear();
             kept.structure = structure_;
             tags.emplace_back(&tag, &kept);
         }
-    for (size_t place = 0; place < object_order_.size(); ++place) {
-        GameObject* o = object_order_[place];
-        // Tags are looked up on every object the scene holds; the typed scans skip the staged
-        // and those being destroyed.
+    for (GameObject* o : object_order_) {
+        if (o->destroy_pending_ || o->staged_) continue;
         for (auto& [tag, kept] : tags)
-            if (o->tag_ == *tag) kept->found.emplace_back(place, o);
-        if (types.empty() || o->destroy_pending_ || o->staged_) continue;
+            if (o->tag_ == *tag) kept->found.push_back(o);
+        if (types.empty()) continue;
         for (auto& c : o->components()) {
             if (c->is_destroyed()) continue;
             for (Scan* kept : types)
-                if (const void* t = kept->as_type(c.get())) kept->found.push_back(t);
+                if (const void* t = kept->as_type(c.get())) {
+                    kept->found.push_back(t);
+                    kept->parts.push_back(c.get());
+                }
         }
     }
+}
+
+template <class TypedMend, class TagMend>
+void ObjectStore::change(TypedMend&& typed, TagMend&& tagged) {
+    const uint64_t before = structure_++;
+    for (auto& [type, kept] : scans_)
+        if (kept.structure == before) {
+            typed(kept);
+            kept.structure = structure_;
+        }
+    for (auto& [tag, kept] : tag_scans_)
+        if (kept.structure == before) {
+            tagged(tag, kept);
+            kept.structure = structure_;
+        }
+}
+
+void ObjectStore::mend_out(const std::vector<const GameObject*>& unsorted) {
+    std::vector<const GameObject*> gone = unsorted;
+    std::sort(gone.begin(), gone.end());
+    auto is_gone = [&gone](const GameObject* o) { return std::binary_search(gone.begin(), gone.end(), o); };
+    change(
+        [&](Scan& kept) {
+            size_t to = 0;
+            for (size_t i = 0; i < kept.parts.size(); ++i) {
+                if (is_gone(kept.parts[i]->object_)) continue;
+                kept.parts[to] = kept.parts[i];
+                kept.found[to] = kept.found[i];
+                ++to;
+            }
+            kept.parts.resize(to);
+            kept.found.resize(to);
+        },
+        [&](const std::string&, TagScan& kept) { std::erase_if(kept.found, is_gone); });
+}
+
+// Objects that join the scans (unstaged) go in at their place in the creation order. A template
+// just made is the newest part of the scene, so its objects go last; otherwise the scans are
+// made again when next asked.
+void ObjectStore::mend_in(const std::vector<const GameObject*>& unsorted) {
+    std::vector<const GameObject*> joining = unsorted;
+    std::sort(joining.begin(), joining.end());
+    auto is_joining = [&joining](const GameObject* o) { return std::binary_search(joining.begin(), joining.end(), o); };
+    size_t first = object_order_.size(), seen = 0;
+    while (first > 0 && seen < joining.size()) {
+        const GameObject* o = object_order_[--first];
+        if (is_joining(o))
+            ++seen;
+        else if (!o->staged_ && !o->destroy_pending_)
+            break;  // an object in the scans comes after one that joins
+    }
+    if (seen < joining.size()) {
+        ++structure_;
+        return;
+    }
+    auto each_joining = [&](auto&& fn) {
+        for (size_t i = first; i < object_order_.size(); ++i)
+            if (GameObject* o = object_order_[i]; is_joining(o) && !o->destroy_pending_) fn(*o);
+    };
+    change(
+        [&](Scan& kept) {
+            each_joining([&kept](GameObject& o) {
+                for (auto& c : o.components_)
+                    if (!c->destroyed_)
+                        if (const void* t = kept.as_type(c.get())) {
+                            kept.found.push_back(t);
+                            kept.parts.push_back(c.get());
+                        }
+            });
+        },
+        [&](const std::string& tag, TagScan& kept) {
+            each_joining([&](GameObject& o) {
+                if (o.tag_ == tag) kept.found.push_back(&o);
+            });
+        });
+}
+
+void ObjectStore::on_retagged(StoreKey, GameObject& obj, const std::string& before) {
+    if (obj.staged_ || obj.destroy_pending_) {
+        change([](Scan&) {}, [](const std::string&, TagScan&) {});  // in no tag's list
+        return;
+    }
+    change([](Scan&) {}, [&](const std::string& tag, TagScan& kept) {
+        if (tag == before) std::erase(kept.found, &obj);
+        if (tag == obj.tag_) {
+            auto at = std::lower_bound(kept.found.begin(), kept.found.end(), obj.serial_,
+                                       [](const GameObject* o, uint64_t serial) { return o->serial_ < serial; });
+            kept.found.insert(at, &obj);
+        }
+    });
 }
 
 GameObject* ObjectStore::find_path(std::string_view path) const {

@@ -108,7 +108,7 @@ public:
     void deactivate_component(StoreKey, Component& c) { deactivate(c); }
     void refresh_activity(StoreKey, GameObject& obj) { refresh(obj); }
     // A tag decides what tag lookups find.
-    void on_retagged(StoreKey) { ++structure_; }
+    void on_retagged(StoreKey, GameObject& obj, const std::string& before);
 
     // ---- staging: objects built by a scene or template load, inactive until unstaged ----
     GameObject& create_staged_object(StagingKey, std::string name, GameObject* parent) {
@@ -137,7 +137,9 @@ private:
     struct Scan {
         uint64_t structure = std::numeric_limits<uint64_t>::max();  // none yet
         std::vector<const void*> found;                             // each a T* of the scan's type
+        std::vector<Component*> parts;                              // the same, as components
         const void* (*as_type)(Component*) = nullptr;                // the component as a T, or null
+        uint64_t asked_frame = 0;                                    // the last frame that asked for it
     };
 
     Engine& engine_;
@@ -155,21 +157,34 @@ private:
     // destroyed, attached, retagged); kept scans older than it are redone.
     uint64_t structure_ = 0;
     mutable std::unordered_map<std::type_index, Scan> scans_;
-    // Per tag, every object that carries it (active or not), in creation order, each with its
-    // place in that order as of the scan.
+    // Per tag, every object that carries it (active or not; not staged or being destroyed), in
+    // creation order.
     struct TagScan {
         uint64_t structure = std::numeric_limits<uint64_t>::max();
-        std::vector<std::pair<size_t, GameObject*>> found;
+        std::vector<GameObject*> found;
+        uint64_t asked_frame = 0;
     };
     struct TagHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     mutable std::unordered_map<std::string, TagScan, TagHash, std::equal_to<>> tag_scans_;
-    // Every kept scan that is out of date, in one walk of the scene: a change of structure makes
-    // them all old at once, and each walk of a large level costs its thousands of objects' cache
-    // misses, whatever it looks for.
+    // The kept scans out of date that were asked for in the last frames (those a frame asks for
+    // again), in one walk of the scene: a change of structure makes them all old at once, and each
+    // walk of a large level costs its thousands of objects' cache misses, whatever it looks for.
+    // Scans not asked for lately wait until they are.
+    static constexpr uint64_t kRecentFrames = 2;
     void rescan() const;
+    // A change to the scene that the kept scans can follow without a walk: `typed` and `tagged`
+    // mend each scan that was current, which then stays current. Any other change is counted
+    // (++structure_) and the scans are made again when next asked.
+    template <class TypedMend, class TagMend>
+    void change(TypedMend&& typed, TagMend&& tagged);
+    // Leaves the scans without the objects of `gone` (sorted) or their components.
+    void mend_out(const std::vector<const GameObject*>& gone);
+    void mend_in(const std::vector<const GameObject*>& joining);
+    uint64_t serials_ = 0;
+    bool asked_lately(uint64_t asked_frame) const { return asked_frame + kRecentFrames >= time_.frame_count; }
     const TagScan& tag_scan(std::string_view tag) const;
     std::vector<Component*> update_order_;  // creation order; destroyed entries removed in bury_the_dead
     std::vector<Component*> step_order_;    // the same order, only components that step
@@ -226,6 +241,7 @@ inline Component* ObjectStore::get_component(SlotId id) const {
 template <class T>
 const std::vector<const void*>& ObjectStore::scan() const {
     Scan& kept = scans_[std::type_index(typeid(T))];
+    kept.asked_frame = time_.frame_count;
     if (kept.structure == structure_) return kept.found;
     kept.as_type = [](Component* c) -> const void* { return component_cast<T>(c); };
     rescan();

@@ -3,6 +3,8 @@
 // table), and a kept scan must follow every object and component that comes or goes.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/engine.h"
@@ -150,6 +152,69 @@ TEST(FindComponents, TagLookupsFollowTagsObjectsAndActivity) {
     EXPECT_EQ(eng.find_with_tag("Check"), nullptr) << "not once marked for destruction";
     eng.frame(1.0f / 60.0f);
     EXPECT_EQ(tagged("Check", "Park"), (std::vector<GameObject*>{&a, &c}));
+}
+
+// The kept scans and tag lists are mended as the scene changes instead of being made again: after
+// any sequence of changes they must hold what a fresh walk of the scene finds, in its order.
+TEST(FindComponents, MendedScansMatchAFreshWalkThroughRandomChanges) {
+    Engine eng;
+    std::vector<ObjectHandle> objects;
+    std::mt19937 rng(7);
+    auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const char* tags[] = {"A", "B", ""};
+    auto walk_bases = [&eng] {
+        std::vector<Base*> out;
+        eng.for_each_object([&out](GameObject& o) {
+            for (auto& c : o.components())
+                if (auto* b = dynamic_cast<Base*>(c.get()); b && !c->is_destroyed()) out.push_back(b);
+        });
+        return out;
+    };
+    auto walk_tagged = [&eng](std::string_view x, std::string_view y) {
+        std::vector<GameObject*> out;
+        eng.for_each_object([&](GameObject& o) {
+            if (o.tag() == x || o.tag() == y) out.push_back(&o);
+        });
+        return out;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const size_t what = pick(10);
+        GameObject* some = objects.empty() ? nullptr : objects[pick(objects.size())].get();
+        if (what < 3 || !some) {
+            GameObject* parent = some && pick(3) == 0 ? some : nullptr;
+            auto& o = eng.create_object("o", parent);
+            objects.push_back(o.handle());
+        } else if (what == 3) {
+            some->add_component<Base>();
+        } else if (what == 4) {
+            some->add_component<Derived>();
+            some->add_component<Other>();
+        } else if (what == 5) {
+            some->set_tag(tags[pick(3)]);
+        } else if (what == 6 && pick(4) == 0) {
+            eng.destroy(*some);
+        } else if (what == 7 && !some->components().empty()) {
+            eng.destroy(*some->components()[pick(some->components().size())]);
+        } else if (what == 8) {
+            some->set_active(pick(2) == 0);
+        } else {
+            eng.frame(1.0f / 60.0f);
+        }
+        // Asked most steps, so that the scans are current and mended rather than made again.
+        if (pick(4) != 0) {
+            ASSERT_EQ(all_of<Base>(eng), walk_bases()) << "step " << step;
+            std::vector<GameObject*> tagged;
+            eng.find_tagged("A", "B", tagged);
+            ASSERT_EQ(tagged, walk_tagged("A", "B")) << "step " << step;
+            GameObject* first_active = nullptr;
+            for (GameObject* o : walk_tagged("A", "A"))
+                if (o->active_in_hierarchy()) {
+                    first_active = o;
+                    break;
+                }
+            ASSERT_EQ(eng.find_with_tag("A"), first_active) << "step " << step;
+        }
+    }
 }
 
 }  // namespace

@@ -210,6 +210,43 @@ TEST_F(SceneTest, SpawnedTemplateResolvesItsOwnPathsAtThePose) {
     EXPECT_EQ(eng.load_template("../scenes/Two"), nullptr);  // names never leave their folder
 }
 
+// A spawned template joins the kept scans at its place in the scene's order without a walk; a
+// scene loaded on top of it replaces them. Either way a scan finds what a fresh walk does.
+TEST_F(SceneTest, SpawnedAndLoadedObjectsJoinTheKeptScansInOrder) {
+    Engine eng(config());
+    auto walk = [&eng] {
+        std::vector<Wired*> out;
+        eng.for_each_object([&out](GameObject& o) {
+            if (auto* w = o.get_component<Wired>()) out.push_back(w);
+        });
+        return out;
+    };
+    auto kept = [&eng] {
+        std::vector<Wired*> out;
+        eng.find_all(out);
+        return out;
+    };
+    auto& first = eng.create_object("First");
+    first.add_component<Wired>();
+    first.set_tag("T");
+    auto t = eng.load_template("Crate");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(kept(), walk());
+    EXPECT_EQ(eng.find_with_tag("T"), &first);
+    auto* a = eng.spawn(*t, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(kept(), walk());
+    EXPECT_EQ(kept().size(), 2u);
+    eng.create_object("Between").add_component<Wired>();
+    eng.spawn(*t, Vec3(-5, 0, 0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(kept(), walk());
+    EXPECT_EQ(kept().size(), 4u);
+    ASSERT_TRUE(eng.load_scene_now("Two"));
+    EXPECT_EQ(kept(), walk());
+    EXPECT_EQ(kept().size(), 1u);
+    EXPECT_EQ(eng.find_with_tag("T"), nullptr) << "the tagged object went with its scene";
+}
+
 TEST_F(SceneTest, DelayedNamedCallRunsAfterScaledSeconds) {
     Engine eng(config());
     auto& w = eng.create_object("W").add_component<Wired>();
