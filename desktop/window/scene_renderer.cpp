@@ -465,26 +465,28 @@ void SceneRenderer::ensure_target() {
     // The other kind, at another size, would be made anew before its next use: let it go now.
     ViewTarget& other = view_targets_[samples > 0 ? 0 : 1];
     if (other.fbo && (other.w != w || other.h != h)) other.release();
-    if (!t.fbo || t.w != w || t.h != h || t.samples != samples) {
-        if (!t.fbo) {
-            glGenFramebuffers(1, &t.fbo);
-            glGenRenderbuffers(1, &t.colour);
-            glGenRenderbuffers(1, &t.depth);
-        }
-        t.w = w;
-        t.h = h;
-        t.samples = samples;
-        glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        // Float depth: the software rasteriser tests and stores it as it computes it, where a
-        // 24-bit target costs a conversion and a masked store per sample.
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    }
+    if (!t.fbo || t.w != w || t.h != h || t.samples != samples) t.make(w, h, samples);
     msaa_fbo_ = t.fbo;
+}
+
+void SceneRenderer::ViewTarget::make(int width, int height, int sample_count) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+    }
+    w = width;
+    h = height;
+    samples = sample_count;
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    // Float depth: the software rasteriser tests and stores it as it computes it, where a 24-bit
+    // target costs a conversion and a masked store per sample.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void SceneRenderer::ViewTarget::release() {
@@ -584,7 +586,11 @@ void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool s
         glBindVertexArray(first.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
         point_instances(*first.mesh, begin * kFloatsPerInstance * sizeof(float));
-        if (!shadow_pass) set_surface(first.surface, items[begin]->unshadowed);
+        if (!shadow_pass) {
+            set_surface(first.surface, items[begin]->unshadowed);
+            const size_t combo = lit_in_use_ + (drawing_translucent_ ? kLitVariants : 0);
+            if (!combo_first_[combo]) combo_first_[combo] = items[begin];
+        }
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - begin));
         ++stats_.draw_calls;
@@ -788,6 +794,60 @@ ShadowBox SceneRenderer::draw_shadow_map(const Frustum& view_volume, GLuint& tex
     return box;
 }
 
+// A software GL builds its code for each kind of draw into each kind of target the first time:
+// the frame the ladder first steps from a multisampled rung to a plain one would build again
+// every kind the scene draws (tens of milliseconds). A multisampled frame that drew a kind not
+// yet drawn into the plain target draws it there too, one item on one pixel, so that the step
+// finds its code built.
+void SceneRenderer::warm_up_plain_target(bool sky_drawn) {
+    uint32_t missing = 0;
+    for (size_t combo = 0; combo < combo_first_.size(); ++combo)
+        if (combo_first_[combo] && !(plain_warm_ & (1u << combo))) missing |= 1u << combo;
+    const uint32_t sky_bit = 1u << combo_first_.size();
+    if (sky_drawn && !(plain_warm_ & sky_bit)) missing |= sky_bit;
+    if (!missing) return;
+    ViewTarget& plain = view_targets_[0];
+    if (!plain.fbo || plain.w != target_w_ || plain.h != target_h_ || plain.samples != 0) plain.make(target_w_, target_h_, 0);
+    const Stats counted = stats_;
+    glBindFramebuffer(GL_FRAMEBUFFER, plain.fbo);
+    glViewport(0, 0, target_w_, target_h_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    for (size_t combo = 0; combo < combo_first_.size(); ++combo) {
+        if (!(missing & (1u << combo))) continue;
+        const bool translucent = combo >= kLitVariants;
+        if (translucent) {
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        draw_batches({combo_first_[combo]}, false);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (missing & sky_bit) {
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sky_program_);
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        lit_in_use_ = kLitVariants;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    plain_warm_ |= missing;
+    stats_ = counted;
+}
+
 void SceneRenderer::end() {
     if (!ready_) return;
     // Also on frames that show the kept picture, so that a change is not missed.
@@ -840,6 +900,7 @@ void SceneRenderer::end() {
 
     // ---- the sky, where nothing opaque stands, above the horizon ----
     const engine::Mat4 inverse_view_projection = glm::inverse(view_.view_projection);
+    bool sky_drawn = false;
     if (const int first_row = sky_first_row(inverse_view_projection, target_h_); first_row < target_h_) {
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
@@ -856,6 +917,7 @@ void SceneRenderer::end() {
         glDisable(GL_SCISSOR_TEST);
         glDepthFunc(GL_LESS);
         lit_in_use_ = kLitVariants;  // the sky's program is bound
+        sky_drawn = true;
     }
 
     visible_.clear();
@@ -867,7 +929,9 @@ void SceneRenderer::end() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    drawing_translucent_ = true;
     draw_batches(visible_, false);
+    drawing_translucent_ = false;
     glDepthMask(GL_TRUE);
 
     if (!lines_.empty()) {
@@ -885,6 +949,8 @@ void SceneRenderer::end() {
 
     // ---- resolve the samples into the window ----
     resolve(still);
+    if (samples_ > 0) warm_up_plain_target(sky_drawn);
+    combo_first_ = {};
     // The passes after this one draw over the whole window, not the smaller view.
     glViewport(0, 0, width_, height_);
     picture_kept_ = still;

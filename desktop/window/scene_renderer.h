@@ -223,8 +223,15 @@ private:
     struct ViewTarget {
         GLuint fbo = 0, colour = 0, depth = 0;
         int w = 0, h = 0, samples = 0;
+        void make(int width, int height, int sample_count);
         void release();
     };
+    // The first item of each lit program and blend drawn this frame (blend: the second half), and
+    // those (with the sky, the last bit) already drawn into the plain target.
+    std::array<const Queued*, 2 * kLitVariants> combo_first_{};
+    uint32_t plain_warm_ = 0;
+    bool drawing_translucent_ = false;
+    void warm_up_plain_target(bool sky_drawn);
     std::array<ViewTarget, 2> view_targets_{};
     GLuint msaa_fbo_ = 0;
     int target_w_ = 0, target_h_ = 0, samples_ = 0;  // of the buffers in use
