@@ -115,6 +115,13 @@ bool flat_caster(const DrawItem& item) {
     return reach.y < kFlatCasterRatio * std::max(reach.x, reach.z);
 }
 
+// A still caster drawn into the kept map: the view may turn anywhere while the box is held, so
+// every one in the box counts.
+template <class Queued>
+bool kept_caster(const Queued& q, const Frustum& sun_volume) {
+    return !flat_caster(q.item) && sun_volume.may_see(q.bounds);
+}
+
 std::string terrain_key(const engine::Terrain& t) {
     return fmt::format("{}|{}|{}|{}|{}|{}|{}", t.flat_size.x, t.flat_size.y, t.extent, t.relief, t.blend, t.seed,
                        t.draw_flat);
@@ -425,12 +432,9 @@ bool SceneRenderer::size_shadow_maps() {
 int SceneRenderer::wanted_samples() const { return quality_.multisample ? std::min(kWantedSamples, max_samples_) : 0; }
 
 void SceneRenderer::set_quality(const QualityStep& step) {
-    const bool same = step.render_scale == quality_.render_scale && step.multisample == quality_.multisample &&
-                      step.shadow_map_size == quality_.shadow_map_size &&
-                      step.shadow_distance == quality_.shadow_distance && step.detail_pixels == quality_.detail_pixels;
-    if (same) return;
     const bool same_shadow = step.shadow_map_size == quality_.shadow_map_size &&
                              step.shadow_distance == quality_.shadow_distance && step.detail_pixels == quality_.detail_pixels;
+    if (same_shadow && step.render_scale == quality_.render_scale && step.multisample == quality_.multisample) return;
     quality_ = step;
     kept_valid_ = picture_kept_ = false;  // the kept picture was drawn at another quality
     // The kept shadow holds casters at this step's levels of detail, in this step's box; a step
@@ -589,7 +593,7 @@ void SceneRenderer::draw_batches(const std::vector<const Queued*>& items, bool s
         if (!shadow_pass) {
             set_surface(first.surface, items[begin]->unshadowed);
             const size_t combo = lit_in_use_ + (drawing_translucent_ ? kLitVariants : 0);
-            if (!combo_first_[combo]) combo_first_[combo] = items[begin];
+            if (samples_ > 0 && !combo_first_[combo]) combo_first_[combo] = items[begin];
         }
         glDrawElementsInstanced(GL_TRIANGLES, first.mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - begin));
@@ -645,7 +649,7 @@ void SceneRenderer::resolve(bool keep_picture) {
 }
 
 void SceneRenderer::draw_casters(const DepthTarget& target, const ShadowBox& box, bool clear,
-                             const std::vector<const Queued*>& casters) {
+                                 const std::vector<const Queued*>& casters) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     glViewport(0, 0, target.size(), target.size());
     glEnable(GL_DEPTH_TEST);
@@ -674,23 +678,30 @@ void SceneRenderer::redraw_kept(const ShadowBox& box, const Frustum& sun_volume)
         for (const TexelRect& r : uncovered_texels(size, slide_x, slide_y))
             if (r.x1 > r.x0 && r.y1 > r.y0) redrawn_.push_back(r);
     redrawn_.insert(redrawn_.end(), kept_parts_.rects().begin(), kept_parts_.rects().end());
-    auto reaches_a_part = [&](const Queued& q) {
-        const TexelRect t = caster_texels(box, q.bounds, kCasterTexelMargin);
-        return std::any_of(redrawn_.begin(), redrawn_.end(), [&t](const TexelRect& r) { return r.overlaps(t); });
-    };
-    // The view may turn anywhere while the box is held: every still caster in the box counts.
     kept_casters_.clear();
-    for (const auto& q : still_queue_)
-        if (!flat_caster(q.item) && sun_volume.may_see(q.bounds) && (whole || reaches_a_part(q))) kept_casters_.push_back(&q);
-    std::sort(kept_casters_.begin(), kept_casters_.end(), by_batch<Queued>);
-    stats_.shadow.casters += static_cast<int>(kept_casters_.size());
-    kept_.drawn();
     if (whole) {
+        for (const auto& q : still_queue_)
+            if (kept_caster(q, sun_volume)) kept_casters_.push_back(&q);
+        std::sort(kept_casters_.begin(), kept_casters_.end(), by_batch<Queued>);
+        stats_.shadow.casters += static_cast<int>(kept_casters_.size());
+        kept_.drawn();
         draw_casters(kept_shadow_, box, true, kept_casters_);
         stats_.shadow.kept_drawn = true;
         live_is_kept_ = false;
         return;
     }
+    // Each caster's texels once: a caster counts if they touch a part, and is drawn into those.
+    part_reach_.clear();
+    for (const auto& q : still_queue_) {
+        if (!kept_caster(q, sun_volume)) continue;
+        const TexelRect t = caster_texels(box, q.bounds, kCasterTexelMargin);
+        if (std::any_of(redrawn_.begin(), redrawn_.end(), [&t](const TexelRect& r) { return r.overlaps(t); }))
+            part_reach_.push_back({&q, t});
+    }
+    std::sort(part_reach_.begin(), part_reach_.end(),
+              [](const CasterTexels& a, const CasterTexels& b) { return by_batch<Queued>(a.caster, b.caster); });
+    stats_.shadow.casters += static_cast<int>(part_reach_.size());
+    kept_.drawn();
     if (slide_x != 0 || slide_y != 0) {
         // Through the live map, whose texels are all taken from the kept one below.
         depth_copy_.copy(kept_shadow_, shadow_map_, 0, 0, size, size, slide_x, slide_y);
@@ -701,8 +712,8 @@ void SceneRenderer::redraw_kept(const ShadowBox& box, const Frustum& sun_volume)
     glEnable(GL_SCISSOR_TEST);
     for (const TexelRect& r : redrawn_) {
         part_casters_.clear();
-        for (const Queued* q : kept_casters_)
-            if (caster_texels(box, q->bounds, kCasterTexelMargin).overlaps(r)) part_casters_.push_back(q);
+        for (const CasterTexels& c : part_reach_)
+            if (c.texels.overlaps(r)) part_casters_.push_back(c.caster);
         glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         draw_casters(kept_shadow_, box, true, part_casters_);
         moved_texels_.add(r);
@@ -720,7 +731,7 @@ void SceneRenderer::check_kept(const ShadowBox& box, const Frustum& sun_volume, 
     if (check_shadow_.size() != kept_shadow_.size()) check_shadow_.make(kept_shadow_.size());
     part_casters_.clear();
     for (const auto& q : still_queue_)
-        if (!flat_caster(q.item) && sun_volume.may_see(q.bounds)) part_casters_.push_back(&q);
+        if (kept_caster(q, sun_volume)) part_casters_.push_back(&q);
     std::sort(part_casters_.begin(), part_casters_.end(), by_batch<Queued>);
     draw_casters(check_shadow_, box, true, part_casters_);
     const std::vector<uint32_t> kept = kept_shadow_.read(), whole = check_shadow_.read();

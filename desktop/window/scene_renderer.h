@@ -242,6 +242,11 @@ private:
     FrameView view_;
     std::vector<Queued> opaque_, translucent_;
     std::vector<const Queued*> visible_, casters_, kept_casters_, part_casters_, reordered_;
+    struct CasterTexels {
+        const Queued* caster;
+        TexelRect texels;
+    };
+    std::vector<CasterTexels> part_reach_;  // the still casters that reach a part of the kept map
     struct BatchRange {
         float nearest;
         size_t begin, end;

@@ -164,15 +164,14 @@ SlotId ObjectStore::allocate_component_slot(Component& c) {
 void ObjectStore::on_component_attached(StoreKey, GameObject& obj, Component& c) {
     // The object being built (the newest) keeps the scans' order when its component goes last.
     if (obj.staged_ || obj.destroy_pending_) {
-        change([](Scan&) {}, [](const std::string&, TagScan&) {});
+        change_outside_scans();
     } else if (!object_order_.empty() && object_order_.back() == &obj) {
         change(
-            [&c, &obj](Scan& kept) {
+            [&c](Scan& kept) {
                 if (const void* t = kept.as_type(&c)) {
                     kept.found.push_back(t);
                     kept.parts.push_back(&c);
                 }
-                (void)obj;
             },
             [](const std::string&, TagScan&) {});
     } else {
@@ -273,7 +272,7 @@ GameObject& ObjectStore::stage(std::string name, GameObject* parent) {
         parent->transform_.children_.push_back(o.handle());
     }
     object_order_.push_back(&o);
-    change([](Scan&) {}, [](const std::string&, TagScan&) {});  // staged: in no scan yet
+    change_outside_scans();  // staged: in no scan yet
     return o;
 }
 
@@ -289,7 +288,7 @@ void ObjectStore::unstage(StagingKey, GameObject& root) {
         for (auto& h : o->transform_.children_)
             if (auto* c = h.get()) stack.push_back(c);
     }
-    mend_in(members);
+    mend_in(std::move(members));
     refresh(root);
 }
 
@@ -320,7 +319,7 @@ void ObjectStore::destroy(GameObject& obj) {
         for (auto& h : o->transform_.children_)
             if (auto* c = h.get()) stack.push_back(c);
     }
-    mend_out(gone);
+    mend_out(std::move(gone));
     destroy_queue_.push_back(obj.id());
 }
 
@@ -385,8 +384,7 @@ void ObjectStore::destroy_now(GameObject& obj) {
 // one by one would make replacing a scene quadratic in its size.
 void ObjectStore::bury_the_dead() {
     if (dead_objects_.empty() && dead_components_.empty()) return;
-    // The scans already left out what is buried here.
-    change([](Scan&) {}, [](const std::string&, TagScan&) {});
+    change_outside_scans();  // the scans already left out what is buried here
     std::erase_if(object_order_, [this](GameObject* o) { return o->destroy_pending_ && !get(o->id()); });
     std::erase_if(update_order_, [](Component* c) { return c->destroyed_; });
     std::erase_if(step_order_, [](Component* c) { return c->destroyed_; });
@@ -418,7 +416,7 @@ GameObject* ObjectStore::find(std::string_view name) const {
 }
 
 // The level asks for the same few tags every frame (the arrow's target, the autopilot's), among
-// thousands of objects: the objects of each tag are kept until the structure moves.
+// thousands of objects: the objects of each tag are kept, and mended as the scene changes.
 GameObject* ObjectStore::find_with_tag(std::string_view tag) const {
     for (GameObject* o : tag_scan(tag).found)
         if (o->active_in_hierarchy_) return o;
@@ -493,8 +491,11 @@ void ObjectStore::change(TypedMend&& typed, TagMend&& tagged) {
         }
 }
 
-void ObjectStore::mend_out(const std::vector<const GameObject*>& unsorted) {
-    std::vector<const GameObject*> gone = unsorted;
+void ObjectStore::change_outside_scans() {
+    change([](Scan&) {}, [](const std::string&, TagScan&) {});
+}
+
+void ObjectStore::mend_out(std::vector<const GameObject*> gone) {
     std::sort(gone.begin(), gone.end());
     auto is_gone = [&gone](const GameObject* o) { return std::binary_search(gone.begin(), gone.end(), o); };
     change(
@@ -515,8 +516,7 @@ void ObjectStore::mend_out(const std::vector<const GameObject*>& unsorted) {
 // Objects that join the scans (unstaged) go in at their place in the creation order. A template
 // just made is the newest part of the scene, so its objects go last; otherwise the scans are
 // made again when next asked.
-void ObjectStore::mend_in(const std::vector<const GameObject*>& unsorted) {
-    std::vector<const GameObject*> joining = unsorted;
+void ObjectStore::mend_in(std::vector<const GameObject*> joining) {
     std::sort(joining.begin(), joining.end());
     auto is_joining = [&joining](const GameObject* o) { return std::binary_search(joining.begin(), joining.end(), o); };
     size_t first = object_order_.size(), seen = 0;
@@ -554,10 +554,7 @@ void ObjectStore::mend_in(const std::vector<const GameObject*>& unsorted) {
 }
 
 void ObjectStore::on_retagged(StoreKey, GameObject& obj, const std::string& before) {
-    if (obj.staged_ || obj.destroy_pending_) {
-        change([](Scan&) {}, [](const std::string&, TagScan&) {});  // in no tag's list
-        return;
-    }
+    if (obj.staged_ || obj.destroy_pending_) return change_outside_scans();  // in no tag's list
     change([](Scan&) {}, [&](const std::string& tag, TagScan& kept) {
         if (tag == before) std::erase(kept.found, &obj);
         if (tag == obj.tag_) {

@@ -154,7 +154,8 @@ private:
     std::vector<uint32_t> free_components_;
     std::vector<GameObject*> object_order_;  // creation order; destroyed entries removed in bury_the_dead
     // Counts every change to which objects and components a scan finds (created, staged,
-    // destroyed, attached, retagged); kept scans older than it are redone.
+    // destroyed, attached, retagged); kept scans older than it are redone, those mended through a
+    // change (change()) move with it.
     uint64_t structure_ = 0;
     mutable std::unordered_map<std::type_index, Scan> scans_;
     // Per tag, every object that carries it (active or not; not staged or being destroyed), in
@@ -180,9 +181,12 @@ private:
     // (++structure_) and the scans are made again when next asked.
     template <class TypedMend, class TagMend>
     void change(TypedMend&& typed, TagMend&& tagged);
-    // Leaves the scans without the objects of `gone` (sorted) or their components.
-    void mend_out(const std::vector<const GameObject*>& gone);
-    void mend_in(const std::vector<const GameObject*>& joining);
+    // A change to nothing a scan finds (a staged object, the buried dead): the scans stay current.
+    void change_outside_scans();
+    // Leaves the scans without the objects of `gone` or their components.
+    void mend_out(std::vector<const GameObject*> gone);
+    // Adds the objects of `joining` (just unstaged) and their components.
+    void mend_in(std::vector<const GameObject*> joining);
     uint64_t serials_ = 0;
     bool asked_lately(uint64_t asked_frame) const { return asked_frame + kRecentFrames >= time_.frame_count; }
     const TagScan& tag_scan(std::string_view tag) const;

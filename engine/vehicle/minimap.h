@@ -3,9 +3,8 @@
 // player's truck, set by the level through set_target or the `target` field) and lists the active
 // objects that carry the two marker tags, and the road: every active Minimap_Road (a straight
 // piece of road that the scene marks as such). The desktop build draws view(); the model holds no
-// pixels. The view is made when it is read: finding the markers and the road walks every object of
-// the scene, which a level's frame would otherwise pay each step for a map that a headless run
-// never looks at and a window reads once per drawn frame.
+// pixels. The view is made when it is read, from the engine's kept scans of roads and tags: a
+// headless run never looks at it, and a window reads it once per drawn frame.
 #include <string>
 #include <vector>
 
